@@ -1,0 +1,16 @@
+# Building the plug-in against the real host's developer kit: an imported target `tolvane_host_api`
+# that carries the kit's include folder and libraries, used by plugin/ in place of vnhost_core.
+if(NOT DEVKIT_LOCATION)
+  message(FATAL_ERROR "TOLVANE_HOST=devkit needs -DDEVKIT_LOCATION=<root of the developer kit>")
+endif()
+find_path(TOLVANE_DEVKIT_INCLUDE maya/MFnPlugin.h PATHS ${DEVKIT_LOCATION}/include REQUIRED NO_DEFAULT_PATH)
+set(_tolvane_devkit_libs)
+foreach(lib OpenMaya OpenMayaAnim OpenMayaUI Foundation)
+  find_library(TOLVANE_DEVKIT_${lib} ${lib} PATHS ${DEVKIT_LOCATION}/lib REQUIRED NO_DEFAULT_PATH)
+  list(APPEND _tolvane_devkit_libs ${TOLVANE_DEVKIT_${lib}})
+endforeach()
+find_package(OpenGL REQUIRED)
+add_library(tolvane_host_api INTERFACE)
+target_include_directories(tolvane_host_api INTERFACE ${TOLVANE_DEVKIT_INCLUDE})
+target_compile_definitions(tolvane_host_api INTERFACE LINUX _BOOL REQUIRE_IOSTREAM)
+target_link_libraries(tolvane_host_api INTERFACE ${_tolvane_devkit_libs} OpenGL::GL OpenGL::GLU)

@@ -1,0 +1,5 @@
+// vnhost: batch runner and interactive prompt.
+int main()
+{
+    return 0;
+}

@@ -1,0 +1,110 @@
+// The host's output streams.
+#include "base/output.h"
+
+#include <cstdio>
+#include <iostream>
+#include <map>
+
+namespace vnhost::output {
+namespace {
+
+unsigned long s_warnings = 0;
+unsigned long s_errors = 0;
+int s_nextObserver = 1;
+
+std::map<int, Observer>& observers()
+{
+    static std::map<int, Observer> s_observers;
+    return s_observers;
+}
+
+void notify(Kind kind, const std::string& text)
+{
+    if (observers().empty())
+        return;
+    // Copy: an observer may remove itself.
+    auto current = observers();
+    for (auto& [id, observer] : current)
+        observer(kind, text);
+}
+
+void writeOut(const std::string& text)
+{
+    std::cerr.flush();
+    std::cout << text;
+    std::cout.flush();
+}
+
+void writeErr(const std::string& text)
+{
+    std::cout.flush();
+    std::fflush(stdout);
+    std::cerr << text;
+    std::cerr.flush();
+}
+
+}  // namespace
+
+void print(const std::string& text)
+{
+    writeOut(text);
+    notify(Kind::Print, text);
+}
+
+void info(const std::string& text)
+{
+    writeOut(text + "\n");
+    notify(Kind::Info, text);
+}
+
+void warning(const std::string& text)
+{
+    ++s_warnings;
+    writeErr("// Warning: " + text + "\n");
+    notify(Kind::Warning, text);
+}
+
+void error(const std::string& text)
+{
+    ++s_errors;
+    writeErr("// Error: " + text + "\n");
+    notify(Kind::Error, text);
+}
+
+void diagnostic(const std::string& text)
+{
+    writeErr(text);
+    notify(Kind::Diagnostic, text);
+}
+
+unsigned long warningCount()
+{
+    return s_warnings;
+}
+
+unsigned long errorCount()
+{
+    return s_errors;
+}
+
+int addObserver(Observer observer)
+{
+    int id = s_nextObserver++;
+    observers()[id] = std::move(observer);
+    return id;
+}
+
+void removeObserver(int id)
+{
+    observers().erase(id);
+}
+
+void flush()
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
+}  // namespace vnhost::output
