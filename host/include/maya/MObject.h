@@ -34,7 +34,7 @@ public:
     static MObject kNullObj;
 
     /// Host side: wraps and exposes the internal object.
-    explicit MObject(std::shared_ptr<vnhost::Object> object) : m_object(std::move(object)) {}
+    explicit MObject(std::shared_ptr<vnhost::Object> object) : m_object(std::move(object)) { }
     vnhost::Object* get() const { return m_object.get(); }
     const std::shared_ptr<vnhost::Object>& shared() const { return m_object; }
 

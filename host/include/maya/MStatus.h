@@ -24,7 +24,7 @@ public:
     };
 
     MStatus() = default;
-    MStatus(MStatusCode status) : m_code(status) {}
+    MStatus(MStatusCode status) : m_code(status) { }
     MStatus(const MStatus& status) = default;
     MStatus& operator=(const MStatus& rhs) = default;
 
@@ -34,13 +34,18 @@ public:
     bool operator!=(const MStatusCode rhs) const { return m_code != rhs; }
     operator bool() const { return m_code == kSuccess; }
     bool error() const { return m_code != kSuccess; }
-    void clear() { m_code = kSuccess; m_internal = 0; }
+    void clear()
+    {
+        m_code = kSuccess;
+        m_internal = 0;
+    }
     MStatusCode statusCode() const { return m_code; }
 
     /// "(kCode): text" for the held code, the form perror prints.
     MString errorString() const;
 
-    /// Writes "preString: " (when preString is not empty) and errorString() as one line on standard error.
+    /// Writes "preString: " (when preString is not empty) and errorString() as one line on standard
+    /// error.
     void perror(const char* preString) const;
     void perror(const MString& preString) const;
 
@@ -53,8 +58,14 @@ private:
     unsigned char m_internal = 0;
 };
 
-inline bool operator==(const MStatus::MStatusCode code, const MStatus& status) { return status == code; }
-inline bool operator!=(const MStatus::MStatusCode code, const MStatus& status) { return status != code; }
+inline bool operator==(const MStatus::MStatusCode code, const MStatus& status)
+{
+    return status == code;
+}
+inline bool operator!=(const MStatus::MStatusCode code, const MStatus& status)
+{
+    return status != code;
+}
 
 namespace MS {
 using MStatusCode = MStatus::MStatusCode;
@@ -67,4 +78,4 @@ constexpr MStatus::MStatusCode kUnknownParameter = MStatus::kUnknownParameter;
 constexpr MStatus::MStatusCode kNotImplemented = MStatus::kNotImplemented;
 constexpr MStatus::MStatusCode kNotFound = MStatus::kNotFound;
 constexpr MStatus::MStatusCode kEndOfFile = MStatus::kEndOfFile;
-}  // namespace MS
+} // namespace MS

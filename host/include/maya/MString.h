@@ -90,7 +90,7 @@ public:
 
     /// Host-side access.
     const std::string& str() const { return m_text; }
-    MString(std::string text) : m_text(std::move(text)) {}
+    MString(std::string text) : m_text(std::move(text)) { }
 
 private:
     std::string m_text;

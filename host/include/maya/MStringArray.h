@@ -7,8 +7,8 @@
 class OPENMAYA_EXPORT MStringArray : public vnhost::ArrayBase<MString> {
 public:
     MStringArray() = default;
-    MStringArray(unsigned int count, const MString& initial) : ArrayBase(count, initial) {}
-    MStringArray(const MString* src, unsigned int count) : ArrayBase(src, count) {}
+    MStringArray(unsigned int count, const MString& initial) : ArrayBase(count, initial) { }
+    MStringArray(const MString* src, unsigned int count) : ArrayBase(src, count) { }
     MStringArray(const char* src[], unsigned int count);
 };
 

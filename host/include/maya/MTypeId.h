@@ -8,9 +8,9 @@
 class OPENMAYA_EXPORT MTypeId {
 public:
     MTypeId() = default;
-    MTypeId(unsigned int id) : m_id(id) {}
+    MTypeId(unsigned int id) : m_id(id) { }
     /// The id built from a 24-bit prefix and an 8-bit id.
-    MTypeId(unsigned int prefix, unsigned int id) : m_id((prefix << 8) | (id & 0xFFu)) {}
+    MTypeId(unsigned int prefix, unsigned int id) : m_id((prefix << 8) | (id & 0xFFu)) { }
     MTypeId(const MTypeId& other) = default;
     MTypeId& operator=(const MTypeId& other) = default;
 

@@ -1,8 +1,8 @@
 // MStatus: codes, their texts and perror.
+#include "base/output.h"
+
 #include <maya/MStatus.h>
 #include <maya/MString.h>
-
-#include "base/output.h"
 
 #include <ostream>
 
@@ -14,7 +14,8 @@ const char* codeText(MStatus::MStatusCode code)
     case MStatus::kSuccess: return "(kSuccess): No error";
     case MStatus::kFailure: return "(kFailure): Unexpected Internal Failure";
     case MStatus::kInsufficientMemory: return "(kInsufficientMemory): Insufficient memory";
-    case MStatus::kInvalidParameter: return "(kInvalidParameter): Object is incompatible with this method";
+    case MStatus::kInvalidParameter:
+        return "(kInvalidParameter): Object is incompatible with this method";
     case MStatus::kLicenseFailure: return "(kLicenseFailure): License failure";
     case MStatus::kUnknownParameter: return "(kUnknownParameter): Unknown parameter";
     case MStatus::kNotImplemented: return "(kNotImplemented): Not implemented";
@@ -24,7 +25,7 @@ const char* codeText(MStatus::MStatusCode code)
     return "(kFailure): Unexpected Internal Failure";
 }
 
-}  // namespace
+} // namespace
 
 MString MStatus::errorString() const
 {
@@ -54,8 +55,9 @@ void MStatus::set(bool status, unsigned char statusCode, unsigned char internalS
         clear();
         return;
     }
-    m_code = statusCode <= kEndOfFile && statusCode != kSuccess ? static_cast<MStatusCode>(statusCode)
-                                                                : kFailure;
+    m_code = statusCode <= kEndOfFile && statusCode != kSuccess
+        ? static_cast<MStatusCode>(statusCode)
+        : kFailure;
     m_internal = internalStatusCode;
 }
 

@@ -56,9 +56,9 @@ long long parseLeadingInteger(const std::string& text, bool* whole)
     return value;
 }
 
-}  // namespace
+} // namespace
 
-MString::MString(const char* text) : m_text(text ? text : "") {}
+MString::MString(const char* text) : m_text(text ? text : "") { }
 
 MString::MString(const char* text, int charCount)
 {
@@ -217,17 +217,20 @@ unsigned int MString::numChars(MStatus* ReturnStatus) const
 
 short MString::asShort() const
 {
-    return static_cast<short>(std::clamp<long long>(parseLeadingInteger(m_text, nullptr), SHRT_MIN, SHRT_MAX));
+    return static_cast<short>(
+        std::clamp<long long>(parseLeadingInteger(m_text, nullptr), SHRT_MIN, SHRT_MAX));
 }
 
 int MString::asInt() const
 {
-    return static_cast<int>(std::clamp<long long>(parseLeadingInteger(m_text, nullptr), INT_MIN, INT_MAX));
+    return static_cast<int>(
+        std::clamp<long long>(parseLeadingInteger(m_text, nullptr), INT_MIN, INT_MAX));
 }
 
 unsigned int MString::asUnsigned() const
 {
-    return static_cast<unsigned int>(std::clamp<long long>(parseLeadingInteger(m_text, nullptr), 0, UINT_MAX));
+    return static_cast<unsigned int>(
+        std::clamp<long long>(parseLeadingInteger(m_text, nullptr), 0, UINT_MAX));
 }
 
 float MString::asFloat() const

@@ -15,7 +15,7 @@ bool Object::hasFn(MFn::Type type) const
 const char* apiTypeName(MFn::Type type)
 {
     switch (type) {
-#define VNHOST_TYPE_NAME(name) \
+#define VNHOST_TYPE_NAME(name)                                                                     \
     case MFn::name: return #name;
         VNHOST_TYPE_NAME(kInvalid)
         VNHOST_TYPE_NAME(kBase)
@@ -59,7 +59,7 @@ const char* apiTypeName(MFn::Type type)
     }
 }
 
-}  // namespace vnhost
+} // namespace vnhost
 
 MObject MObject::kNullObj;
 

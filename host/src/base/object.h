@@ -24,4 +24,4 @@ public:
 /// Readable name of a type ("kTransform").
 const char* apiTypeName(MFn::Type type);
 
-}  // namespace vnhost
+} // namespace vnhost

@@ -11,6 +11,7 @@ namespace {
 unsigned long s_warnings = 0;
 unsigned long s_errors = 0;
 int s_nextObserver = 1;
+int s_quietDepth = 0;
 
 std::map<int, Observer>& observers()
 {
@@ -43,7 +44,7 @@ void writeErr(const std::string& text)
     std::cerr.flush();
 }
 
-}  // namespace
+} // namespace
 
 void print(const std::string& text)
 {
@@ -60,14 +61,16 @@ void info(const std::string& text)
 void warning(const std::string& text)
 {
     ++s_warnings;
-    writeErr("// Warning: " + text + "\n");
+    if (s_quietDepth == 0)
+        writeErr("// Warning: " + text + "\n");
     notify(Kind::Warning, text);
 }
 
 void error(const std::string& text)
 {
     ++s_errors;
-    writeErr("// Error: " + text + "\n");
+    if (s_quietDepth == 0)
+        writeErr("// Error: " + text + "\n");
     notify(Kind::Error, text);
 }
 
@@ -99,6 +102,17 @@ void removeObserver(int id)
     observers().erase(id);
 }
 
+void pushQuiet()
+{
+    ++s_quietDepth;
+}
+
+void popQuiet()
+{
+    if (s_quietDepth > 0)
+        --s_quietDepth;
+}
+
 void flush()
 {
     std::cout.flush();
@@ -107,4 +121,4 @@ void flush()
     std::fflush(stderr);
 }
 
-}  // namespace vnhost::output
+} // namespace vnhost::output

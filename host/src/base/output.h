@@ -31,7 +31,12 @@ using Observer = std::function<void(Kind, const std::string&)>;
 int addObserver(Observer observer);
 void removeObserver(int id);
 
+/// While quiet (nested), warning and error lines are counted and passed to observers but not
+/// written: a script's `catchQuiet` uses it.
+void pushQuiet();
+void popQuiet();
+
 /// Flushes the standard streams so output of both appears in the order it was written.
 void flush();
 
-}  // namespace vnhost::output
+} // namespace vnhost::output

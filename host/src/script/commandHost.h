@@ -10,7 +10,7 @@ namespace vnhost::script {
 
 /// Where a statement came from, for error messages ("file.mel line 12").
 struct SourceLocation {
-    std::string source;  ///< file path, or "" for typed or -c text
+    std::string source; ///< file path, or "" for typed or -c text
     int line = 0;
     int column = 0;
 };
@@ -29,7 +29,8 @@ public:
     /// expressions are passed as they are. Returns false when the command failed; the command
     /// has then reported why (or the host reports a generic failure naming it).
     virtual bool runCommand(const std::string& name, const std::vector<Value>& args, Value& result,
-                            const SourceLocation& where) = 0;
+        const SourceLocation& where)
+        = 0;
 };
 
-}  // namespace vnhost::script
+} // namespace vnhost::script

@@ -16,18 +16,28 @@ struct Vector3 {
 /// Empty (no value) is what a command without a result returns.
 class Value {
 public:
-    enum class Type { Empty, Int, Float, String, Vector, IntArray, FloatArray, StringArray, VectorArray };
+    enum class Type {
+        Empty,
+        Int,
+        Float,
+        String,
+        Vector,
+        IntArray,
+        FloatArray,
+        StringArray,
+        VectorArray
+    };
 
     Value() = default;
-    Value(int v) : m_data(v) {}
-    Value(double v) : m_data(v) {}
-    Value(std::string v) : m_data(std::move(v)) {}
-    Value(const char* v) : m_data(std::string(v)) {}
-    Value(Vector3 v) : m_data(v) {}
-    Value(std::vector<int> v) : m_data(std::move(v)) {}
-    Value(std::vector<double> v) : m_data(std::move(v)) {}
-    Value(std::vector<std::string> v) : m_data(std::move(v)) {}
-    Value(std::vector<Vector3> v) : m_data(std::move(v)) {}
+    Value(int v) : m_data(v) { }
+    Value(double v) : m_data(v) { }
+    Value(std::string v) : m_data(std::move(v)) { }
+    Value(const char* v) : m_data(std::string(v)) { }
+    Value(Vector3 v) : m_data(v) { }
+    Value(std::vector<int> v) : m_data(std::move(v)) { }
+    Value(std::vector<double> v) : m_data(std::move(v)) { }
+    Value(std::vector<std::string> v) : m_data(std::move(v)) { }
+    Value(std::vector<Vector3> v) : m_data(std::move(v)) { }
 
     Type type() const { return static_cast<Type>(m_data.index()); }
     bool isEmpty() const { return type() == Type::Empty; }
@@ -53,7 +63,7 @@ public:
 
 private:
     std::variant<std::monostate, int, double, std::string, Vector3, std::vector<int>,
-                 std::vector<double>, std::vector<std::string>, std::vector<Vector3>>
+        std::vector<double>, std::vector<std::string>, std::vector<Vector3>>
         m_data;
 };
 
@@ -61,4 +71,4 @@ private:
 /// trailing zeros ("0.5", "1", "1e+06"), ints as integers.
 std::string formatFloat(double value);
 
-}  // namespace vnhost::script
+} // namespace vnhost::script

@@ -11,12 +11,11 @@ namespace vnhost {
 /// A growable array of values with the API's array interface: logical length, bounds-checked
 /// set/insert/remove returning MStatus, and unchecked operator[] as the API has it.
 /// Each API array class derives from this and adds its own constructors.
-template <typename T>
-class ArrayBase {
+template <typename T> class ArrayBase {
 public:
     ArrayBase() = default;
-    ArrayBase(unsigned int count, const T& initial) : m_items(count, initial) {}
-    ArrayBase(const T* src, unsigned int count) : m_items(src, src + count) {}
+    ArrayBase(unsigned int count, const T& initial) : m_items(count, initial) { }
+    ArrayBase(const T* src, unsigned int count) : m_items(src, src + count) { }
 
     unsigned int length() const { return static_cast<unsigned int>(m_items.size()); }
     MStatus setLength(unsigned int length)
@@ -80,4 +79,4 @@ private:
     std::vector<T> m_items;
 };
 
-}  // namespace vnhost
+} // namespace vnhost
