@@ -1,0 +1,32 @@
+// The host session: start-up of every registry, the scene's default nodes and the host mode.
+#pragma once
+
+#include <maya/MGlobal.h>
+
+namespace vnhost {
+
+struct SessionOptions {
+    MGlobal::MMayaState state = MGlobal::kInteractive;
+};
+
+/// Starts the host once per process: built-in node types, built-in and host-only commands, the
+/// script interpreter and a new scene with its default nodes. Safe to call again (no effect).
+void startSession(const SessionOptions& options = {});
+
+/// Unloads plug-ins, empties the scene and the undo queue. Called at exit.
+void endSession();
+
+/// The mode the session was started in (MGlobal::mayaState answers from here).
+MGlobal::MMayaState sessionState();
+
+// Registration hooks each area provides; startSession calls them in this order.
+void registerCoreNodeTypes();     ///< dg: the dependency node base, time, ...
+void registerDagNodeTypes();      ///< dag: world, transform, joint, locator, ...
+void registerBuiltinCommands();   ///< command: createNode, setAttr, select, undo, ...
+void registerDagCommands();       ///< dag: parent, xform, move, joint, ...
+void registerSceneCommands();     ///< scene: loadPlugin, unloadPlugin, pluginInfo, host-only tools
+/// Default nodes of a new scene, created after the scene is emptied (start-up, `file -new`).
+void createCoreDefaultNodes();    ///< dg: time1, ...
+void createDagDefaultNodes();     ///< dag: the world, ...
+
+}  // namespace vnhost
