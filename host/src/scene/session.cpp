@@ -1,0 +1,50 @@
+// The host session.
+#include "scene/session.h"
+
+#include "base/output.h"
+#include "command/undoQueue.h"
+#include "dg/scene.h"
+#include "scene/pluginLoader.h"
+
+namespace vnhost {
+namespace {
+
+bool s_started = false;
+MGlobal::MMayaState s_state = MGlobal::kInteractive;
+
+}  // namespace
+
+void startSession(const SessionOptions& options)
+{
+    if (s_started)
+        return;
+    s_started = true;
+    s_state = options.state;
+    registerCoreNodeTypes();
+    registerDagNodeTypes();
+    registerBuiltinCommands();
+    registerDagCommands();
+    registerSceneCommands();
+    // An empty scene with its default nodes.
+    Scene::instance().clear();
+}
+
+void endSession()
+{
+    if (!s_started)
+        return;
+    // Plug-in nodes must go before their modules: first the undo queue, then the scene.
+    UndoQueue::instance().flush();
+    Scene::instance().clear();
+    PluginLoader::instance().unloadAll();
+    UndoQueue::instance().flush();
+    output::flush();
+    s_started = false;
+}
+
+MGlobal::MMayaState sessionState()
+{
+    return s_state;
+}
+
+}  // namespace vnhost

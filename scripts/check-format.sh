@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Fails when a tracked C++ file differs from what clang-format makes of it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+mapfile -t files < <(git ls-files '*.h' '*.cpp')
+if [ ${#files[@]} -eq 0 ]; then
+  exit 0
+fi
+if ! clang-format --dry-run --Werror "${files[@]}"; then
+  echo "The tree is not formatted: run 'make format'." >&2
+  exit 1
+fi
