@@ -1,1 +1,137 @@
-// placeholder
+// The plug-in's load and unload entries and its registration table.
+#include "plugin/displayString.h"
+#include "plugin/hostCheck.h"
+#include "rig/vnMultiTrigger.h"
+#include "rig/vnSetAttr.h"
+
+#include <maya/MFnPlugin.h>
+#include <maya/MGlobal.h>
+#include <maya/MObject.h>
+#include <maya/MStatus.h>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace {
+
+const char* const kVendor = "Tolvane";
+const char* const kVersion = "9.0";
+const char* const kRequiredApiVersion = "Any";
+
+/// Set just before the interactive group is registered and never cleared: the unload entry
+/// removes that group only when the load entry registered it.
+bool s_interactiveGroupRegistered = false;
+
+enum class Group { Interactive, Skinning, PoseAndRig };
+
+/// How a failed registration or deregistration is reported.
+struct Report {
+    enum Kind { None, Perror, InfoThenPerror, CheckDiagnostic, Error };
+    Kind kind = None;
+    const char* text = nullptr; // the perror prefix or the error line
+    const char* infoText = nullptr; // the information line shown first (InfoThenPerror)
+};
+
+/// What the load entry does after a failed registration.
+enum class AfterLoadFailure { GoOn, Fail, UnloadThenFail };
+/// What the unload entry does after a failed deregistration.
+enum class AfterUnloadFailure { GoOn, Fail };
+
+/// One row of the registration table. Rows register in `number` order and deregister in
+/// `unloadRank` order; a row whose class is not part of the build is simply absent.
+struct Row {
+    int number;
+    Group group;
+    int unloadRank;
+    MStatus (*registerIt)(MFnPlugin&);
+    MStatus (*deregisterIt)(MFnPlugin&);
+    Report loadReport;
+    AfterLoadFailure afterLoadFailure;
+    Report unloadReport;
+    AfterUnloadFailure afterUnloadFailure;
+};
+
+const std::array kRows = {
+    Row{3, Group::Interactive, 3,
+        [](MFnPlugin& plugin) { return plugin.registerCommand("vnSetAttr", vnSetAttr::creator); },
+        [](MFnPlugin& plugin) { return plugin.deregisterCommand("vnSetAttr"); },
+        {Report::Perror, "registerCommand"}, AfterLoadFailure::Fail,
+        {Report::Perror, "deregisterCommand"}, AfterUnloadFailure::Fail},
+    Row{13, Group::PoseAndRig, 13,
+        [](MFnPlugin& plugin) {
+            return plugin.registerNode("vnMultiTrigger", vnMultiTrigger::id,
+                vnMultiTrigger::creator, vnMultiTrigger::initialize, MPxNode::kDependNode);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterNode(vnMultiTrigger::id); },
+        {Report::Perror, "registerNode vnMultiTrigger"}, AfterLoadFailure::GoOn, {Report::None},
+        AfterUnloadFailure::GoOn},
+};
+
+void report(const Report& how, const MStatus& status)
+{
+    switch (how.kind) {
+    case Report::None: break;
+    case Report::Perror: status.perror(how.text); break;
+    case Report::InfoThenPerror:
+        displayString("%s", how.infoText);
+        status.perror(how.text);
+        break;
+    case Report::CheckDiagnostic: VN_CHECK_MSTATUS(status); break;
+    case Report::Error: MGlobal::displayError(how.text); break;
+    }
+}
+
+bool inLoadedGroups(const Row& row)
+{
+    return row.group != Group::Interactive || s_interactiveGroupRegistered;
+}
+
+} // namespace
+
+PLUGIN_EXPORT MStatus initializePlugin(MObject obj)
+{
+    MFnPlugin plugin(obj, kVendor, kVersion, kRequiredApiVersion);
+
+    // The interactive group comes first, and only when the host runs interactively.
+    if (MGlobal::mayaState() == MGlobal::kInteractive)
+        s_interactiveGroupRegistered = true;
+
+    for (const Row& row : kRows) {
+        if (!inLoadedGroups(row))
+            continue;
+        MStatus status = row.registerIt(plugin);
+        if (status)
+            continue;
+        report(row.loadReport, status);
+        switch (row.afterLoadFailure) {
+        case AfterLoadFailure::GoOn: break;
+        case AfterLoadFailure::Fail: return status;
+        case AfterLoadFailure::UnloadThenFail: uninitializePlugin(obj); return status;
+        }
+    }
+    return MStatus::kSuccess;
+}
+
+PLUGIN_EXPORT MStatus uninitializePlugin(MObject obj)
+{
+    MFnPlugin plugin(obj, "Unknown", "Unknown", "Any");
+
+    std::array<const Row*, kRows.size()> order{};
+    std::transform(kRows.begin(), kRows.end(), order.begin(), [](const Row& row) { return &row; });
+    std::stable_sort(order.begin(), order.end(),
+        [](const Row* a, const Row* b) { return a->unloadRank < b->unloadRank; });
+
+    MStatus status;
+    for (const Row* row : order) {
+        if (!inLoadedGroups(*row))
+            continue;
+        status = row->deregisterIt(plugin);
+        if (status)
+            continue;
+        report(row->unloadReport, status);
+        if (row->afterUnloadFailure == AfterUnloadFailure::Fail)
+            return status;
+    }
+    return status;
+}
