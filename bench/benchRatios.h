@@ -19,23 +19,23 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                m_nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime() *
-                                                      nanosecondsPer(run.time_unit);
+                m_nanoseconds[run.benchmark_name()]
+                    = run.GetAdjustedRealTime() * nanosecondsPer(run.time_unit);
         ConsoleReporter::ReportRuns(runs);
     }
 
     /// Prints "ours / baseline" for each pair whose both runs were measured.
     void printRatios(const std::vector<std::pair<std::string, std::string>>& pairs) const
     {
-        std::printf("\n%-52s %14s %14s %9s\n", "ours vs baseline", "ours (ns)", "base (ns)",
-                    "ratio");
+        std::printf(
+            "\n%-52s %14s %14s %9s\n", "ours vs baseline", "ours (ns)", "base (ns)", "ratio");
         for (const auto& [ours, baseline] : pairs) {
             auto a = m_nanoseconds.find(ours);
             auto b = m_nanoseconds.find(baseline);
             if (a == m_nanoseconds.end() || b == m_nanoseconds.end())
                 continue;
             std::printf("%-52s %14.2f %14.2f %8.2fx\n", ours.c_str(), a->second, b->second,
-                        a->second / b->second);
+                a->second / b->second);
         }
     }
 
@@ -60,4 +60,4 @@ private:
     std::map<std::string, double> m_nanoseconds;
 };
 
-}  // namespace tolvane::bench
+} // namespace tolvane::bench

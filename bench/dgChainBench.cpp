@@ -2,15 +2,13 @@
 // of vnMultiTrigger nodes, and pulling the same chain unchanged, each beside a plain function
 // chain doing the same arithmetic.
 #include "bench/benchRatios.h"
+#include "dg/scene.h"
+#include "scene/pluginLoader.h"
+#include "scene/session.h"
 
 #include <maya/MDGModifier.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
-
-#include "command/commandHost.h"
-#include "scene/pluginLoader.h"
-#include "scene/session.h"
-#include "script/interpreter.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -23,13 +21,13 @@ namespace {
 // A chain of n triggers in "lowest" mode: node i takes node i-1's outWeight and a constant.
 struct Chain {
     std::vector<MObject> nodes;
-    MPlug head;  // inputValues[0] of the first node
-    MPlug tail;  // outWeight of the last node
+    MPlug head; // inputValues[0] of the first node
+    MPlug tail; // outWeight of the last node
 };
 
 Chain buildChain(int length)
 {
-    vnhost::interpreter().execute("file -new -f", "");
+    vnhost::Scene::instance().clear();
     Chain chain;
     MDGModifier modifier;
     for (int i = 0; i < length; ++i) {
@@ -39,12 +37,14 @@ Chain buildChain(int length)
         if (!chain.nodes.empty()) {
             MFnDependencyNode previous(chain.nodes.back());
             modifier.connect(previous.findPlug("outWeight", true),
-                             fn.findPlug("inputValues", true).elementByLogicalIndex(0));
+                fn.findPlug("inputValues", true).elementByLogicalIndex(0));
         }
         chain.nodes.push_back(node);
     }
     modifier.doIt();
-    chain.head = MFnDependencyNode(chain.nodes.front()).findPlug("inputValues", true).elementByLogicalIndex(0);
+    chain.head = MFnDependencyNode(chain.nodes.front())
+                     .findPlug("inputValues", true)
+                     .elementByLogicalIndex(0);
     chain.tail = MFnDependencyNode(chain.nodes.back()).findPlug("outWeight", true);
     chain.head.setValue(0.25);
     chain.tail.asDouble();
@@ -87,7 +87,7 @@ void CleanPull(benchmark::State& state)
 
 void CleanPullBaseline(benchmark::State& state)
 {
-    auto stage = std::make_unique<PlainStage>(PlainStage {0.5, 0.25});
+    auto stage = std::make_unique<PlainStage>(PlainStage{0.5, 0.25});
     PlainStage* volatile cached = stage.get();
     for (auto _ : state) {
         double value = cached->result;
@@ -104,9 +104,6 @@ void DirtyChain(benchmark::State& state)
         chain.head.setValue(head);
         benchmark::DoNotOptimize(chain.tail.asDouble());
     }
-    state.counters["ns_per_node"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate |
-                                                 benchmark::Counter::kInvert);
 }
 
 void DirtyChainBaseline(benchmark::State& state)
@@ -142,7 +139,7 @@ BENCHMARK(DirtyChainBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicroseco
 BENCHMARK(UnchangedChain)->Arg(1000)->Arg(10000);
 BENCHMARK(UnchangedChainBaseline)->Arg(1000)->Arg(10000);
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -163,8 +160,8 @@ int main(int argc, char** argv)
         {"UnchangedChain/10000", "UnchangedChainBaseline/10000"},
     });
     std::printf("\nper edge, dirty + recompute: %.2f ns (1,000 nodes), %.2f ns (10,000 nodes)\n",
-                reporter.nanoseconds("DirtyChain/1000") / 1000.0,
-                reporter.nanoseconds("DirtyChain/10000") / 10000.0);
+        reporter.nanoseconds("DirtyChain/1000") / 1000.0,
+        reporter.nanoseconds("DirtyChain/10000") / 10000.0);
     vnhost::endSession();
     return 0;
 }

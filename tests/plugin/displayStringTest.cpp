@@ -1,8 +1,8 @@
 // displayString and the host-call check diagnostic.
 #include "plugin/displayString.h"
-#include "plugin/hostCheck.h"
 
 #include "base/output.h"
+#include "plugin/hostCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -25,7 +25,8 @@ std::vector<std::string> infoLinesOf(void (*show)())
 
 TEST(DisplayString, FormatsPrintfStyle)
 {
-    auto lines = infoLinesOf([] { displayString("unable register node %s (%d)", "vnSkinCluster", 8); });
+    auto lines
+        = infoLinesOf([] { displayString("unable register node %s (%d)", "vnSkinCluster", 8); });
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0], "unable register node vnSkinCluster (8)");
 }
@@ -44,8 +45,9 @@ TEST(HostCheck, ReportsFileLineAndStatus)
     testing::internal::CaptureStderr();
     reportApiError(MStatus::kInvalidParameter, "/some/folder/pluginMain.cpp", 42);
     const std::string text = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(text, "\nAPI error detected in pluginMain.cpp at line 42\n"
-                    "(kInvalidParameter): Object is incompatible with this method\n");
+    EXPECT_EQ(text,
+        "\nAPI error detected in pluginMain.cpp at line 42\n"
+        "(kInvalidParameter): Object is incompatible with this method\n");
 }
 
 MStatus checkedCall(MStatus status, bool* reachedEnd)
@@ -70,4 +72,4 @@ TEST(HostCheck, ReturnsTheFailedStatusAndPassesSuccess)
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
-}  // namespace
+} // namespace

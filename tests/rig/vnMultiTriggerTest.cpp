@@ -11,7 +11,7 @@
 namespace tolvane::test {
 namespace {
 
-class MultiTriggerTest : public HostTestCase {};
+class MultiTriggerTest : public HostTestCase { };
 
 TEST_F(MultiTriggerTest, AttributesHaveTheirNamesDefaultsAndFlags)
 {
@@ -101,5 +101,5 @@ TEST_F(MultiTriggerTest, EveryInputChangesTheWeight)
     }
 }
 
-}  // namespace
-}  // namespace tolvane::test
+} // namespace
+} // namespace tolvane::test
