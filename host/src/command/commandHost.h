@@ -1,0 +1,49 @@
+// Running commands for the script interpreter, and the session's interpreter.
+#pragma once
+
+#include "script/commandHost.h"
+#include "script/value.h"
+
+#include <string>
+#include <vector>
+
+namespace vnhost {
+
+namespace script {
+class Interpreter;
+}
+
+/// The command layer's side of the interpreter: looks a command up in the CommandRegistry and
+/// runs it.
+///
+/// A plain command: its creator makes the object; the arguments become an MArgList (arrays
+/// flattened); when the command has a syntax it is parsed first and a parse error fails the
+/// command without calling doIt; then doIt. When doIt succeeds and isUndoable() the object goes
+/// to the UndoQueue, otherwise it is deleted. The command's result becomes `result`. A command
+/// that fails without reporting anything gets an error naming it; a C++ exception thrown by a
+/// command is caught and reported as an error naming the command.
+///
+/// A context command: makes a context, or dispatches -query and -edit flags to an existing one
+/// (see MPxContextCommand).
+class CommandRunner : public script::CommandHost {
+public:
+    static CommandRunner& instance();
+
+    bool hasCommand(const std::string& name) const override;
+    bool runCommand(const std::string& name, const std::vector<script::Value>& args,
+        script::Value& result, const script::SourceLocation& where) override;
+};
+
+/// The session's interpreter, over CommandRunner; made on first use.
+script::Interpreter& interpreter();
+
+/// Runs script text the way MGlobal::executeCommand does: echoes it as an information line when
+/// `display`, records its undoable commands only when `undo`. Returns whether the text ran to
+/// its end; `result` (when given) receives its value.
+bool executeScript(const std::string& text, bool display, bool undo, script::Value* result);
+
+/// The text of a command invocation as a user would type it: the name, then each argument,
+/// strings quoted when they are not plain words or flags ("setAttr -type \"string\" a.b \"x y\"").
+std::string commandText(const std::string& name, const std::vector<script::Value>& args);
+
+} // namespace vnhost

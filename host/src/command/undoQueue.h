@@ -1,0 +1,78 @@
+// The queue of commands that can be undone and redone.
+#pragma once
+
+#include <maya/MStatus.h>
+
+#include <cstddef>
+#include <deque>
+#include <memory>
+#include <string>
+
+class MPxCommand;
+
+namespace vnhost {
+
+/// The undoable commands that ran, oldest first, and a position: the commands before it can be
+/// undone, those after it (the redo tail) redone. Main thread only.
+///
+/// Recording a command drops the redo tail (deleting those commands) and, when the queue holds
+/// more than maxLength() commands, deletes the oldest. undo() calls undoIt of the command before
+/// the position, redo() redoIt of the one after it; a command whose undoIt or redoIt fails stays
+/// where it was, and the failure is reported naming it. While recording is off (the undo state
+/// is off, or a Suspend is alive, or an undo or redo is running) record() deletes the command
+/// instead: its changes stay and cannot be undone.
+class UndoQueue {
+public:
+    static UndoQueue& instance();
+    ~UndoQueue();
+
+    /// Takes a command whose doIt succeeded.
+    void record(std::unique_ptr<MPxCommand> command);
+    /// kSuccess with a warning when there is nothing to undo or redo; the failed status of
+    /// undoIt/redoIt otherwise.
+    MStatus undo();
+    MStatus redo();
+    /// Deletes every command, the redo tail included.
+    void flush();
+
+    /// The undo state (`undoInfo -state`); turning it off also flushes.
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    /// Most commands kept; at least 1. Shrinking deletes the oldest commands beyond it.
+    std::size_t maxLength() const { return m_maxLength; }
+    void setMaxLength(std::size_t length);
+    static constexpr std::size_t kDefaultLength = 50;
+
+    std::size_t undoCount() const { return m_position; }
+    std::size_t redoCount() const { return m_commands.size() - m_position; }
+    /// The command string of the command undo() would undo next, or "".
+    std::string nextUndoName() const;
+    std::string nextRedoName() const;
+
+    bool isUndoing() const { return m_undoing; }
+    bool isRedoing() const { return m_redoing; }
+    bool isRecording() const;
+
+    /// While one is alive, record() keeps nothing (MGlobal::executeCommand without undo).
+    class Suspend {
+    public:
+        Suspend();
+        ~Suspend();
+        Suspend(const Suspend&) = delete;
+        Suspend& operator=(const Suspend&) = delete;
+    };
+
+private:
+    UndoQueue() = default;
+    void trim();
+
+    std::deque<std::unique_ptr<MPxCommand>> m_commands;
+    std::size_t m_position = 0;
+    std::size_t m_maxLength = kDefaultLength;
+    bool m_enabled = true;
+    bool m_undoing = false;
+    bool m_redoing = false;
+    int m_suspended = 0;
+};
+
+} // namespace vnhost
