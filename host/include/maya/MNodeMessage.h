@@ -1,0 +1,58 @@
+// Messages about one node: attribute changes, connections, names, removal.
+#pragma once
+
+#include <maya/MMessage.h>
+
+/// Attribute-changed callbacks get an OR of the bits below with the plug on this node and the
+/// other plug (the other end of a connection, or the plug itself for a set):
+/// - a set of a plug: kAttributeSet;
+/// - a connection made or broken: kConnectionMade / kConnectionBroken on both nodes, with
+///   kIncomingDirection on the destination side (its `plug` is the destination); on the source
+///   side a set of the destination then reports kOtherPlugSet;
+/// - an array element created: kAttributeArrayAdded (kAttributeArrayRemoved when removed).
+class OPENMAYA_EXPORT MNodeMessage : public MMessage {
+public:
+    enum AttributeMessage {
+        kConnectionMade = 0x01,
+        kConnectionBroken = 0x02,
+        kAttributeEval = 0x04,
+        kAttributeSet = 0x08,
+        kAttributeLocked = 0x10,
+        kAttributeUnlocked = 0x20,
+        kAttributeAdded = 0x40,
+        kAttributeRemoved = 0x80,
+        kAttributeRenamed = 0x100,
+        kAttributeKeyable = 0x200,
+        kAttributeUnkeyable = 0x400,
+        kIncomingDirection = 0x800,
+        kAttributeArrayAdded = 0x1000,
+        kAttributeArrayRemoved = 0x2000,
+        kOtherPlugSet = 0x4000,
+        kLast = 0x8000
+    };
+    enum KeyableChangeMsg {
+        kKeyChangeInvalid = 0,
+        kMakeKeyable = 1,
+        kMakeUnkeyable = 2,
+        kKeyChangeLast = 3
+    };
+    typedef void (*MAttr2PlugFunction)(
+        MNodeMessage::AttributeMessage msg, MPlug& plug, MPlug& otherPlug, void* clientData);
+    typedef void (*MAttrPlugFunction)(
+        MNodeMessage::AttributeMessage msg, MPlug& plug, void* clientData);
+
+    static MCallbackId addAttributeChangedCallback(MObject& node,
+        MNodeMessage::MAttr2PlugFunction func, void* clientData = nullptr,
+        MStatus* ReturnStatus = nullptr);
+    static MCallbackId addAttributeAddedOrRemovedCallback(MObject& node,
+        MNodeMessage::MAttrPlugFunction func, void* clientData = nullptr,
+        MStatus* ReturnStatus = nullptr);
+    /// Called when a plug of the node becomes dirty (once per dirty pass that reaches it).
+    static MCallbackId addNodeDirtyCallback(MObject& node, MMessage::MNodeFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    /// Called after a rename with the previous name.
+    static MCallbackId addNameChangedCallback(MObject& node, MMessage::MNodeStringFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    static MCallbackId addNodePreRemovalCallback(MObject& node, MMessage::MNodeFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+};

@@ -1,0 +1,82 @@
+// Pull evaluation, value storage access and dirty propagation (inside the dg area).
+#pragma once
+
+#include "dg/plugAddress.h"
+#include "dg/value.h"
+
+#include <maya/MDGContext.h>
+#include <maya/MStatus.h>
+
+#include <string>
+
+namespace vnhost {
+
+/// Where a plug's value lives in one storage.
+struct Location {
+    Slot* slot = nullptr; ///< the slot holding the value (a packed parent's for children)
+    Element* element = nullptr; ///< the array element whose slots hold it, or null
+    int component = -1; ///< component in a packed value, or -1 for the whole value
+    explicit operator bool() const { return slot != nullptr; }
+};
+
+/// Evaluation and storage of plug values.
+///
+/// Storage: a null Storage* is the normal context (the nodes' own slots); a Storage is the
+/// storage of one timed-context evaluation.
+///
+/// Evaluation is pull based. evaluate() makes a plug clean: a connection destination copies its
+/// source (evaluated first), a dirty computed attribute calls the node's compute (the child or
+/// element plug first, then its parent or array plug on kUnknownParameter; kUnknownParameter at
+/// the top keeps the stored value), an internal attribute asks getInternalValue. Before that,
+/// the dirty region upstream is walked with an explicit stack and evaluated deepest first, so a
+/// long chain never recurses deeply on the native stack. A cycle is reported once per top-level
+/// evaluation with the plugs on it, and the stored value is used where it closes.
+class Evaluation {
+public:
+    /// The slot of a plug in `storage`; with `create`, missing array elements are made (and
+    /// kAttributeArrayAdded is sent for new elements in the normal context). Null when the
+    /// plug is incomplete or an element is missing and `create` is false.
+    static Location locate(const PlugAddress& plug, Storage* storage, bool create);
+    /// Makes the plug clean in `storage` and returns where its value is. For a missing element
+    /// of an array that is not a destination, returns null (the caller reads the default).
+    static Location evaluate(const PlugAddress& plug, Storage* storage, MStatus* status);
+    /// Whether the plug's value is clean (no evaluation).
+    static bool isClean(const PlugAddress& plug, Storage* storage);
+    static void setClean(const PlugAddress& plug, Storage* storage);
+
+    /// Stores a new value for the plug: `write` fills the located value. Refuses a destination of
+    /// a connection and a locked or non-writable plug with an error line naming it. Then
+    /// dirties what it affects and downstream, asks setInternalValue for internal attributes and
+    /// sends kAttributeSet (and kOtherPlugSet) messages.
+    template <typename Write> static MStatus set(const PlugAddress& plug, Write&& write);
+    /// As set(), after the value has been written through `location` by the caller.
+    static MStatus finishSet(const PlugAddress& plug, const Location& location);
+    /// Checks whether the plug may be set; prints the error and returns false if not.
+    static bool checkSettable(const PlugAddress& plug);
+
+    /// Dirty propagation from a plug (see graph::dirty); `includeSelf` marks the plug itself.
+    static void dirty(const PlugAddress& plug, bool includeSelf);
+
+    /// The storage reads without an explicit context use: null for the normal context, or a
+    /// fresh Storage for the current timed context (MDGContextGuard).
+    static bool currentIsTimed();
+    static double currentTimeSeconds();
+    static void setCurrent(const MDGContext& context);
+    static MDGContext current();
+
+    /// The top-level slot of an attribute index of a node in `storage`.
+    static Slot& topSlot(Node& node, int index, Storage* storage);
+};
+
+template <typename Write> MStatus Evaluation::set(const PlugAddress& plug, Write&& write)
+{
+    if (!checkSettable(plug))
+        return MStatus::kFailure;
+    Location location = locate(plug, nullptr, true);
+    if (!location)
+        return MStatus::kInvalidParameter;
+    write(location);
+    return finishSet(plug, location);
+}
+
+} // namespace vnhost

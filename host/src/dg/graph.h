@@ -1,0 +1,50 @@
+// Connections and dirty propagation between nodes: the entry points other host areas use.
+#pragma once
+
+#include "dg/plugAddress.h"
+
+#include <maya/MPlug.h>
+#include <maya/MStatus.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vnhost::graph {
+
+/// Whether `source` may be connected to `destination`, by the host's rules: both plugs exist and
+/// are complete (every array index given); the source is readable and connectable, the
+/// destination writable and connectable; the types are compatible (numeric with numeric,
+/// unit, enum and bool; compound with compound of as many children; matrix with matrix; typed
+/// data of one type; message with message; an array plug only with an array plug); the node's
+/// legalConnection agrees; and the destination has no source yet unless `force`. `why` gets the
+/// reason for a refusal, naming both plugs.
+bool canConnect(const MPlug& source, const MPlug& destination, bool force, std::string* why);
+
+/// Connects, after canConnect (with `force`, an existing source of the destination is
+/// disconnected first). Creates missing array elements at both ends, dirties the destination
+/// and what depends on it, calls the nodes' connectionMade and sends the connection messages.
+/// Prints nothing: a refusal returns kFailure (kInvalidParameter for a null plug) with `why`.
+MStatus connect(const MPlug& source, const MPlug& destination, bool force, std::string* why);
+/// Breaks an existing connection (refused with `why` when there is none), with messages; the
+/// destination keeps the last value it received.
+MStatus disconnect(const MPlug& source, const MPlug& destination, std::string* why);
+/// Whether that exact connection exists.
+bool isConnected(const MPlug& source, const MPlug& destination);
+/// The source of the connection into `destination` exactly (not into its parent), or null.
+MPlug sourceOf(const MPlug& destination);
+/// Every connection of a node, as (source, destination) pairs, in the order they were made.
+std::vector<std::pair<MPlug, MPlug>> connectionsOf(const MObject& node);
+
+/// Marks the plug dirty, with everything it affects and everything downstream (stops where a
+/// plug is already dirty). For host nodes whose value changes by means other than a plug set
+/// (a DAG reparent dirties the world matrices).
+void dirty(const MPlug& plug);
+/// Dirties every output of a node (each attribute that something affects) and downstream.
+void dirtyNode(const MObject& node);
+
+/// Sets a plug from another plug's value, as a connection transfer would (for commands that
+/// copy values); fails like MPlug::setValue.
+MStatus copyValue(const MPlug& from, const MPlug& to);
+
+} // namespace vnhost::graph

@@ -1,0 +1,162 @@
+// The host's node: type, name, user object, values, connections and DAG links.
+#pragma once
+
+#include "base/object.h"
+#include "dg/attribute.h"
+#include "dg/nodeType.h"
+#include "dg/plugAddress.h"
+
+#include <maya/MObject.h>
+#include <maya/MPxNode.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vnhost {
+
+struct Slot;
+
+/// One connection, as both of its nodes record it.
+struct Connection {
+    PlugAddress source;
+    PlugAddress destination;
+};
+
+/// Keeps a node's MPxNode alive. The scene holds one for each node in it; an undo record that
+/// keeps a deleted node holds one too. When the last one goes, the MPxNode is destroyed (the
+/// Node itself may live on as a dead husk while MObjects refer to it).
+class NodeKeeper;
+
+/// A node. Its MObject refers to this; a handle may outlive the node's deletion (the node is
+/// then not alive and function sets refuse it).
+///
+/// Values live in slots indexed by attribute index (type attributes first, then dynamic ones);
+/// see value.h. Main thread only.
+class Node : public Object {
+public:
+    /// Parent and children of a DAG node (the DAG layer maintains them; the scene keeps them
+    /// through delete and undo).
+    struct DagLinks {
+        std::weak_ptr<Node> parent;
+        std::vector<std::shared_ptr<Node>> children;
+    };
+
+    explicit Node(const NodeType& type);
+    ~Node() override;
+
+    MFn::Type apiType() const override;
+    bool hasFn(MFn::Type type) const override;
+    bool isAlive() const override { return m_alive; }
+
+    const NodeType& type() const { return *m_type; }
+    const std::string& name() const { return m_name; }
+    /// The MPxNode made by the type's creator (null once destroyed).
+    MPxNode* userNode() const { return m_user; }
+    DagLinks* dag() { return m_dag.get(); }
+    const DagLinks* dag() const { return m_dag.get(); }
+
+    // --- attributes ------------------------------------------------------------------------
+    /// Type attributes then dynamic ones; children included.
+    size_t attributeCount() const { return m_type->attributes().size() + m_dynamic.size(); }
+    Attribute* attribute(size_t index) const;
+    /// By long or short name, dynamic attributes included; null when unknown.
+    Attribute* findAttribute(const std::string& name) const;
+    /// Whether the attribute is one of this node's (type or dynamic).
+    bool hasAttribute(const Attribute* attribute) const;
+    /// Adds a dynamic attribute and its children; false with `error` on a name clash or an
+    /// attribute in use elsewhere.
+    bool addDynamicAttribute(const std::shared_ptr<Attribute>& attribute, std::string* error);
+    /// Removes a dynamic top-level attribute (connections must be broken first).
+    bool removeDynamicAttribute(const Attribute* attribute, std::string* error);
+    const std::vector<std::shared_ptr<Attribute>>& dynamicAttributes() const
+    {
+        return m_dynamicOwned;
+    }
+    /// What changing an attribute dirties on this node (see NodeType::affects).
+    const std::vector<int>& affects(int attributeIndex) const;
+
+    // --- storage -----------------------------------------------------------------------------
+    /// The normal-context slot of a top-level (not array-owned) attribute.
+    Slot& slot(int attributeIndex) { return m_slots[static_cast<size_t>(attributeIndex)]; }
+    std::vector<Slot>& slots() { return m_slots; }
+
+    // --- connections -------------------------------------------------------------------------
+    const std::vector<Connection>& incoming() const { return m_incoming; }
+    const std::vector<Connection>& outgoing() const { return m_outgoing; }
+    /// Whether some connection has its source (destination) end anywhere in the hierarchy of
+    /// this top-level attribute: a cheap test before the connection lists are searched.
+    bool isSourceRoot(int rootIndex) const
+    {
+        return m_sourceCount[static_cast<size_t>(rootIndex)] > 0;
+    }
+    bool isDestinationRoot(int rootIndex) const
+    {
+        return m_destinationCount[static_cast<size_t>(rootIndex)] > 0;
+    }
+    /// Bookkeeping used by the connection code (graph.cpp).
+    void addIncoming(const Connection& connection);
+    void addOutgoing(const Connection& connection);
+    bool removeIncoming(const Connection& connection);
+    bool removeOutgoing(const Connection& connection);
+
+    // --- life ----------------------------------------------------------------------------------
+    /// A keeper for this node's MPxNode (shared with other keepers).
+    std::shared_ptr<NodeKeeper> keeper();
+    void setAlive(bool alive) { m_alive = alive; }
+    void setName(const std::string& name) { m_name = name; }
+    /// Makes the MPxNode with the type's creator and runs its postConstructor; false when the
+    /// creator failed.
+    bool createUserNode(std::string* error);
+    /// Message callbacks registered on this node (kept by callbacks.cpp).
+    int callbackCount = 0;
+    /// Creation order, for Scene::nodes().
+    unsigned long serial = 0;
+
+    /// The node an MObject refers to, or null (also for non-nodes).
+    static Node* from(const MObject& object);
+    static std::shared_ptr<Node> sharedFrom(const MObject& object);
+    /// The node of an MPxNode.
+    static Node* of(const MPxNode* user);
+    MObject object();
+    std::shared_ptr<Node> shared();
+
+    /// Whether the MPxNode's setDependentsDirty still needs to be asked (it is not the default).
+    bool asksDependentsDirty() const;
+    void destroyUserNode();
+
+private:
+    void growStorage();
+
+    const NodeType* m_type;
+    std::string m_name;
+    MPxNode* m_user = nullptr;
+    std::unique_ptr<DagLinks> m_dag;
+    bool m_alive = false;
+    std::weak_ptr<NodeKeeper> m_keeper;
+
+    std::vector<Slot> m_slots;
+    std::vector<std::shared_ptr<Attribute>> m_dynamicOwned; ///< top-level dynamic attributes
+    std::vector<Attribute*> m_dynamic; ///< all dynamic ones, index order
+    std::unordered_map<std::string, Attribute*> m_dynamicByName;
+
+    std::vector<Connection> m_incoming;
+    std::vector<Connection> m_outgoing;
+    std::vector<unsigned int> m_sourceCount; ///< per top-level attribute index
+    std::vector<unsigned int> m_destinationCount; ///< per top-level attribute index
+};
+
+class NodeKeeper {
+public:
+    explicit NodeKeeper(std::shared_ptr<Node> node) : m_node(std::move(node)) { }
+    ~NodeKeeper();
+    NodeKeeper(const NodeKeeper&) = delete;
+    NodeKeeper& operator=(const NodeKeeper&) = delete;
+    const std::shared_ptr<Node>& node() const { return m_node; }
+
+private:
+    std::shared_ptr<Node> m_node;
+};
+
+} // namespace vnhost

@@ -1,0 +1,74 @@
+// A node type: identity, creator, attributes and the precomputed affects table.
+#pragma once
+
+#include "dg/attribute.h"
+
+#include <maya/MFn.h>
+#include <maya/MPxNode.h>
+#include <maya/MTypeId.h>
+#include <maya/MTypes.h>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vnhost {
+
+/// Everything the host knows of one node type. Built by NodeTypeRegistry while the type's
+/// initialize function runs; constant once registered (nodes hold a pointer to it, so a type is
+/// only removed when no node uses it).
+class NodeType {
+public:
+    std::string name;
+    MTypeId id;
+    MFn::Type apiType = MFn::kDependencyNode;
+    /// Further function-set types hasFn accepts (kBase, kDependencyNode and apiType always).
+    std::vector<MFn::Type> alsoHasFn;
+    MPxNode::Type kind = MPxNode::kDependNode;
+    std::string pluginName; ///< "" for host types
+    bool isDag = false;
+    bool isShape = false;
+    bool isAbstract = false;
+    const NodeType* parent = nullptr; ///< the type attributes were inherited from
+    MCreatorFunction creator = nullptr;
+    MCreatorFunction uiCreator = nullptr;
+    MInitializeFunction initialize = nullptr;
+
+    bool hasFn(MFn::Type type) const;
+    /// Whether this type is `typeName` or derives from it.
+    bool isA(const std::string& typeName) const;
+
+    /// Every attribute, children included, in index order (inherited ones first).
+    const std::vector<Attribute*>& attributes() const { return m_ordered; }
+    /// The attribute of that long or short name, or null.
+    Attribute* attribute(const std::string& name) const;
+    /// Attributes that are not children of a compound, in order.
+    const std::vector<Attribute*>& topLevel() const { return m_topLevel; }
+    /// What an attribute dirties when it changes: indices of the attributes of this type,
+    /// closed over attributeAffects chains and compound parents and children. Empty for an
+    /// attribute that affects nothing.
+    const std::vector<int>& affects(int attributeIndex) const;
+    /// The declared affects pairs (whenChanges, isAffected) as attribute indices.
+    const std::vector<std::pair<int, int>>& declaredAffects() const { return m_declared; }
+
+    // --- building (registry only) --------------------------------------------------------
+    /// Adds an attribute (and its children); kFailure with `error` on a name clash or an
+    /// attribute that belongs elsewhere. An attribute already in this type is accepted as is.
+    bool addAttribute(const std::shared_ptr<Attribute>& attribute, std::string* error);
+    /// Starts the attribute list with all of `parentType`'s.
+    bool inheritFrom(const NodeType& parentType, std::string* error);
+    void declareAffects(int whenChanges, int isAffected);
+    /// Computes the affects table and the attributes' affected flags.
+    void finish();
+
+private:
+    std::vector<std::shared_ptr<Attribute>> m_owned; ///< keeps every attribute alive
+    std::vector<Attribute*> m_ordered;
+    std::vector<Attribute*> m_topLevel;
+    std::unordered_map<std::string, Attribute*> m_byName;
+    std::vector<std::pair<int, int>> m_declared;
+    std::vector<std::vector<int>> m_affects;
+};
+
+} // namespace vnhost

@@ -1,0 +1,46 @@
+// The internal form of a plug: node, attribute and logical indices of its arrays.
+#pragma once
+
+#include <maya/MPlug.h>
+
+#include <memory>
+#include <string>
+
+namespace vnhost {
+
+class Attribute;
+class Node;
+
+/// What an MPlug names, without ownership: valid while the node is alive. `indices` hold the
+/// logical index of each array from the top of the attribute's hierarchy down (the attribute
+/// itself included when the plug is one of its elements); `count` says how many are given.
+struct PlugAddress {
+    Node* node = nullptr;
+    Attribute* attribute = nullptr;
+    unsigned int indices[MPlug::kMaxArrayDepth]
+        = {MPlug::kNoIndex, MPlug::kNoIndex, MPlug::kNoIndex, MPlug::kNoIndex};
+    unsigned char count = 0;
+
+    bool isNull() const { return !node || !attribute; }
+    /// An element of an array attribute (rather than the array plug).
+    bool isElement() const;
+    /// An array plug (not an element).
+    bool isArray() const;
+    /// Every array above (and, for elements, at) the attribute has its index.
+    bool isComplete() const;
+    bool operator==(const PlugAddress& other) const;
+    bool operator!=(const PlugAddress& other) const { return !(*this == other); }
+    /// Whether `other` is this plug or lies below it (a child, an element, ...).
+    bool contains(const PlugAddress& other) const;
+
+    /// "node.attr[2].child" (long names), or the short form without the node.
+    std::string name(bool longNames = true, bool withNode = true) const;
+};
+
+/// Conversion between MPlug and PlugAddress (host side only).
+struct PlugAccess {
+    static PlugAddress address(const MPlug& plug);
+    static MPlug plug(const PlugAddress& address);
+};
+
+} // namespace vnhost

@@ -1,0 +1,121 @@
+// Stored values of plugs: slots, array elements and the per-context storage.
+#pragma once
+
+#include "dg/attribute.h"
+
+#include <maya/MFloatMatrix.h>
+#include <maya/MMatrix.h>
+#include <maya/MObject.h>
+#include <maya/MString.h>
+#include <maya/MTypes.h>
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace vnhost {
+
+class Node;
+struct Element;
+
+/// Values that do not fit in a few words.
+struct HeavyValue {
+    MMatrix matrix;
+    MFloatMatrix floatMatrix;
+    MString string;
+    MObject data; ///< a data object (arrays, plug-in data, meshes), or null
+};
+
+/// The elements of an array value: sparse by logical index, kept in ascending logical order
+/// (the physical order). Elements are held by pointer so handles to them stay valid while
+/// others are added.
+struct ElementArray {
+    std::vector<std::unique_ptr<Element>> items;
+
+    /// Physical position of the element with that logical index, or -1.
+    int position(unsigned int logical) const;
+    Element* find(unsigned int logical) const;
+    /// The element, created (with the attribute's defaults) when missing; `created` tells.
+    Element* findOrCreate(unsigned int logical, const Attribute& array, bool* created);
+    bool remove(unsigned int logical);
+    std::unique_ptr<ElementArray> clone() const;
+};
+
+/// One stored value with its dirty state. A slot of an array attribute holds the elements.
+///
+/// `dirty` is a mask: bit c for component c of a packed numeric compound, bit 0 for any other
+/// value; kAllDirty covers every component. `evaluating` guards against cycles.
+struct Slot {
+    static constexpr unsigned char kAllDirty = 0x0F;
+
+    ValueType type = ValueType::None;
+    unsigned char dirty = 0;
+    bool evaluating = false;
+    union Number {
+        bool b;
+        char c;
+        short s[4];
+        int i[4];
+        MInt64 l;
+        float f[4];
+        double d[4];
+        void* addr;
+    } number{};
+    std::unique_ptr<HeavyValue> heavy;
+    std::unique_ptr<ElementArray> elements;
+
+    Slot() = default;
+    Slot(const Slot& other);
+    Slot& operator=(const Slot& other);
+    Slot(Slot&&) noexcept = default;
+    Slot& operator=(Slot&&) noexcept = default;
+
+    /// Makes the slot hold the attribute's default value (elements cleared for arrays).
+    void reset(const Attribute& attribute);
+    /// Copies the value (not the dirty state); data objects are copied, not shared.
+    void copyValueFrom(const Slot& other);
+    HeavyValue& heavyValue();
+
+    // Reading and writing as a number with conversion (component c of tuples).
+    double asDouble(int component = 0) const;
+    MInt64 asInt64(int component = 0) const;
+    void setNumber(double value, int component = 0);
+    void setInteger(MInt64 value, int component = 0);
+};
+
+/// The value of one array element: its own value and the slots of the attributes below it.
+struct Element {
+    unsigned int logical = 0;
+    Slot value;
+    std::vector<Slot> slots; ///< indexed by Attribute::slot() of attributes owned by the array
+
+    std::unique_ptr<Element> clone() const;
+};
+
+/// Storage of one evaluation in a timed context: copies of the top-level slots of the nodes it
+/// touched, all dirty at first so every value is evaluated for that time. Normal-context values
+/// are never written while it is in use.
+class Storage {
+public:
+    explicit Storage(double timeSeconds) : m_seconds(timeSeconds) { }
+    double timeSeconds() const { return m_seconds; }
+    /// The context's copy of a node's top-level slot, made on first use.
+    Slot& slot(Node& node, int index);
+
+private:
+    struct Key {
+        const Node* node;
+        int index;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const noexcept
+        {
+            return std::hash<const void*>()(key.node) * 31u + static_cast<size_t>(key.index);
+        }
+    };
+    double m_seconds;
+    std::unordered_map<Key, std::unique_ptr<Slot>, KeyHash> m_slots;
+};
+
+} // namespace vnhost
