@@ -6,8 +6,11 @@
 #include <maya/MSyntax.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 #include <vector>
+
+class MSelectionList;
 
 namespace vnhost {
 
@@ -67,6 +70,8 @@ struct ParseData {
     std::vector<std::string> objects;
     /// The objects came from the active selection (no objects given).
     bool objectsFromSelection = false;
+    /// The objects as scene items (MArgDatabase with the kSelectionList format).
+    std::shared_ptr<MSelectionList> objectList;
     bool query = false;
     bool edit = false;
 

@@ -34,6 +34,12 @@ public:
         script::Value& result, const script::SourceLocation& where) override;
 };
 
+/// The name of the innermost command that is running, or "" outside commands; messages of code
+/// running inside a command start with it.
+std::string runningCommandName();
+/// Where the innermost running command was called from (an empty location outside commands).
+script::SourceLocation runningCommandLocation();
+
 /// The session's interpreter, over CommandRunner; made on first use.
 script::Interpreter& interpreter();
 
@@ -41,6 +47,12 @@ script::Interpreter& interpreter();
 /// `display`, records its undoable commands only when `undo`. Returns whether the text ran to
 /// its end; `result` (when given) receives its value.
 bool executeScript(const std::string& text, bool display, bool undo, script::Value* result);
+
+/// Script text queued by MGlobal::executeCommandOnIdle; runIdleCommands runs and empties the
+/// queue (the host calls it when it goes idle: after each typed or batch script text). A text
+/// queued while the queue runs waits for the next idle time.
+void queueIdleCommand(const std::string& text, bool display);
+void runIdleCommands();
 
 /// The text of a command invocation as a user would type it: the name, then each argument,
 /// strings quoted when they are not plain words or flags ("setAttr -type \"string\" a.b \"x y\"").

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 class MPxCommand;
 
@@ -32,7 +33,10 @@ public:
     /// undoIt/redoIt otherwise.
     MStatus undo();
     MStatus redo();
-    /// Deletes every command, the redo tail included.
+    /// Keeps a finished command that cannot be undone (a finalized tool command) until the next
+    /// flush: the host owns it, and it must go before its plug-in does.
+    void retire(std::unique_ptr<MPxCommand> command);
+    /// Deletes every command, the redo tail and retired commands included.
     void flush();
 
     /// The undo state (`undoInfo -state`); turning it off also flushes.
@@ -67,6 +71,7 @@ private:
     void trim();
 
     std::deque<std::unique_ptr<MPxCommand>> m_commands;
+    std::vector<std::unique_ptr<MPxCommand>> m_retired;
     std::size_t m_position = 0;
     std::size_t m_maxLength = kDefaultLength;
     bool m_enabled = true;

@@ -1,0 +1,14 @@
+// Registration of the host's built-in commands.
+#include "command/builtinCommands.h"
+
+#include "command/commandRegistry.h"
+#include "scene/session.h"
+
+namespace vnhost {
+
+void registerBuiltinCommands()
+{
+    registerUndoCommands();
+}
+
+} // namespace vnhost

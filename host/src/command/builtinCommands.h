@@ -1,0 +1,11 @@
+// The groups of built-in commands; registerBuiltinCommands (session.h) registers them all.
+#pragma once
+
+namespace vnhost {
+
+void registerNodeCommands(); ///< createNode, delete, rename, select, ls, nodeType, objExists
+void registerAttributeCommands(); ///< getAttr, setAttr, addAttr, connectAttr, disconnectAttr, ...
+void registerTimeCommands(); ///< currentTime, playbackOptions, currentUnit
+void registerUndoCommands(); ///< undo, redo, undoInfo, flushUndo, help
+
+} // namespace vnhost
