@@ -1,0 +1,149 @@
+// Undoable edits of the DAG.
+#include "base/output.h"
+#include "dag/dagAlgo.h"
+#include "dg/modifierOperation.h"
+#include "dg/nodeTypeRegistry.h"
+#include "dg/scene.h"
+#include "dg/value.h" // the Slot that node.h uses inline
+
+#include <maya/MDagModifier.h>
+#include <maya/MTypeId.h>
+
+#include <memory>
+
+namespace {
+
+using namespace vnhost;
+
+void setStatus(MStatus* out, MStatus status)
+{
+    if (out)
+        *out = status;
+}
+
+/// Adds a node made at record time (and the transform made for it), then takes it out and puts
+/// it back on undo and redo.
+class CreateDagNodeOperation : public ModifierOperation {
+public:
+    explicit CreateDagNodeOperation(MObject top) : m_top(std::move(top)) { }
+
+    MStatus doIt() override
+    {
+        if (m_detached) {
+            const MStatus status = Scene::instance().restore(m_record);
+            if (status)
+                m_detached = false;
+            return status;
+        }
+        // First time: the nodes were made but are not in the scene yet, parent first.
+        std::vector<MObject> nodes = {m_top};
+        for (const MObject& child : dag::childrenOf(m_top))
+            nodes.push_back(child);
+        for (const MObject& node : nodes) {
+            const MStatus status = Scene::instance().addMadeNode(node);
+            if (!status)
+                return status;
+        }
+        return MStatus::kSuccess;
+    }
+
+    MStatus undoIt() override
+    {
+        m_record = DetachedNode();
+        const MStatus status = Scene::instance().detachNode(m_top, &m_record);
+        if (status)
+            m_detached = true;
+        return status;
+    }
+
+private:
+    MObject m_top;
+    DetachedNode m_record;
+    bool m_detached = false;
+};
+
+class ReparentOperation : public ModifierOperation {
+public:
+    ReparentOperation(MObject node, MObject parent)
+        : m_node(std::move(node)), m_parent(std::move(parent))
+    {
+    }
+
+    MStatus doIt() override
+    {
+        m_oldParent = dag::parentOf(m_node);
+        m_oldIndex = dag::indexInParent(m_node);
+        return dag::reparent(m_node, m_parent);
+    }
+
+    MStatus undoIt() override { return dag::reparent(m_node, m_oldParent, m_oldIndex); }
+
+private:
+    MObject m_node;
+    MObject m_parent;
+    MObject m_oldParent;
+    std::size_t m_oldIndex = 0;
+};
+
+} // namespace
+
+MDagModifier::MDagModifier() = default;
+MDagModifier::~MDagModifier() = default;
+
+MObject MDagModifier::createNode(
+    const MTypeId& typeId, const MObject& parent, MStatus* ReturnStatus)
+{
+    const NodeType* type = NodeTypeRegistry::instance().find(typeId);
+    if (!type) {
+        output::error("No node type has the id " + std::to_string(typeId.id()) + ".");
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MObject();
+    }
+    return createNode(MString(type->name.c_str()), parent, ReturnStatus);
+}
+
+MObject MDagModifier::createNode(const MString& type, const MObject& parent, MStatus* ReturnStatus)
+{
+    auto fail = [&](const std::string& why) {
+        output::error(why);
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MObject();
+    };
+    const std::string typeName = type.asChar();
+    const NodeType* nodeType = NodeTypeRegistry::instance().find(typeName);
+    if (!nodeType)
+        return fail("Unknown node type '" + typeName + "'.");
+    if (!nodeType->isDag || nodeType->isAbstract || typeName == "world")
+        return fail("'" + typeName + "' is not a DAG node type that can be created.");
+    const bool underWorld = parent.isNull() || dag::isWorld(parent);
+    if (!underWorld && !parent.hasFn(MFn::kTransform))
+        return fail(
+            "Cannot create a node under '" + dag::nodeName(parent) + "': it is not a transform.");
+
+    Scene& scene = Scene::instance();
+    MStatus status;
+    MObject top;
+    if (nodeType->isShape && underWorld) {
+        top = scene.makeNode("transform", typeName + "#", MObject(), &status);
+        if (status)
+            scene.makeNode(typeName, dag::shapeNameFor(dag::nodeName(top)), top, &status);
+    } else {
+        top = scene.makeNode(typeName, "", underWorld ? MObject() : parent, &status);
+    }
+    setStatus(ReturnStatus, status);
+    if (!status)
+        return MObject();
+    addOperation(std::make_unique<CreateDagNodeOperation>(top));
+    return top;
+}
+
+MStatus MDagModifier::reparentNode(const MObject& node, const MObject& newParent)
+{
+    const std::string why = dag::reparentError(node, newParent);
+    if (!why.empty()) {
+        output::error(why);
+        return MStatus::kInvalidParameter;
+    }
+    addOperation(std::make_unique<ReparentOperation>(node, newParent));
+    return MStatus::kSuccess;
+}

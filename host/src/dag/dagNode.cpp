@@ -1,0 +1,132 @@
+// The base of every node type in the DAG.
+#include "dag/dagNode.h"
+
+#include "dag/attributeAlgo.h"
+#include "dag/dagAlgo.h"
+
+#include <maya/MArrayDataBuilder.h>
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDGContext.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFnMatrixAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MPlug.h>
+
+namespace vnhost::dag {
+
+MObject DagNode::visibility;
+MObject DagNode::intermediateObject;
+MObject DagNode::templated;
+MObject DagNode::worldMatrix;
+MObject DagNode::worldInverseMatrix;
+MObject DagNode::parentMatrix;
+MObject DagNode::parentInverseMatrix;
+
+namespace {
+
+MObject makeMatrixOutput(const char* longName, const char* shortName)
+{
+    MFnMatrixAttribute fn;
+    MObject attr = fn.create(longName, shortName, MFnMatrixAttribute::kDouble);
+    fn.setArray(true);
+    fn.setUsesArrayDataBuilder(true);
+    fn.setWritable(false);
+    fn.setStorable(false);
+    fn.setAffectsWorldSpace(true);
+    fn.setWorldSpace(true);
+    return attr;
+}
+
+MStatus writeFirstElement(MDataBlock& block, const MObject& attribute, const MMatrix& value)
+{
+    MStatus status;
+    MArrayDataHandle array = block.outputArrayValue(attribute, &status);
+    if (!status)
+        return status;
+    MArrayDataBuilder builder = array.builder(&status);
+    if (!status)
+        return status;
+    MDataHandle element = builder.addElement(0, &status);
+    if (!status)
+        return status;
+    element.asMatrix() = value;
+    element.setClean();
+    status = array.set(builder);
+    if (!status)
+        return status;
+    return array.setAllClean();
+}
+
+} // namespace
+
+MStatus DagNode::initialize()
+{
+    visibility = makeBool("visibility", "v", true, true);
+    intermediateObject = makeBool("intermediateObject", "io", false, false);
+    templated = makeBool("template", "tmp", false, false);
+    worldMatrix = makeMatrixOutput("worldMatrix", "wm");
+    worldInverseMatrix = makeMatrixOutput("worldInverseMatrix", "wim");
+    parentMatrix = makeMatrixOutput("parentMatrix", "pm");
+    parentInverseMatrix = makeMatrixOutput("parentInverseMatrix", "pim");
+    for (const MObject* attr : {&visibility, &intermediateObject, &templated, &worldMatrix,
+             &worldInverseMatrix, &parentMatrix, &parentInverseMatrix}) {
+        const MStatus status = addAttribute(*attr);
+        if (!status)
+            return status;
+    }
+    return MStatus::kSuccess;
+}
+
+bool DagNode::isWorldOutput(const MObject& attribute)
+{
+    return attribute == worldMatrix || attribute == worldInverseMatrix || attribute == parentMatrix
+        || attribute == parentInverseMatrix;
+}
+
+MStatus DagNode::compute(const MPlug& plug, MDataBlock& block)
+{
+    if (isWorldOutput(plug.attribute()))
+        return computeWorldOutputs(
+            thisMObject(), block, localMatrix(block), inheritsParentTransform(block));
+    return MStatus::kUnknownParameter;
+}
+
+MStatus DagNode::setDependentsDirty(const MPlug& plugBeingDirtied, MPlugArray&)
+{
+    if (affectsWorldMatrix(plugBeingDirtied.attribute()))
+        dirtyWorldOutputs(thisMObject(), false);
+    return MStatus::kSuccess;
+}
+
+bool DagNode::affectsWorldMatrix(const MObject&) const
+{
+    return false;
+}
+
+MMatrix DagNode::localMatrix(MDataBlock&)
+{
+    return MMatrix();
+}
+
+bool DagNode::inheritsParentTransform(MDataBlock&)
+{
+    return true;
+}
+
+MStatus DagNode::computeWorldOutputs(
+    const MObject& node, MDataBlock& block, const MMatrix& local, bool inheritsParent)
+{
+    const MMatrix parent = parentWorldMatrix(node, block.context());
+    const MMatrix world = inheritsParent ? local * parent : local;
+    MStatus status = writeFirstElement(block, worldMatrix, world);
+    if (status)
+        status = writeFirstElement(block, worldInverseMatrix, world.inverse());
+    if (status)
+        status = writeFirstElement(block, parentMatrix, parent);
+    if (status)
+        status = writeFirstElement(block, parentInverseMatrix, parent.inverse());
+    return status;
+}
+
+} // namespace vnhost::dag
