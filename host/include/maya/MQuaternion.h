@@ -42,8 +42,9 @@ public:
     MEulerRotation asEulerRotation() const;
 
     MQuaternion& setAxisAngle(const MVector& axis, double theta);
-    /// The unit axis and the angle in [0, 2·pi) of this rotation. The identity gives the X axis
-    /// and 0. Returns false (and the identity's values) for the zero quaternion.
+    /// The unit axis (the direction of x, y, z) and the angle, in [0, 2·pi], of this rotation:
+    /// above pi when w < 0. The identity gives the X axis and 0. Returns false (and the
+    /// identity's values) for the zero quaternion.
     bool getAxisAngle(MVector& axis, double& theta) const;
     MQuaternion& setToXAxis(double theta);
     MQuaternion& setToYAxis(double theta);

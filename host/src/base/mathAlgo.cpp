@@ -272,9 +272,11 @@ MEulerRotation eulerFromRotation(const MMatrix& rotation, MEulerRotation::Rotati
 
     // For Rx(a)·Ry(b)·Rz(c): m02 = -sin b, (m12, m22) = cos b·(sin a, cos a). The last angle
     // is solved from the rows with the first one removed, which stays exact near gimbal lock.
+    // At the lock (cos b = 0) only a ± c is defined; a then takes all of it, from
+    // (m11, m21) = (cos a, -sin a) when c = 0, and c comes out 0.
     const double cosB = std::hypot(m[0][0], m[0][1]);
     const double b = std::atan2(-m[0][2], cosB);
-    const double a = cosB > 1.0e-12 ? std::atan2(m[1][2], m[2][2]) : 0.0;
+    const double a = cosB > 1.0e-12 ? std::atan2(m[1][2], m[2][2]) : std::atan2(-m[2][1], m[1][1]);
     const double sa = std::sin(a), ca = std::cos(a);
     const double c = std::atan2(sa * m[2][0] - ca * m[1][0], ca * m[1][1] - sa * m[2][1]);
 

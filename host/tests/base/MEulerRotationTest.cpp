@@ -96,6 +96,11 @@ TEST(MEulerRotationTest, DecomposeReproducesTheMatrixAtAndNearGimbalLock)
                 EXPECT_TRUE(matricesNear(back.asMatrix(), e.asMatrix(), 1e-12)) << back;
                 for (int i = 0; i < 3; ++i)
                     EXPECT_TRUE(std::isfinite(back[i]));
+                if (offset == 0.0) {
+                    // Locked: the last axis of the order takes no share of the rotation.
+                    static const int last[] = {2, 0, 1, 1, 2, 0};
+                    EXPECT_NEAR(back[last[order]], 0.0, 1e-15) << back;
+                }
             }
         }
     }
