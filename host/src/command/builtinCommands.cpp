@@ -8,6 +8,9 @@ namespace vnhost {
 
 void registerBuiltinCommands()
 {
+    registerNodeCommands();
+    registerAttributeCommands();
+    registerTimeCommands();
     registerUndoCommands();
 }
 

@@ -1,0 +1,1224 @@
+// Attribute commands: getAttr, setAttr, addAttr, connectAttr, disconnectAttr, listConnections,
+// isConnected.
+#include "base/output.h"
+#include "command/argValue.h"
+#include "command/builtinCommands.h"
+#include "command/commandAlgo.h"
+#include "command/commandRegistry.h"
+#include "dg/attribute.h"
+#include "dg/node.h"
+#include "dg/value.h"
+
+#include <maya/MAngle.h>
+#include <maya/MArgDatabase.h>
+#include <maya/MArgList.h>
+#include <maya/MDGContext.h>
+#include <maya/MDGContextGuard.h>
+#include <maya/MDistance.h>
+#include <maya/MDoubleArray.h>
+#include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnDoubleArrayData.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnIntArrayData.h>
+#include <maya/MFnMatrixAttribute.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MFnMessageAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MFnStringArrayData.h>
+#include <maya/MFnTypedAttribute.h>
+#include <maya/MFnUnitAttribute.h>
+#include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
+#include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
+#include <maya/MStringArray.h>
+#include <maya/MSyntax.h>
+#include <maya/MTime.h>
+
+#include <cmath>
+#include <map>
+
+namespace vnhost {
+namespace {
+
+using script::Value;
+
+std::string plugName(const MPlug& plug)
+{
+    return plug.name().str();
+}
+
+bool isIntegral(ValueType type)
+{
+    switch (type) {
+    case ValueType::Bool:
+    case ValueType::Char:
+    case ValueType::Short:
+    case ValueType::Int:
+    case ValueType::Int64:
+    case ValueType::Short2:
+    case ValueType::Short3:
+    case ValueType::Int2:
+    case ValueType::Int3: return true;
+    default: return false;
+    }
+}
+
+// --- reading --------------------------------------------------------------------------------
+
+// A scalar numeric plug in the UI unit.
+double readNumber(const MPlug& plug)
+{
+    const Attribute* attribute = plug.attributeObject();
+    if (attribute->kind() == Attribute::Kind::Unit) {
+        switch (attribute->unitType()) {
+        case MFnUnitAttribute::kAngle: return plug.asMAngle().as(MAngle::uiUnit());
+        case MFnUnitAttribute::kDistance: return plug.asMDistance().as(MDistance::uiUnit());
+        case MFnUnitAttribute::kTime: return plug.asMTime().as(MTime::uiUnit());
+        default: break;
+        }
+    }
+    return plug.asDouble();
+}
+
+bool isScalarNumeric(const Attribute* attribute)
+{
+    return componentCount(attribute->valueType()) == 1 && !attribute->isPacked();
+}
+
+MStatus readValue(const MPlug& plug, Value& out, std::string& error);
+
+// Appends the numbers a plug holds (scalars, packed tuples, numeric compounds) to `numbers`.
+MStatus readNumbers(const MPlug& plug, std::vector<double>& numbers, std::string& error)
+{
+    Value value;
+    const MStatus status = readValue(plug, value, error);
+    if (!status)
+        return status;
+    if (value.isNumber()) {
+        numbers.push_back(value.asFloat());
+        return MStatus::kSuccess;
+    }
+    if (value.type() == Value::Type::FloatArray || value.type() == Value::Type::IntArray) {
+        for (double v : value.asFloatArray())
+            numbers.push_back(v);
+        return MStatus::kSuccess;
+    }
+    error = "'" + plugName(plug) + "' does not hold numbers.";
+    return MStatus::kInvalidParameter;
+}
+
+// getAttr's value of a plug: numbers as Int or Float (UI units), tuples and numeric compounds
+// as arrays, matrices as 16 floats, strings as String, the elements of an array plug together.
+MStatus readValue(const MPlug& plug, Value& out, std::string& error)
+{
+    const Attribute* attribute = plug.attributeObject();
+    const std::string name = plugName(plug);
+    if (attribute->flags.array && !plug.isElement()) {
+        MPlug array = plug;
+        MIntArray indices;
+        array.getExistingArrayAttributeIndices(indices);
+        std::vector<double> numbers;
+        for (unsigned int i = 0; i < indices.length(); ++i) {
+            const MStatus status = readNumbers(
+                plug.elementByLogicalIndex(static_cast<unsigned int>(indices[i])), numbers, error);
+            if (!status)
+                return status;
+        }
+        out = Value(numbers);
+        return MStatus::kSuccess;
+    }
+    if (attribute->kind() == Attribute::Kind::Message) {
+        error = "'" + name + "' is a message attribute; it has no value.";
+        return MStatus::kInvalidParameter;
+    }
+    const ValueType type = attribute->valueType();
+    if (isScalarNumeric(attribute)) {
+        if (isIntegral(type) || attribute->kind() == Attribute::Kind::Enum)
+            out = Value(plug.asInt());
+        else
+            out = Value(readNumber(plug));
+        return MStatus::kSuccess;
+    }
+    switch (type) {
+    case ValueType::Matrix:
+    case ValueType::FloatMatrix: {
+        MFnMatrixData data(plug.asMObject());
+        const MMatrix& matrix = data.matrix();
+        std::vector<double> numbers;
+        for (unsigned int r = 0; r < 4; ++r)
+            for (unsigned int c = 0; c < 4; ++c)
+                numbers.push_back(matrix[r][c]);
+        out = Value(numbers);
+        return MStatus::kSuccess;
+    }
+    case ValueType::String: out = Value(plug.asString().str()); return MStatus::kSuccess;
+    case ValueType::Data: {
+        const MObject data = plug.asMObject();
+        switch (attribute->dataType()) {
+        case MFnData::kDoubleArray: {
+            MDoubleArray values = MFnDoubleArrayData(data).array();
+            out = Value(std::vector<double>(values.items()));
+            return MStatus::kSuccess;
+        }
+        case MFnData::kIntArray: {
+            MIntArray values = MFnIntArrayData(data).array();
+            out = Value(std::vector<int>(values.items()));
+            return MStatus::kSuccess;
+        }
+        case MFnData::kStringArray: {
+            MStringArray values = MFnStringArrayData(data).array();
+            std::vector<std::string> texts;
+            for (unsigned int i = 0; i < values.length(); ++i)
+                texts.push_back(values[i].str());
+            out = Value(texts);
+            return MStatus::kSuccess;
+        }
+        default: break;
+        }
+        error = "'" + name + "' holds data that getAttr cannot show.";
+        return MStatus::kInvalidParameter;
+    }
+    default: break;
+    }
+    // Packed tuples and other compounds: the numbers of the children in order.
+    if (attribute->children().empty()) {
+        error = "'" + name + "' holds no value getAttr can show.";
+        return MStatus::kInvalidParameter;
+    }
+    std::vector<double> numbers;
+    bool integral = true;
+    for (unsigned int i = 0; i < plug.numChildren(); ++i) {
+        const MPlug child = plug.child(i);
+        integral = integral && isIntegral(child.attributeObject()->valueType());
+        const MStatus status = readNumbers(child, numbers, error);
+        if (!status)
+            return status;
+    }
+    if (integral) {
+        std::vector<int> ints;
+        for (double v : numbers)
+            ints.push_back(static_cast<int>(v));
+        out = Value(ints);
+    } else {
+        out = Value(numbers);
+    }
+    return MStatus::kSuccess;
+}
+
+// The type name getAttr -type reports.
+std::string typeNameOf(const MPlug& plug)
+{
+    const Attribute* attribute = plug.attributeObject();
+    if (attribute->flags.array && !plug.isElement())
+        return "TdataCompound";
+    switch (attribute->kind()) {
+    case Attribute::Kind::Message: return "message";
+    case Attribute::Kind::Enum: return "enum";
+    case Attribute::Kind::Unit:
+        switch (attribute->unitType()) {
+        case MFnUnitAttribute::kAngle: return "doubleAngle";
+        case MFnUnitAttribute::kDistance: return "doubleLinear";
+        case MFnUnitAttribute::kTime: return "time";
+        default: return "double";
+        }
+    case Attribute::Kind::Matrix: return "matrix";
+    case Attribute::Kind::Typed:
+        switch (attribute->dataType()) {
+        case MFnData::kString: return "string";
+        case MFnData::kMatrix: return "matrix";
+        case MFnData::kDoubleArray: return "doubleArray";
+        case MFnData::kIntArray: return "Int32Array";
+        case MFnData::kStringArray: return "stringArray";
+        case MFnData::kPointArray: return "pointArray";
+        case MFnData::kVectorArray: return "vectorArray";
+        case MFnData::kMesh: return "mesh";
+        default: return "data";
+        }
+    default: break;
+    }
+    switch (attribute->valueType()) {
+    case ValueType::Bool: return "bool";
+    case ValueType::Char: return "char";
+    case ValueType::Short: return "short";
+    case ValueType::Int: return "long";
+    case ValueType::Int64: return "int64";
+    case ValueType::Float: return "float";
+    case ValueType::Double: return "double";
+    case ValueType::Short2: return "short2";
+    case ValueType::Short3: return "short3";
+    case ValueType::Int2: return "long2";
+    case ValueType::Int3: return "long3";
+    case ValueType::Float2: return "float2";
+    case ValueType::Float3: return "float3";
+    case ValueType::Double2: return "double2";
+    case ValueType::Double3: return "double3";
+    case ValueType::Double4: return "double4";
+    case ValueType::Matrix: return "matrix";
+    case ValueType::FloatMatrix: return "fltMatrix";
+    case ValueType::String: return "string";
+    default: return "TdataCompound";
+    }
+}
+
+/// getAttr PLUG [-time T] [-type]: the plug's value (see readValue), at time T when given.
+class GetAttrCommand : public MPxCommand {
+public:
+    static void* creator() { return new GetAttrCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-t", "-time", MSyntax::kTime);
+        syntax.addFlag("-typ", "-type");
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        MPlug plug;
+        status = findPlug("getAttr", objects[0].str(), plug);
+        if (!status)
+            return status;
+        if (parsed.isFlagSet("-typ")) {
+            setResult(MString(typeNameOf(plug)));
+            return MStatus::kSuccess;
+        }
+        Value value;
+        std::string error;
+        if (parsed.isFlagSet("-t")) {
+            MDGContextGuard atTime(MDGContext(parsed.flagArgumentMTime("-t", 0)));
+            status = readValue(plug, value, error);
+        } else {
+            status = readValue(plug, value, error);
+        }
+        if (!status)
+            return commandError("getAttr", error, status);
+        setCommandValue(value);
+        return MStatus::kSuccess;
+    }
+
+private:
+    static void setCommandValue(const Value& value)
+    {
+        switch (value.type()) {
+        case Value::Type::Int: setResult(value.asInt()); break;
+        case Value::Type::Float: setResult(value.asFloat()); break;
+        case Value::Type::String: setResult(MString(value.asString())); break;
+        case Value::Type::IntArray: {
+            MIntArray array;
+            for (int v : value.asIntArray())
+                array.append(v);
+            setResult(array);
+            break;
+        }
+        case Value::Type::StringArray: {
+            MStringArray array;
+            for (const std::string& v : value.asStringArray())
+                array.append(MString(v));
+            setResult(array);
+            break;
+        }
+        default: {
+            MDoubleArray array;
+            for (double v : value.asFloatArray())
+                array.append(v);
+            setResult(array);
+        }
+        }
+    }
+};
+
+// --- writing --------------------------------------------------------------------------------
+
+// Queues a UI-unit number for a scalar numeric plug.
+MStatus queueNumber(MDGModifier& modifier, const MPlug& plug, double value)
+{
+    const Attribute* attribute = plug.attributeObject();
+    if (attribute->kind() == Attribute::Kind::Unit) {
+        switch (attribute->unitType()) {
+        case MFnUnitAttribute::kAngle:
+            return modifier.newPlugValueMAngle(plug, MAngle(value, MAngle::uiUnit()));
+        case MFnUnitAttribute::kDistance:
+            return modifier.newPlugValueMDistance(plug, MDistance(value, MDistance::uiUnit()));
+        case MFnUnitAttribute::kTime:
+            return modifier.newPlugValueMTime(plug, MTime(value, MTime::uiUnit()));
+        default: break;
+        }
+    }
+    switch (attribute->valueType()) {
+    case ValueType::Bool: return modifier.newPlugValueBool(plug, value != 0.0);
+    case ValueType::Char:
+    case ValueType::Short:
+    case ValueType::Int:
+        return modifier.newPlugValueInt(plug, static_cast<int>(std::lround(value)));
+    case ValueType::Int64:
+        return modifier.newPlugValueInt64(plug, static_cast<MInt64>(std::llround(value)));
+    case ValueType::Float: return modifier.newPlugValueFloat(plug, static_cast<float>(value));
+    default: return modifier.newPlugValueDouble(plug, value);
+    }
+}
+
+// The scalar plugs a list of numbers goes into, in order: the plug itself, or its children.
+bool numericTargets(const MPlug& plug, std::vector<MPlug>& targets)
+{
+    const Attribute* attribute = plug.attributeObject();
+    if (attribute->flags.array && !plug.isElement())
+        return false;
+    if (isScalarNumeric(attribute) && attribute->kind() != Attribute::Kind::Message) {
+        targets.push_back(plug);
+        return true;
+    }
+    if (attribute->children().empty())
+        return false;
+    for (unsigned int i = 0; i < plug.numChildren(); ++i)
+        if (!numericTargets(plug.child(i), targets))
+            return false;
+    return true;
+}
+
+// "node.attr[2:5]": the array plug text and the index range.
+bool splitRange(const std::string& text, std::string& base, unsigned int& first, unsigned int& last)
+{
+    if (text.empty() || text.back() != ']')
+        return false;
+    const size_t open = text.rfind('[');
+    const size_t colon = text.find(':', open == std::string::npos ? 0 : open);
+    if (open == std::string::npos || colon == std::string::npos || colon > text.size() - 2)
+        return false;
+    const std::string from = text.substr(open + 1, colon - open - 1);
+    const std::string to = text.substr(colon + 1, text.size() - colon - 2);
+    if (from.empty() || to.empty() || from.find_first_not_of("0123456789") != std::string::npos
+        || to.find_first_not_of("0123456789") != std::string::npos || from.size() > 9
+        || to.size() > 9)
+        return false;
+    first = static_cast<unsigned int>(std::stoul(from));
+    last = static_cast<unsigned int>(std::stoul(to));
+    base = text.substr(0, open);
+    return first <= last;
+}
+
+std::string plural(size_t count, const std::string& word)
+{
+    return std::to_string(count) + " " + word + (count == 1 ? "" : "s");
+}
+
+/// setAttr PLUG VALUES... [-type T] [-l on|off]: sets a plug (numbers in the UI
+/// unit; tuples and numeric compounds take one number per child; -type string, double2/3,
+/// float2/3, long2/3, short2/3, matrix, doubleArray, Int32Array, stringArray); "a.arr[0:2]" sets
+/// several elements. Undo restores the old values.
+class SetAttrCommand : public ModifierCommand {
+public:
+    static void* creator() { return new SetAttrCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-typ", "-type", MSyntax::kString);
+        syntax.addFlag("-l", "-lock", MSyntax::kBoolean);
+        syntax.setObjectType(MSyntax::kStringObjects, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        std::vector<Value> items = positionalArgs(syntax(), args);
+        const std::string text = argText(items.front());
+        items.erase(items.begin());
+
+        std::vector<MPlug> plugs;
+        std::string base;
+        unsigned int first = 0, last = 0;
+        if (splitRange(text, base, first, last)) {
+            MPlug array;
+            status = findPlug("setAttr", base, array);
+            if (!status)
+                return status;
+            if (!array.isArray())
+                return commandError("setAttr", "'" + plugName(array) + "' is not an array.");
+            for (unsigned int i = first; i <= last; ++i)
+                plugs.push_back(array.elementByLogicalIndex(i));
+        } else {
+            MPlug plug;
+            status = findPlug("setAttr", text, plug);
+            if (!status)
+                return status;
+            plugs.push_back(plug);
+        }
+
+        // Only -lock off unlocks a locked plug before its value is set.
+        const bool unlocking = parsed.isFlagSet("-l") && !parsed.flagArgumentBool("-l", 0);
+        if (!items.empty() && !unlocking)
+            for (const MPlug& plug : plugs)
+                if (plug.isLocked())
+                    return commandError("setAttr", "'" + plugName(plug) + "' is locked.");
+        if (items.empty() && !parsed.isFlagSet("-l"))
+            return commandError("setAttr", "Give a value for '" + text + "'.");
+        if (parsed.isFlagSet("-l")) {
+            m_lock = parsed.flagArgumentBool("-l", 0) ? 1 : 0;
+            for (const MPlug& plug : plugs)
+                m_locks.push_back({plug, plug.isLocked()});
+        }
+        if (unlocking)
+            applyLocks();
+        if (parsed.isFlagSet("-typ"))
+            status = queueTyped(parsed.flagArgumentString("-typ", 0).str(), plugs, items);
+        else if (!items.empty())
+            status = queueNumbers(plugs, items);
+        if (!status) {
+            restoreLocks();
+            return status;
+        }
+        status = redoIt();
+        if (!status)
+            restoreLocks();
+        return status;
+    }
+
+    MStatus redoIt() override
+    {
+        // Unlock before the values change, lock after.
+        if (m_lock == 0)
+            applyLocks();
+        const MStatus status = ModifierCommand::redoIt();
+        if (status && m_lock == 1)
+            applyLocks();
+        return status;
+    }
+
+    MStatus undoIt() override
+    {
+        for (auto& [plug, locked] : m_locks)
+            plug.setLocked(false);
+        const MStatus status = ModifierCommand::undoIt();
+        restoreLocks();
+        return status;
+    }
+
+private:
+    MStatus checkSettable(const MPlug& plug)
+    {
+        if (plug.isDestination()) {
+            const MPlug source = plug.source();
+            return commandError("setAttr",
+                "'" + plugName(plug) + "' is connected from '" + plugName(source)
+                    + "'; it cannot be set.");
+        }
+        return MStatus::kSuccess;
+    }
+
+    MStatus queueNumbers(const std::vector<MPlug>& plugs, const std::vector<Value>& items)
+    {
+        std::vector<MPlug> targets;
+        for (const MPlug& plug : plugs) {
+            const Attribute* attribute = plug.attributeObject();
+            const ValueType type = attribute->valueType();
+            if (type == ValueType::String)
+                return commandError("setAttr",
+                    "'" + plugName(plug)
+                        + "' is a string attribute; give -type \"string\" and a string.");
+            if (type == ValueType::Matrix || type == ValueType::FloatMatrix)
+                return commandError("setAttr",
+                    "'" + plugName(plug)
+                        + "' is a matrix attribute; give -type \"matrix\" and 16 numbers.");
+            if (attribute->kind() == Attribute::Kind::Message)
+                return commandError(
+                    "setAttr", "'" + plugName(plug) + "' is a message attribute; it has no value.");
+            if (attribute->flags.array && !plug.isElement())
+                return commandError("setAttr",
+                    "'" + plugName(plug) + "' is an array; set its elements (\"" + plugName(plug)
+                        + "[0]\").");
+            if (!numericTargets(plug, targets))
+                return commandError("setAttr", "'" + plugName(plug) + "' does not take numbers.");
+        }
+        if (items.size() != targets.size()) {
+            const std::string what = plugs.size() == 1 ? "'" + plugName(plugs[0]) + "'"
+                                                       : plural(plugs.size(), "element");
+            return commandError("setAttr",
+                what + " needs " + plural(targets.size(), "number") + "; "
+                    + std::to_string(items.size()) + " given.");
+        }
+        for (size_t i = 0; i < targets.size(); ++i) {
+            double number = 0.0;
+            if (!argNumber(items[i], number))
+                return commandError("setAttr",
+                    "'" + plugName(targets[i]) + "' needs a number, not '" + argText(items[i])
+                        + "'.");
+            const Attribute* attribute = targets[i].attributeObject();
+            if (attribute->kind() == Attribute::Kind::Enum) {
+                bool known = false;
+                for (const auto& field : attribute->fields())
+                    known = known || field.second == number;
+                if (!known || number != std::trunc(number))
+                    return commandError("setAttr",
+                        argText(items[i]) + " is not a field of '" + plugName(targets[i]) + "'.");
+            }
+        }
+        for (size_t i = 0; i < targets.size(); ++i) {
+            MStatus status = checkSettable(targets[i]);
+            if (!status)
+                return status;
+            double number = 0.0;
+            argNumber(items[i], number);
+            status = queueNumber(modifier(), targets[i], number);
+            if (!status)
+                return commandError(
+                    "setAttr", "Cannot set '" + plugName(targets[i]) + "'.", status);
+        }
+        return MStatus::kSuccess;
+    }
+
+    MStatus queueTyped(
+        const std::string& type, const std::vector<MPlug>& plugs, const std::vector<Value>& items)
+    {
+        static const std::map<std::string, size_t> kTuples
+            = {{"double2", 2}, {"double3", 3}, {"double4", 4}, {"float2", 2}, {"float3", 3},
+                {"long2", 2}, {"long3", 3}, {"short2", 2}, {"short3", 3}};
+        if (kTuples.count(type))
+            return queueTuple(type, kTuples.at(type), plugs, items);
+        if (plugs.size() != 1)
+            return commandError("setAttr", "-type " + type + " sets one plug, not a range.");
+        const MPlug& plug = plugs[0];
+        const Attribute* attribute = plug.attributeObject();
+        MStatus status = checkSettable(plug);
+        if (!status)
+            return status;
+        auto mismatch = [&]() {
+            return commandError("setAttr",
+                "'" + plugName(plug) + "' is of type " + typeNameOf(plug) + "; -type " + type
+                    + " does not fit it.");
+        };
+        if (type == "string") {
+            if (attribute->valueType() != ValueType::String)
+                return mismatch();
+            if (items.size() != 1 || items[0].type() != Value::Type::String)
+                return commandError(
+                    "setAttr", "'" + plugName(plug) + "' needs one string with -type string.");
+            return modifier().newPlugValueString(plug, MString(argText(items[0])));
+        }
+        if (type == "matrix") {
+            if (attribute->valueType() != ValueType::Matrix
+                && attribute->valueType() != ValueType::FloatMatrix)
+                return mismatch();
+            std::vector<double> numbers;
+            status = readItemNumbers(plug, items, 16, numbers);
+            if (!status)
+                return status;
+            MMatrix matrix;
+            for (unsigned int i = 0; i < 16; ++i)
+                matrix[i / 4][i % 4] = numbers[i];
+            MFnMatrixData data;
+            return modifier().newPlugValue(plug, data.create(matrix));
+        }
+        if (type == "doubleArray" || type == "Int32Array" || type == "stringArray") {
+            const MFnData::Type wanted = type == "doubleArray" ? MFnData::kDoubleArray
+                : type == "Int32Array"                         ? MFnData::kIntArray
+                                                               : MFnData::kStringArray;
+            if (attribute->valueType() != ValueType::Data || attribute->dataType() != wanted)
+                return mismatch();
+            // A count, then that many values.
+            double count = 0.0;
+            if (items.empty() || !argNumber(items[0], count) || count < 0
+                || count != std::trunc(count) || items.size() != static_cast<size_t>(count) + 1)
+                return commandError("setAttr",
+                    "-type " + type + " needs the number of values and then the values for '"
+                        + plugName(plug) + "'.");
+            const std::vector<Value> values(items.begin() + 1, items.end());
+            if (wanted == MFnData::kStringArray) {
+                MStringArray texts;
+                for (const Value& v : values)
+                    texts.append(MString(argText(v)));
+                MFnStringArrayData data;
+                return modifier().newPlugValue(plug, data.create(texts));
+            }
+            std::vector<double> numbers;
+            status = readItemNumbers(plug, values, values.size(), numbers);
+            if (!status)
+                return status;
+            if (wanted == MFnData::kDoubleArray) {
+                MDoubleArray array;
+                for (double v : numbers)
+                    array.append(v);
+                MFnDoubleArrayData data;
+                return modifier().newPlugValue(plug, data.create(array));
+            }
+            MIntArray array;
+            for (double v : numbers)
+                array.append(static_cast<int>(std::lround(v)));
+            MFnIntArrayData data;
+            return modifier().newPlugValue(plug, data.create(array));
+        }
+        return commandError("setAttr", "Unknown -type '" + type + "'.");
+    }
+
+    MStatus queueTuple(const std::string& type, size_t count, const std::vector<MPlug>& plugs,
+        const std::vector<Value>& items)
+    {
+        for (const MPlug& plug : plugs) {
+            std::vector<MPlug> targets;
+            if (!numericTargets(plug, targets) || targets.size() != count)
+                return commandError("setAttr",
+                    "'" + plugName(plug) + "' is of type " + typeNameOf(plug) + "; -type " + type
+                        + " does not fit it.");
+        }
+        if (items.size() != count * plugs.size())
+            return commandError("setAttr",
+                "-type " + type + " needs " + plural(count * plugs.size(), "number") + "; "
+                    + std::to_string(items.size()) + " given.");
+        return queueNumbers(plugs, items);
+    }
+
+    static MStatus readItemNumbers(const MPlug& plug, const std::vector<Value>& items, size_t count,
+        std::vector<double>& numbers)
+    {
+        if (items.size() != count)
+            return commandError("setAttr",
+                "'" + plugName(plug) + "' needs " + plural(count, "number") + "; "
+                    + std::to_string(items.size()) + " given.");
+        for (const Value& item : items) {
+            double number = 0.0;
+            if (!argNumber(item, number))
+                return commandError("setAttr",
+                    "'" + plugName(plug) + "' needs numbers, not '" + argText(item) + "'.");
+            numbers.push_back(number);
+        }
+        return MStatus::kSuccess;
+    }
+
+    void applyLocks()
+    {
+        for (auto& [plug, locked] : m_locks)
+            plug.setLocked(m_lock == 1);
+    }
+    void restoreLocks()
+    {
+        for (auto& [plug, locked] : m_locks)
+            plug.setLocked(locked);
+    }
+
+    int m_lock = -1; ///< -1: -lock not given
+    std::vector<std::pair<MPlug, bool>> m_locks; ///< each plug and whether it was locked
+};
+
+// --- addAttr ----------------------------------------------------------------------------------
+
+/// A compound (or numeric tuple) given by addAttr that waits for its children (-parent).
+struct PendingCompound {
+    MObject node;
+    std::string longName;
+    std::string shortName;
+    std::string type; ///< "compound", "double3", ...
+    unsigned int childCount = 0;
+    bool multi = false;
+    bool keyable = false;
+    std::vector<MObject> children;
+};
+
+std::vector<PendingCompound>& pendingCompounds()
+{
+    static std::vector<PendingCompound> s_pending;
+    return s_pending;
+}
+
+// Fields of -enumName "a:b:c" or "a=1:b=4" (a field without a value takes the previous one + 1).
+bool parseEnumFields(const std::string& text, std::vector<std::pair<std::string, short>>& fields)
+{
+    short next = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find(':', start), text.size());
+        std::string field = text.substr(start, end - start);
+        if (!field.empty()) {
+            const size_t equals = field.find('=');
+            short value = next;
+            if (equals != std::string::npos) {
+                const std::string number = field.substr(equals + 1);
+                double parsed = 0.0;
+                if (!argNumber(Value(number), parsed) || parsed != std::trunc(parsed)
+                    || std::fabs(parsed) > 32767)
+                    return false;
+                value = static_cast<short>(parsed);
+                field = field.substr(0, equals);
+            }
+            if (field.empty())
+                return false;
+            fields.emplace_back(field, value);
+            next = static_cast<short>(value + 1);
+        }
+        start = end + 1;
+    }
+    return !fields.empty();
+}
+
+/// addAttr -ln NAME [-sn S] [-at TYPE | -dt TYPE] [-min] [-max] [-dv] [-m] [-k on|off]
+/// [-en "a:b"] [-p PARENT] [-nc N] NODE: adds a dynamic attribute. A compound or tuple
+/// (compound, double2/3, float2/3, long2/3, short2/3) is added once its -numberOfChildren (or
+/// tuple size) children have been given with -parent; the command giving the last child adds
+/// the whole attribute.
+class AddAttrCommand : public ModifierCommand {
+public:
+    static void* creator() { return new AddAttrCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-ln", "-longName", MSyntax::kString);
+        syntax.addFlag("-sn", "-shortName", MSyntax::kString);
+        syntax.addFlag("-at", "-attributeType", MSyntax::kString);
+        syntax.addFlag("-dt", "-dataType", MSyntax::kString);
+        syntax.addFlag("-min", "-minValue", MSyntax::kDouble);
+        syntax.addFlag("-max", "-maxValue", MSyntax::kDouble);
+        syntax.addFlag("-dv", "-defaultValue", MSyntax::kDouble);
+        syntax.addFlag("-m", "-multi");
+        syntax.addFlag("-k", "-keyable", MSyntax::kBoolean);
+        syntax.addFlag("-en", "-enumName", MSyntax::kString);
+        syntax.addFlag("-p", "-parent", MSyntax::kString);
+        syntax.addFlag("-nc", "-numberOfChildren", MSyntax::kUnsigned);
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        syntax.useSelectionAsDefault(true);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const std::string nodeName = objects[0].str();
+        const MObject node = findNode(nodeName);
+        if (node.isNull())
+            return fail("No object matches name: '" + nodeName + "'.");
+        if (!parsed.isFlagSet("-ln"))
+            return fail("Give the attribute's -longName.");
+        const std::string longName = parsed.flagArgumentString("-ln", 0).str();
+        const std::string shortName
+            = parsed.isFlagSet("-sn") ? parsed.flagArgumentString("-sn", 0).str() : longName;
+        if (!Attribute::isValidName(longName))
+            return fail("'" + longName + "' is not a valid attribute name.");
+        if (!Attribute::isValidName(shortName))
+            return fail("'" + shortName + "' is not a valid attribute name.");
+        if (parsed.isFlagSet("-at") && parsed.isFlagSet("-dt"))
+            return fail("Give -attributeType or -dataType, not both.");
+        const Node* internal = Node::from(node);
+        for (const std::string& name : {longName, shortName})
+            if (internal->findAttribute(name) || pendingChildNamed(node, name))
+                return fail("'" + nodeName + "' already has an attribute named '" + name + "'.");
+
+        const std::string type = parsed.isFlagSet("-dt") ? parsed.flagArgumentString("-dt", 0).str()
+            : parsed.isFlagSet("-at")                    ? parsed.flagArgumentString("-at", 0).str()
+                                                         : std::string("double");
+        static const std::map<std::string, unsigned int> kTuples = {{"double2", 2}, {"double3", 3},
+            {"float2", 2}, {"float3", 3}, {"long2", 2}, {"long3", 3}, {"short2", 2}, {"short3", 3}};
+        const bool multi = parsed.isFlagSet("-m");
+        const bool keyable = parsed.isFlagSet("-k") && parsed.flagArgumentBool("-k", 0);
+
+        if (!parsed.isFlagSet("-dt") && (type == "compound" || kTuples.count(type))) {
+            if (parsed.isFlagSet("-p"))
+                return fail("A compound inside a compound is not supported; add '" + longName
+                    + "' at the top level.");
+            unsigned int count = 0;
+            if (type == "compound") {
+                if (!parsed.isFlagSet("-nc"))
+                    return fail("A compound needs -numberOfChildren.");
+                parsed.getFlagArgument("-nc", 0, count);
+                if (count == 0)
+                    return fail("A compound needs at least one child.");
+            } else {
+                count = kTuples.at(type);
+            }
+            pendingCompounds().push_back(
+                {node, longName, shortName, type, count, multi, keyable, {}});
+            m_recorded = false;
+            return MStatus::kSuccess;
+        }
+
+        MObject attribute;
+        status = makeAttribute(parsed, longName, shortName, type, attribute);
+        if (!status)
+            return status;
+        MFnAttribute fn(attribute);
+        fn.setArray(multi);
+        fn.setKeyable(keyable);
+        fn.setStorable(true);
+
+        if (parsed.isFlagSet("-p")) {
+            const std::string parentName = parsed.flagArgumentString("-p", 0).str();
+            auto& pending = pendingCompounds();
+            auto found = std::find_if(pending.begin(), pending.end(), [&](const auto& p) {
+                return p.node == node && (p.longName == parentName || p.shortName == parentName);
+            });
+            if (found == pending.end())
+                return fail("'" + nodeName + "' has no compound '" + parentName
+                    + "' waiting for children.");
+            found->children.push_back(attribute);
+            if (found->children.size() < found->childCount) {
+                m_recorded = false;
+                return MStatus::kSuccess;
+            }
+            PendingCompound compound = std::move(*found);
+            pending.erase(found);
+            status = makeCompound(compound, attribute);
+            if (!status)
+                return status;
+        }
+        status = modifier().addAttribute(node, attribute);
+        if (!status)
+            return status;
+        return redoIt();
+    }
+
+    bool isUndoable() const override { return m_recorded; }
+
+private:
+    static MStatus fail(const std::string& message) { return commandError("addAttr", message); }
+
+    static bool pendingChildNamed(const MObject& node, const std::string& name)
+    {
+        for (const PendingCompound& compound : pendingCompounds()) {
+            if (compound.node != node)
+                continue;
+            if (compound.longName == name || compound.shortName == name)
+                return true;
+            for (const MObject& child : compound.children) {
+                MFnAttribute fn(child);
+                if (fn.name().str() == name || fn.shortName().str() == name)
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    static MStatus makeCompound(const PendingCompound& compound, MObject& attribute)
+    {
+        MStatus status;
+        const MString longName(compound.longName), shortName(compound.shortName);
+        if (compound.type == "compound") {
+            MFnCompoundAttribute fn;
+            attribute = fn.create(longName, shortName, &status);
+            for (const MObject& child : compound.children)
+                if (status)
+                    status = fn.addChild(child);
+        } else {
+            MFnNumericAttribute fn;
+            attribute = fn.create(longName, shortName, compound.children[0], compound.children[1],
+                compound.children.size() > 2 ? compound.children[2] : MObject::kNullObj, &status);
+        }
+        if (!status)
+            return fail("Cannot make the compound '" + compound.longName + "' from its children.");
+        MFnAttribute fn(attribute);
+        fn.setArray(compound.multi);
+        fn.setKeyable(compound.keyable);
+        return MStatus::kSuccess;
+    }
+
+    static MStatus makeAttribute(const MArgDatabase& parsed, const std::string& longName,
+        const std::string& shortName, const std::string& type, MObject& attribute)
+    {
+        const MString ln(longName), sn(shortName);
+        MStatus status;
+        const bool hasMin = parsed.isFlagSet("-min"), hasMax = parsed.isFlagSet("-max");
+        const bool hasDefault = parsed.isFlagSet("-dv");
+        const double minValue = hasMin ? parsed.flagArgumentDouble("-min", 0) : 0.0;
+        const double maxValue = hasMax ? parsed.flagArgumentDouble("-max", 0) : 0.0;
+        const double defaultValue = hasDefault ? parsed.flagArgumentDouble("-dv", 0) : 0.0;
+        if (hasMin && hasMax && minValue > maxValue)
+            return fail("-minValue " + formatNumber(minValue) + " is above -maxValue "
+                + formatNumber(maxValue) + ".");
+
+        if (parsed.isFlagSet("-dt")) {
+            static const std::map<std::string, MFnData::Type> kData
+                = {{"string", MFnData::kString}, {"matrix", MFnData::kMatrix},
+                    {"doubleArray", MFnData::kDoubleArray}, {"Int32Array", MFnData::kIntArray},
+                    {"stringArray", MFnData::kStringArray}, {"pointArray", MFnData::kPointArray},
+                    {"vectorArray", MFnData::kVectorArray}, {"mesh", MFnData::kMesh}};
+            auto found = kData.find(type);
+            if (found == kData.end())
+                return fail("Unknown -dataType '" + type + "'.");
+            MFnTypedAttribute fn;
+            attribute = fn.create(ln, sn, found->second, MObject::kNullObj, &status);
+            return status ? MStatus(MStatus::kSuccess) : fail("Cannot make '" + longName + "'.");
+        }
+
+        static const std::map<std::string, MFnNumericData::Type> kNumeric
+            = {{"bool", MFnNumericData::kBoolean}, {"byte", MFnNumericData::kByte},
+                {"char", MFnNumericData::kChar}, {"short", MFnNumericData::kShort},
+                {"long", MFnNumericData::kInt}, {"int", MFnNumericData::kInt},
+                {"float", MFnNumericData::kFloat}, {"double", MFnNumericData::kDouble}};
+        static const std::map<std::string, MFnUnitAttribute::Type> kUnits
+            = {{"doubleLinear", MFnUnitAttribute::kDistance},
+                {"doubleAngle", MFnUnitAttribute::kAngle}, {"time", MFnUnitAttribute::kTime}};
+        if (auto numeric = kNumeric.find(type); numeric != kNumeric.end()) {
+            MFnNumericAttribute fn;
+            attribute = fn.create(ln, sn, numeric->second, defaultValue, &status);
+            if (status && hasMin)
+                fn.setMin(minValue);
+            if (status && hasMax)
+                fn.setMax(maxValue);
+        } else if (auto unit = kUnits.find(type); unit != kUnits.end()) {
+            // Defaults and limits are given in the UI unit.
+            auto internal = [&](double value) {
+                switch (unit->second) {
+                case MFnUnitAttribute::kAngle: return MAngle(value, MAngle::uiUnit()).asRadians();
+                case MFnUnitAttribute::kDistance:
+                    return MDistance(value, MDistance::uiUnit()).asCentimeters();
+                default: return MTime(value, MTime::uiUnit()).as(MTime::kSeconds);
+                }
+            };
+            MFnUnitAttribute fn;
+            attribute = fn.create(ln, sn, unit->second, 0.0, &status);
+            if (status && unit->second == MFnUnitAttribute::kTime) {
+                if (hasDefault)
+                    fn.setDefault(MTime(defaultValue, MTime::uiUnit()));
+                if (hasMin)
+                    fn.setMin(MTime(minValue, MTime::uiUnit()));
+                if (hasMax)
+                    fn.setMax(MTime(maxValue, MTime::uiUnit()));
+            } else if (status) {
+                if (hasDefault)
+                    fn.setDefault(internal(defaultValue));
+                if (hasMin)
+                    fn.setMin(internal(minValue));
+                if (hasMax)
+                    fn.setMax(internal(maxValue));
+            }
+        } else if (type == "enum") {
+            std::vector<std::pair<std::string, short>> fields;
+            const std::string names
+                = parsed.isFlagSet("-en") ? parsed.flagArgumentString("-en", 0).str() : "";
+            if (!parseEnumFields(names, fields))
+                return fail("An enum needs -enumName with its fields (\"off:on\" or "
+                            "\"low=1:high=5\"), not '"
+                    + names + "'.");
+            MFnEnumAttribute fn;
+            attribute = fn.create(ln, sn, static_cast<short>(defaultValue), &status);
+            for (const auto& [field, value] : fields)
+                if (status)
+                    status = fn.addField(MString(field), value);
+        } else if (type == "message") {
+            MFnMessageAttribute fn;
+            attribute = fn.create(ln, sn, &status);
+        } else if (type == "matrix" || type == "fltMatrix") {
+            MFnMatrixAttribute fn;
+            attribute = fn.create(ln, sn,
+                type == "matrix" ? MFnMatrixAttribute::kDouble : MFnMatrixAttribute::kFloat,
+                &status);
+        } else {
+            return fail("Unknown -attributeType '" + type + "'.");
+        }
+        return status ? MStatus(MStatus::kSuccess) : fail("Cannot make '" + longName + "'.");
+    }
+
+    static std::string formatNumber(double value) { return script::formatFloat(value); }
+
+    bool m_recorded = true;
+};
+
+// --- connections ------------------------------------------------------------------------------
+
+/// connectAttr SRC DST [-f]: connects; with -force a connection already into DST is replaced.
+class ConnectAttrCommand : public ModifierCommand {
+public:
+    static void* creator() { return new ConnectAttrCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-f", "-force");
+        syntax.setObjectType(MSyntax::kStringObjects, 2, 2);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        MPlug source, destination;
+        if (!(status = findPlug("connectAttr", objects[0].str(), source)))
+            return status;
+        if (!(status = findPlug("connectAttr", objects[1].str(), destination)))
+            return status;
+        const MPlug existing = destination.source();
+        if (!existing.isNull()) {
+            if (existing == source)
+                return commandError("connectAttr",
+                    "'" + plugName(source) + "' is already connected to '" + plugName(destination)
+                        + "'.");
+            if (!parsed.isFlagSet("-f"))
+                return commandError("connectAttr",
+                    "'" + plugName(destination) + "' is already connected from '"
+                        + plugName(existing) + "'; use -force to replace the connection.");
+            if (!(status = modifier().disconnect(existing, destination)))
+                return status;
+        }
+        if (!(status = modifier().connect(source, destination)))
+            return status;
+        if (!(status = redoIt()))
+            return status;
+        const std::string message
+            = "Connected " + plugName(source) + " to " + plugName(destination) + ".";
+        displayInfo(MString(message));
+        setResult(MString(message));
+        return MStatus::kSuccess;
+    }
+};
+
+/// disconnectAttr SRC DST: breaks the connection, which must exist.
+class DisconnectAttrCommand : public ModifierCommand {
+public:
+    static void* creator() { return new DisconnectAttrCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.setObjectType(MSyntax::kStringObjects, 2, 2);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        MPlug source, destination;
+        if (!(status = findPlug("disconnectAttr", objects[0].str(), source)))
+            return status;
+        if (!(status = findPlug("disconnectAttr", objects[1].str(), destination)))
+            return status;
+        if (destination.source() != source)
+            return commandError("disconnectAttr",
+                "'" + plugName(source) + "' is not connected to '" + plugName(destination) + "'.");
+        if (!(status = modifier().disconnect(source, destination)))
+            return status;
+        return redoIt();
+    }
+};
+
+/// isConnected SRC DST: 1 when SRC is connected into DST.
+class IsConnectedCommand : public MPxCommand {
+public:
+    static void* creator() { return new IsConnectedCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.setObjectType(MSyntax::kStringObjects, 2, 2);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        MPlug source, destination;
+        if (!(status = findPlug("isConnected", objects[0].str(), source)))
+            return status;
+        if (!(status = findPlug("isConnected", objects[1].str(), destination)))
+            return status;
+        const MPlug from = destination.source();
+        setResult(!from.isNull() && from == source);
+        return MStatus::kSuccess;
+    }
+};
+
+/// listConnections [-s on|off] [-d on|off] [-p on|off] NODE|PLUG: the nodes (or with -plugs the
+/// plugs) at the other end of each connection, sources first; both directions by default.
+class ListConnectionsCommand : public MPxCommand {
+public:
+    static void* creator() { return new ListConnectionsCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-s", "-source", MSyntax::kBoolean);
+        syntax.addFlag("-d", "-destination", MSyntax::kBoolean);
+        syntax.addFlag("-p", "-plugs", MSyntax::kBoolean);
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const bool sources = !parsed.isFlagSet("-s") || parsed.flagArgumentBool("-s", 0);
+        const bool destinations = !parsed.isFlagSet("-d") || parsed.flagArgumentBool("-d", 0);
+        const bool plugs = parsed.isFlagSet("-p") && parsed.flagArgumentBool("-p", 0);
+        const std::string text = objects[0].str();
+
+        std::vector<MPlug> others;
+        if (text.find('.') != std::string::npos) {
+            MPlug plug;
+            if (!(status = findPlug("listConnections", text, plug)))
+                return status;
+            MPlugArray connected;
+            if (sources) {
+                plug.connectedTo(connected, true, false);
+                for (unsigned int i = 0; i < connected.length(); ++i)
+                    others.push_back(connected[i]);
+            }
+            if (destinations) {
+                plug.connectedTo(connected, false, true);
+                for (unsigned int i = 0; i < connected.length(); ++i)
+                    others.push_back(connected[i]);
+            }
+        } else {
+            const MObject node = findNode(text);
+            const Node* internal = Node::from(node);
+            if (!internal)
+                return commandError("listConnections", "No object matches name: '" + text + "'.");
+            if (sources)
+                for (const Connection& connection : internal->incoming())
+                    others.push_back(PlugAccess::plug(connection.source));
+            if (destinations)
+                for (const Connection& connection : internal->outgoing())
+                    others.push_back(PlugAccess::plug(connection.destination));
+        }
+        MStringArray names;
+        for (const MPlug& other : others)
+            names.append(MString(plugs ? plugName(other) : displayName(other.node())));
+        setResult(names);
+        return MStatus::kSuccess;
+    }
+};
+
+} // namespace
+
+void registerAttributeCommands()
+{
+    auto& registry = CommandRegistry::instance();
+    registry.registerBuiltin("getAttr", GetAttrCommand::creator, GetAttrCommand::newSyntax);
+    registry.registerBuiltin("setAttr", SetAttrCommand::creator, SetAttrCommand::newSyntax);
+    registry.registerBuiltin("addAttr", AddAttrCommand::creator, AddAttrCommand::newSyntax);
+    registry.registerBuiltin(
+        "connectAttr", ConnectAttrCommand::creator, ConnectAttrCommand::newSyntax);
+    registry.registerBuiltin(
+        "disconnectAttr", DisconnectAttrCommand::creator, DisconnectAttrCommand::newSyntax);
+    registry.registerBuiltin(
+        "isConnected", IsConnectedCommand::creator, IsConnectedCommand::newSyntax);
+    registry.registerBuiltin(
+        "listConnections", ListConnectionsCommand::creator, ListConnectionsCommand::newSyntax);
+}
+
+} // namespace vnhost

@@ -1,0 +1,498 @@
+// Node commands: createNode, delete, rename, select, ls, nodeType, objExists.
+#include "command/activeSelection.h"
+#include "command/builtinCommands.h"
+#include "command/commandAlgo.h"
+#include "command/commandRegistry.h"
+#include "command/selectionListData.h"
+#include "dg/node.h"
+#include "dg/nodeTypeRegistry.h"
+#include "dg/scene.h"
+#include "dg/value.h"
+
+#include <maya/MArgDatabase.h>
+#include <maya/MArgList.h>
+#include <maya/MDagModifier.h>
+#include <maya/MDagPath.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
+#include <maya/MPlug.h>
+#include <maya/MPxCommand.h>
+#include <maya/MSelectionList.h>
+#include <maya/MStringArray.h>
+#include <maya/MSyntax.h>
+
+#include <algorithm>
+#include <set>
+
+namespace vnhost {
+namespace {
+
+MStringArray toArray(const std::vector<std::string>& items)
+{
+    MStringArray array;
+    for (const std::string& item : items)
+        array.append(MString(item));
+    return array;
+}
+
+/// createNode TYPE [-n name] [-p parent] [-ss]: makes a node; a shape without a parent gets a
+/// transform of its own. The new node becomes the selection unless -skipSelect. Returns its name.
+class CreateNodeCommand : public ModifierCommand {
+public:
+    static void* creator() { return new CreateNodeCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-n", "-name", MSyntax::kString);
+        syntax.addFlag("-p", "-parent", MSyntax::kString);
+        syntax.addFlag("-ss", "-skipSelect");
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const std::string typeName = objects[0].str();
+        const NodeType* type = NodeTypeRegistry::instance().find(typeName);
+        if (!type)
+            return commandError("createNode", "Unknown node type '" + typeName + "'.");
+        if (type->isAbstract)
+            return commandError(
+                "createNode", "The node type '" + typeName + "' is abstract; it has no nodes.");
+
+        MObject parent;
+        if (parsed.isFlagSet("-p")) {
+            const std::string parentName = parsed.flagArgumentString("-p", 0).str();
+            parent = findNode(parentName);
+            if (parent.isNull())
+                return commandError("createNode", "No object matches name: '" + parentName + "'.");
+            if (!type->isDag)
+                return commandError("createNode",
+                    "The node type '" + typeName + "' is not a DAG node; it cannot have a parent.");
+            if (!parent.hasFn(MFn::kTransform))
+                return commandError(
+                    "createNode", "The parent '" + parentName + "' is not a transform.");
+        }
+
+        MObject node = type->isDag ? dagModifier().createNode(MString(typeName), parent, &status)
+                                   : modifier().createNode(MString(typeName), &status);
+        if (!status || node.isNull())
+            return status ? MStatus(MStatus::kFailure) : status;
+        // A shape made without a parent comes back as its new transform.
+        if (type->isShape && !node.hasFn(MFn::kShape)) {
+            MFnDagNode transform(node);
+            if (transform.childCount() > 0)
+                node = transform.child(0);
+        }
+        if (parsed.isFlagSet("-n")) {
+            status = modifier().renameNode(node, parsed.flagArgumentString("-n", 0));
+            if (!status)
+                return status;
+        }
+        status = redoIt();
+        if (!status)
+            return status;
+        m_node = node;
+        m_select = !parsed.isFlagSet("-ss");
+        if (m_select) {
+            m_previousSelection = activeSelection();
+            MSelectionList selected;
+            selected.add(node);
+            setActiveSelection(selected);
+        }
+        setResult(MString(displayName(node)));
+        return MStatus::kSuccess;
+    }
+
+    MStatus redoIt() override
+    {
+        MStatus status = ModifierCommand::redoIt();
+        if (status && m_select && !m_node.isNull()) {
+            MSelectionList selected;
+            selected.add(m_node);
+            setActiveSelection(selected);
+        }
+        return status;
+    }
+
+    MStatus undoIt() override
+    {
+        if (m_select)
+            setActiveSelection(m_previousSelection);
+        return ModifierCommand::undoIt();
+    }
+
+private:
+    MObject m_node;
+    bool m_select = false;
+    MSelectionList m_previousSelection;
+};
+
+/// delete [objects]: deletes nodes (the selection when none are named), with their DAG
+/// children.
+class DeleteCommand : public ModifierCommand {
+public:
+    static void* creator() { return new DeleteCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.setObjectType(MSyntax::kSelectionList, 1);
+        syntax.useSelectionAsDefault(true);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MSelectionList list;
+        parsed.getObjects(list);
+        std::vector<MObject> nodes;
+        for (unsigned int i = 0; i < list.length(); ++i) {
+            MObject node;
+            list.getDependNode(i, node);
+            if (std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+                nodes.push_back(node);
+        }
+        // A node deleted with its DAG parent is not deleted again.
+        std::set<const Node*> chosen;
+        for (const MObject& node : nodes)
+            chosen.insert(Node::from(node));
+        for (const MObject& node : nodes) {
+            if (hasChosenAncestor(Node::from(node), chosen))
+                continue;
+            status = modifier().deleteNode(node);
+            if (!status)
+                return status;
+        }
+        return redoIt();
+    }
+
+private:
+    static bool hasChosenAncestor(const Node* node, const std::set<const Node*>& chosen)
+    {
+        const Node::DagLinks* links = node ? node->dag() : nullptr;
+        while (links) {
+            std::shared_ptr<Node> parent = links->parent.lock();
+            if (!parent)
+                return false;
+            if (chosen.count(parent.get()))
+                return true;
+            links = parent->dag();
+        }
+        return false;
+    }
+};
+
+/// rename OLD NEW: returns the name the node got.
+class RenameCommand : public ModifierCommand {
+public:
+    static void* creator() { return new RenameCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.setObjectType(MSyntax::kStringObjects, 2, 2);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const MObject node = findNode(objects[0].str());
+        if (node.isNull())
+            return commandError("rename", "No object matches name: '" + objects[0].str() + "'.");
+        std::string checked, error;
+        if (!Scene::instance().uniqueName(objects[1].str(), "", &checked, &error))
+            return commandError("rename", error);
+        status = modifier().renameNode(node, objects[1]);
+        if (!status)
+            return status;
+        status = redoIt();
+        if (!status)
+            return status;
+        setResult(MFnDependencyNode(node).name());
+        return MStatus::kSuccess;
+    }
+};
+
+/// select [-r | -add | -d | -tgl | -cl] [-ne] names...: changes the active selection; names may
+/// be patterns. Undo puts the previous selection back.
+class SelectCommand : public MPxCommand {
+public:
+    static void* creator() { return new SelectCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-r", "-replace");
+        syntax.addFlag("-add", "-add");
+        syntax.addFlag("-d", "-deselect");
+        syntax.addFlag("-tgl", "-toggle");
+        syntax.addFlag("-cl", "-clear");
+        syntax.addFlag("-ne", "-noExpand");
+        syntax.setObjectType(MSyntax::kSelectionList);
+        return syntax;
+    }
+    bool isUndoable() const override { return true; }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        int modes = 0;
+        for (const char* flag : {"-r", "-add", "-d", "-tgl", "-cl"})
+            modes += parsed.isFlagSet(flag) ? 1 : 0;
+        if (modes > 1) {
+            displayError("select: Use only one of -replace, -add, -deselect, -toggle and -clear.");
+            return MStatus::kInvalidParameter;
+        }
+        MSelectionList items;
+        parsed.getObjects(items);
+        if (parsed.isFlagSet("-cl") && items.length() > 0) {
+            displayError("select: -clear takes no objects.");
+            return MStatus::kInvalidParameter;
+        }
+        m_before = activeSelection();
+        m_after = m_before;
+        if (parsed.isFlagSet("-add"))
+            m_after.merge(items, MSelectionList::kMergeNormal);
+        else if (parsed.isFlagSet("-d"))
+            m_after.merge(items, MSelectionList::kRemoveFromList);
+        else if (parsed.isFlagSet("-tgl"))
+            m_after.merge(items, MSelectionList::kXORWithList);
+        else
+            m_after = items;
+        return redoIt();
+    }
+    MStatus redoIt() override
+    {
+        setActiveSelection(m_after);
+        return MStatus::kSuccess;
+    }
+    MStatus undoIt() override
+    {
+        setActiveSelection(m_before);
+        return MStatus::kSuccess;
+    }
+
+private:
+    MSelectionList m_before;
+    MSelectionList m_after;
+};
+
+// Whether a node is of one of the types (or a type derived from one).
+bool ofTypes(const MObject& node, const std::vector<std::string>& types)
+{
+    if (types.empty())
+        return true;
+    const Node* internal = Node::from(node);
+    for (const std::string& type : types)
+        if (internal && internal->type().isA(type))
+            return true;
+    return false;
+}
+
+/// ls [-sl] [-type T]... [-l] [patterns]: node names in creation order (selection order with
+/// -selection); patterns with `*` match node names, and a plug name lists the plug.
+class LsCommand : public MPxCommand {
+public:
+    static void* creator() { return new LsCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-sl", "-selection");
+        syntax.addFlag("-typ", "-type", MSyntax::kString);
+        syntax.makeFlagMultiUse("-type");
+        syntax.addFlag("-l", "-long");
+        syntax.setObjectType(MSyntax::kStringObjects);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        std::vector<std::string> types;
+        for (unsigned int i = 0; i < parsed.numberOfFlagUses("-type"); ++i) {
+            MArgList use;
+            parsed.getFlagArgumentList("-type", i, use);
+            const std::string type = use.asString(0).str();
+            if (!NodeTypeRegistry::instance().find(type)) {
+                displayError(MString("ls: Unknown node type '" + type + "'."));
+                return MStatus::kInvalidParameter;
+            }
+            types.push_back(type);
+        }
+        const bool fullPath = parsed.isFlagSet("-l");
+        MStringArray patterns;
+        parsed.getObjects(patterns);
+
+        // Candidates: the selection's items in order, or every node in creation order.
+        std::vector<SelectionItem> candidates;
+        if (parsed.isFlagSet("-sl")) {
+            candidates = activeSelection().data().items;
+        } else {
+            for (const MObject& node : Scene::instance().nodes())
+                if (isListable(node))
+                    candidates.push_back(SelectionItem::ofNode(node));
+        }
+
+        std::vector<std::string> names;
+        auto nameOf = [&](const SelectionItem& item) {
+            if (item.kind == SelectionItem::Kind::Plug)
+                return item.plug.name().str();
+            return displayName(item.node, fullPath);
+        };
+        for (const SelectionItem& item : candidates) {
+            if (!ofTypes(item.node, types))
+                continue;
+            if (patterns.length() > 0 && !matchesAny(item, patterns))
+                continue;
+            names.push_back(nameOf(item));
+        }
+        // Plugs named outright are listed after the nodes.
+        if (!parsed.isFlagSet("-sl")) {
+            for (unsigned int i = 0; i < patterns.length(); ++i) {
+                const std::string text = patterns[i].str();
+                if (text.find('.') == std::string::npos)
+                    continue;
+                MPlug plug;
+                std::string error;
+                if (Scene::instance().resolvePlug(text, plug, &error) && !plug.isNull()
+                    && ofTypes(plug.node(), types))
+                    names.push_back(plug.name().str());
+            }
+        }
+        setResult(toArray(names));
+        return MStatus::kSuccess;
+    }
+
+private:
+    static bool matchesAny(const SelectionItem& item, const MStringArray& patterns)
+    {
+        const std::string nodeName = MFnDependencyNode(item.node).name().str();
+        for (unsigned int i = 0; i < patterns.length(); ++i) {
+            const std::string pattern = patterns[i].str();
+            if (pattern.find('.') != std::string::npos) {
+                if (item.kind == SelectionItem::Kind::Plug) {
+                    MPlug plug;
+                    std::string error;
+                    if (Scene::instance().resolvePlug(pattern, plug, &error) && plug == item.plug)
+                        return true;
+                }
+                continue;
+            }
+            if (item.kind == SelectionItem::Kind::Plug)
+                continue;
+            if (hasWildcard(pattern) ? matchesPattern(pattern, nodeName)
+                                     : findNode(pattern) == item.node)
+                return true;
+        }
+        return false;
+    }
+};
+
+/// nodeType NAME [-i]: the node's type name, or with -inherited its types from the base down.
+class NodeTypeCommand : public MPxCommand {
+public:
+    static void* creator() { return new NodeTypeCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-i", "-inherited");
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        std::string name = objects[0].str();
+        MObject node;
+        if (name.find('.') != std::string::npos) {
+            MPlug plug;
+            status = findPlug("nodeType", name, plug);
+            if (!status)
+                return status;
+            node = plug.node();
+        } else {
+            node = findNode(name);
+        }
+        const Node* internal = Node::from(node);
+        if (!internal)
+            return commandError("nodeType", "No object matches name: '" + name + "'.");
+        if (!parsed.isFlagSet("-i")) {
+            setResult(MString(internal->type().name));
+            return MStatus::kSuccess;
+        }
+        std::vector<std::string> chain;
+        for (const NodeType* type = &internal->type(); type; type = type->parent)
+            chain.insert(chain.begin(), type->name);
+        setResult(toArray(chain));
+        return MStatus::kSuccess;
+    }
+};
+
+/// objExists NAME: 1 when a node or plug of that name exists.
+class ObjExistsCommand : public MPxCommand {
+public:
+    static void* creator() { return new ObjExistsCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        std::vector<SelectionItem> items;
+        setResult(static_cast<bool>(resolveSelectionText(objects[0].str(), items, nullptr)));
+        return MStatus::kSuccess;
+    }
+};
+
+} // namespace
+
+void registerNodeCommands()
+{
+    auto& registry = CommandRegistry::instance();
+    registry.registerBuiltin(
+        "createNode", CreateNodeCommand::creator, CreateNodeCommand::newSyntax);
+    registry.registerBuiltin("delete", DeleteCommand::creator, DeleteCommand::newSyntax);
+    registry.registerBuiltin("rename", RenameCommand::creator, RenameCommand::newSyntax);
+    registry.registerBuiltin("select", SelectCommand::creator, SelectCommand::newSyntax);
+    registry.registerBuiltin("ls", LsCommand::creator, LsCommand::newSyntax);
+    registry.registerBuiltin("nodeType", NodeTypeCommand::creator, NodeTypeCommand::newSyntax);
+    registry.registerBuiltin("objExists", ObjExistsCommand::creator, ObjExistsCommand::newSyntax);
+}
+
+} // namespace vnhost
