@@ -1,5 +1,132 @@
-// vnhost: batch runner and interactive prompt.
-int main()
+// vnhost: runs scripts in a headless session of the host, or an interactive prompt.
+//
+//   vnhost [--batch] [-c "SCRIPT"]... [FILE.mel]...
+//
+// Each -c text and file runs in order; the first uncaught script error stops the run (exit 1).
+// With nothing to run, a terminal gets an interactive prompt and a pipe is read as one script.
+#include "base/output.h"
+#include "command/commandHost.h"
+#include "scene/session.h"
+#include "script/interpreter.h"
+
+#include <editline/readline.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ScriptItem {
+    bool isFile = false;
+    std::string text; // the script text, or the file's path
+};
+
+void printUsage(std::ostream& out)
 {
-    return 0;
+    out << "usage: vnhost [--batch] [-c \"SCRIPT\"]... [FILE.mel]...\n"
+           "  --batch     run in batch mode (no interactive tools)\n"
+           "  -c SCRIPT   run the script text\n"
+           "  FILE.mel    run the script file\n"
+           "Scripts run in the order given; with none, a terminal gets an interactive prompt.\n";
+}
+
+std::string historyPath()
+{
+    const char* home = std::getenv("HOME");
+    return home && *home ? std::string(home) + "/.vnhost_history" : std::string();
+}
+
+// The interactive prompt: reads statements (asking for more lines until braces and quotes
+// close), runs each, and keeps going after errors.
+void runPrompt()
+{
+    const std::string history = historyPath();
+    if (!history.empty())
+        read_history(history.c_str());
+    std::string pending;
+    for (;;) {
+        char* line = readline(pending.empty() ? "vnhost> " : "      > ");
+        if (!line)
+            break;
+        std::string text(line);
+        std::free(line);
+        pending += text;
+        pending += '\n';
+        if (!vnhost::script::Interpreter::inputIsComplete(pending))
+            continue;
+        std::string statement;
+        statement.swap(pending);
+        if (statement.find_first_not_of(" \t\r\n") == std::string::npos)
+            continue;
+        std::string entry = statement.substr(0, statement.size() - 1);
+        add_history(entry.c_str());
+        vnhost::script::ExecResult result = vnhost::interpreter().execute(statement);
+        if (result.ok && !result.value.isEmpty())
+            vnhost::output::print("// Result: " + result.value.asString() + " //\n");
+    }
+    if (!history.empty())
+        write_history(history.c_str());
+    vnhost::output::print("\n");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bool batch = false;
+    std::vector<ScriptItem> items;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--batch") {
+            batch = true;
+        } else if (arg == "-c") {
+            if (i + 1 >= argc) {
+                std::cerr << "vnhost: -c needs a script text\n";
+                printUsage(std::cerr);
+                return 2;
+            }
+            items.push_back({false, argv[++i]});
+        } else if (arg == "-h" || arg == "--help") {
+            printUsage(std::cout);
+            return 0;
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::cerr << "vnhost: unknown option '" << arg << "'\n";
+            printUsage(std::cerr);
+            return 2;
+        } else {
+            items.push_back({true, arg});
+        }
+    }
+
+    vnhost::SessionOptions options;
+    options.state = batch ? MGlobal::kBatch : MGlobal::kInteractive;
+    vnhost::startSession(options);
+
+    int exitCode = 0;
+    if (items.empty()) {
+        if (::isatty(STDIN_FILENO)) {
+            runPrompt();
+        } else {
+            std::string text(
+                (std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
+            if (!vnhost::interpreter().execute(text, "<stdin>").ok)
+                exitCode = 1;
+        }
+    }
+    for (const ScriptItem& item : items) {
+        vnhost::script::ExecResult result = item.isFile
+            ? vnhost::interpreter().executeFile(item.text)
+            : vnhost::interpreter().execute(item.text);
+        if (!result.ok) {
+            exitCode = 1;
+            break;
+        }
+    }
+    vnhost::endSession();
+    return exitCode;
 }
