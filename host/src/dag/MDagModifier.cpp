@@ -10,6 +10,7 @@
 #include <maya/MTypeId.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -21,11 +22,14 @@ void setStatus(MStatus* out, MStatus status)
         *out = status;
 }
 
-/// Adds a node made at record time (and the transform made for it), then takes it out and puts
-/// it back on undo and redo.
+/// Adds the nodes made at record time (a node, or a transform and the shape made under it),
+/// then takes them out and puts them back on undo and redo.
 class CreateDagNodeOperation : public ModifierOperation {
 public:
-    explicit CreateDagNodeOperation(MObject top) : m_top(std::move(top)) { }
+    explicit CreateDagNodeOperation(std::vector<MObject> made)
+        : m_made(std::move(made)), m_top(m_made.front())
+    {
+    }
 
     MStatus doIt() override
     {
@@ -57,6 +61,7 @@ public:
     }
 
 private:
+    std::vector<MObject> m_made;
     MObject m_top;
     DetachedNode m_record;
     bool m_detached = false;
@@ -122,19 +127,20 @@ MObject MDagModifier::createNode(const MString& type, const MObject& parent, MSt
 
     Scene& scene = Scene::instance();
     MStatus status;
-    MObject top;
+    std::vector<MObject> made;
     if (nodeType->isShape && underWorld) {
-        top = scene.makeNode("transform", typeName + "#", MObject(), &status);
+        made.push_back(scene.makeNode("transform", typeName + "#", MObject(), &status));
         if (status)
-            scene.makeNode(typeName, dag::shapeNameFor(dag::nodeName(top)), top, &status);
+            made.push_back(scene.makeNode(
+                typeName, dag::shapeNameFor(dag::nodeName(made.front())), made.front(), &status));
     } else {
-        top = scene.makeNode(typeName, "", underWorld ? MObject() : parent, &status);
+        made.push_back(scene.makeNode(typeName, "", underWorld ? MObject() : parent, &status));
     }
     setStatus(ReturnStatus, status);
     if (!status)
         return MObject();
-    addOperation(std::make_unique<CreateDagNodeOperation>(top));
-    return top;
+    addOperation(std::make_unique<CreateDagNodeOperation>(made));
+    return made.front();
 }
 
 MStatus MDagModifier::reparentNode(const MObject& node, const MObject& newParent)

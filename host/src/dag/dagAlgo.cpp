@@ -20,12 +20,6 @@ namespace vnhost::dag {
 
 namespace {
 
-std::weak_ptr<Node>& worldSlot()
-{
-    static std::weak_ptr<Node> world;
-    return world;
-}
-
 std::shared_ptr<Node> liveDagNode(const MObject& object)
 {
     std::shared_ptr<Node> node = Node::sharedFrom(object);
@@ -43,15 +37,10 @@ MPlug firstElement(const MObject& node, const MObject& arrayAttribute)
 
 MObject worldNode()
 {
-    std::shared_ptr<Node> world = worldSlot().lock();
+    Node* world = Scene::instance().world();
     if (!world || !world->isAlive())
         return MObject();
     return world->object();
-}
-
-void setWorldNode(const MObject& world)
-{
-    worldSlot() = Node::sharedFrom(world);
 }
 
 bool isDagNode(const MObject& node)
@@ -63,7 +52,7 @@ bool isDagNode(const MObject& node)
 bool isWorld(const MObject& node)
 {
     const Node* n = Node::from(node);
-    return n && n == worldSlot().lock().get();
+    return n && n == Scene::instance().world();
 }
 
 MObject parentOf(const MObject& node)

@@ -18,10 +18,9 @@ class Node;
 
 namespace vnhost::dag {
 
-/// The scene's world node (the DAG root), or null before createDagDefaultNodes ran.
+/// The scene's world node (the DAG root, Scene::world()), or null before createDagDefaultNodes
+/// made it.
 MObject worldNode();
-/// Records the world node; createDagDefaultNodes calls it.
-void setWorldNode(const MObject& world);
 
 /// Whether the object is a node with DAG links (the world included).
 bool isDagNode(const MObject& node);

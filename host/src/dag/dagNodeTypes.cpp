@@ -1,5 +1,4 @@
 // Registration of the DAG's node types and the DAG's default nodes.
-#include "dag/dagAlgo.h"
 #include "dag/dagNode.h"
 #include "dag/jointNode.h"
 #include "dag/locatorNode.h"
@@ -110,7 +109,7 @@ void createDagDefaultNodes()
     MStatus status;
     const MObject world = Scene::instance().createNode("world", "world", MObject(), &status);
     if (status)
-        dag::setWorldNode(world);
+        Scene::instance().setWorld(world);
 }
 
 } // namespace vnhost
