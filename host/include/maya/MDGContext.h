@@ -27,6 +27,13 @@ public:
 
     /// Host side: the time in seconds (ignored for the normal context).
     double timeSeconds() const { return m_seconds; }
+    static MDGContext fromSeconds(double seconds)
+    {
+        MDGContext context;
+        context.m_normal = false;
+        context.m_seconds = seconds;
+        return context;
+    }
 
 private:
     bool m_normal = true;

@@ -93,4 +93,5 @@ public:
 private:
     MStatus setDefaults(const double* values, unsigned int count);
     MStatus getDefaults(double* values, unsigned int count);
+    void* m_addrDefault = nullptr; ///< the address default (addresses are never stored)
 };

@@ -174,7 +174,9 @@ public:
     /// Component in the parent's packed value, or -1.
     int component() const { return m_component; }
     /// Arrays: how many slots an element has (attributes whose owning array is this one).
-    int elementSlotCount() const { return m_elementSlots; }
+    int elementSlotCount() const { return static_cast<int>(m_elementSlotAttributes.size()); }
+    /// Arrays: the attribute of each element slot.
+    const std::vector<Attribute*>& elementSlotAttributes() const { return m_elementSlotAttributes; }
     /// Arrays from the root down to this attribute, itself included when it is one.
     int arrayDepth() const { return m_arrayDepth; }
     /// Whether this is a numeric compound whose children are packed into its own value.
@@ -190,6 +192,9 @@ public:
     /// for descendants through `nextIndex` (pre-order), owning arrays and element slots.
     /// `ordered` receives the attributes in index order.
     void place(int index, int* nextIndex, std::vector<Attribute*>& ordered);
+    /// Takes this attribute and its descendants out of their place (a dynamic attribute removed
+    /// from its node), so it can be added again.
+    void unplace();
 
     /// Whether `name` is a valid attribute name ([A-Za-z_][A-Za-z0-9_]*).
     static bool isValidName(const std::string& name);
@@ -200,8 +205,8 @@ public:
     MObject object();
 
 private:
-    void placeBelow(
-        Attribute* owningArray, int* nextIndex, int* nextSlot, std::vector<Attribute*>& ordered);
+    void placeBelow(Attribute* owningArray, Attribute* packedParent, int position, int arrayDepth,
+        int* nextIndex, std::vector<Attribute*>& ordered);
 
     Kind m_kind;
     std::string m_longName;
@@ -221,7 +226,7 @@ private:
     Attribute* m_owningArray = nullptr;
     int m_slot = -1;
     int m_component = -1;
-    int m_elementSlots = 0;
+    std::vector<Attribute*> m_elementSlotAttributes;
     int m_arrayDepth = 0;
     bool m_packed = false;
     bool m_affected = false;

@@ -1,6 +1,7 @@
 // Pull evaluation, value storage access and dirty propagation (inside the dg area).
 #pragma once
 
+#include "dg/node.h"
 #include "dg/plugAddress.h"
 #include "dg/value.h"
 
@@ -53,6 +54,9 @@ public:
     static MStatus finishSet(const PlugAddress& plug, const Location& location);
     /// Checks whether the plug may be set; prints the error and returns false if not.
     static bool checkSettable(const PlugAddress& plug);
+    /// Locks kept per node: a locked plug (or one below a locked plug) cannot be set.
+    static bool isLocked(const PlugAddress& plug);
+    static void setLocked(const PlugAddress& plug, bool locked);
 
     /// Dirty propagation from a plug (see graph::dirty); `includeSelf` marks the plug itself.
     static void dirty(const PlugAddress& plug, bool includeSelf);
@@ -65,7 +69,34 @@ public:
     static MDGContext current();
 
     /// The top-level slot of an attribute index of a node in `storage`.
-    static Slot& topSlot(Node& node, int index, Storage* storage);
+    static Slot& topSlot(Node& node, int index, Storage* storage)
+    {
+        return storage ? storage->slot(node, index) : node.slot(index);
+    }
+
+    // Plug arithmetic shared by the dg sources.
+    /// The parent plug (compound parent, or the array plug of an element); null at the top.
+    static PlugAddress parentOf(const PlugAddress& plug);
+    /// The plug of `child` (a child attribute of plug's attribute) under `plug`.
+    static PlugAddress childOf(const PlugAddress& plug, Attribute* child);
+    /// The element of an array plug.
+    static PlugAddress elementOf(const PlugAddress& arrayPlug, unsigned int logical);
+    /// The plug of `attribute` on plug's node that goes with `plug`: the indices of arrays both
+    /// lie in are kept; where `attribute` lies in an array `plug` does not give an index for,
+    /// the result is that array's plug (all its elements).
+    static PlugAddress related(const PlugAddress& plug, Attribute* attribute);
+    /// The plug an attribute of a node names when no index is given.
+    static PlugAddress plugOf(Node* node, Attribute* attribute);
+    /// The connection into this plug or into a plug containing it; `destination` gets that
+    /// plug. False when none.
+    static bool incomingConnection(
+        const PlugAddress& plug, PlugAddress* source, PlugAddress* destination);
+    /// Whether a connection ends at this plug or at a plug above or below it.
+    static bool overlapsDestination(
+        const PlugAddress& plug, PlugAddress* source, PlugAddress* destination);
+    /// Copies the value of one plug into another as a connection does (children by position,
+    /// array elements by logical index; numbers converted) and leaves the target clean.
+    static void transfer(const PlugAddress& from, Storage* storage, const PlugAddress& to);
 };
 
 template <typename Write> MStatus Evaluation::set(const PlugAddress& plug, Write&& write)

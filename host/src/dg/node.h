@@ -5,6 +5,7 @@
 #include "dg/attribute.h"
 #include "dg/nodeType.h"
 #include "dg/plugAddress.h"
+#include "dg/value.h"
 
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace vnhost {
-
-struct Slot;
 
 /// One connection, as both of its nodes record it.
 struct Connection {
@@ -48,7 +47,11 @@ public:
 
     MFn::Type apiType() const override;
     bool hasFn(MFn::Type type) const override;
+    /// Not deleted: function sets accept the node (also a made node not yet in the scene).
     bool isAlive() const override { return m_alive; }
+    /// In the scene: listed by Scene::nodes() and found by name.
+    bool inScene() const { return m_inScene; }
+    void setInScene(bool inScene) { m_inScene = inScene; }
 
     const NodeType& type() const { return *m_type; }
     const std::string& name() const { return m_name; }
@@ -113,6 +116,10 @@ public:
     int callbackCount = 0;
     /// Creation order, for Scene::nodes().
     unsigned long serial = 0;
+    /// A default node of the scene (time1, the world, ...), made again by every new scene.
+    bool isDefaultNode = false;
+    /// Plugs locked against setting (MPlug::setLocked).
+    std::vector<PlugAddress> lockedPlugs;
 
     /// The node an MObject refers to, or null (also for non-nodes).
     static Node* from(const MObject& object);
@@ -134,6 +141,7 @@ private:
     MPxNode* m_user = nullptr;
     std::unique_ptr<DagLinks> m_dag;
     bool m_alive = false;
+    bool m_inScene = false;
     std::weak_ptr<NodeKeeper> m_keeper;
 
     std::vector<Slot> m_slots;

@@ -49,6 +49,8 @@ public:
     /// closed over attributeAffects chains and compound parents and children. Empty for an
     /// attribute that affects nothing.
     const std::vector<int>& affects(int attributeIndex) const;
+    /// The reverse of affects(): the attributes whose change dirties this one.
+    const std::vector<int>& affectedBy(int attributeIndex) const;
     /// The declared affects pairs (whenChanges, isAffected) as attribute indices.
     const std::vector<std::pair<int, int>>& declaredAffects() const { return m_declared; }
 
@@ -58,9 +60,18 @@ public:
     bool addAttribute(const std::shared_ptr<Attribute>& attribute, std::string* error);
     /// Starts the attribute list with all of `parentType`'s.
     bool inheritFrom(const NodeType& parentType, std::string* error);
+    /// As inheritFrom, but also allowed when the list holds only what was inherited so far
+    /// (from an ancestor of `parentType`): it is replaced by `parentType`'s list.
+    bool replaceInheritance(const NodeType& parentType, std::string* error);
     void declareAffects(int whenChanges, int isAffected);
-    /// Computes the affects table and the attributes' affected flags.
-    void finish();
+    /// Records an affects pair whose attributes may be added later in initialize; finish()
+    /// resolves it.
+    void declareAffects(const std::shared_ptr<Attribute>& whenChanges,
+        const std::shared_ptr<Attribute>& isAffected);
+    /// Resolves pending affects pairs and computes the affects table and the attributes'
+    /// affected flags; false with `error` when an affects pair names an attribute that was
+    /// never added to the type.
+    bool finish(std::string* error);
 
 private:
     std::vector<std::shared_ptr<Attribute>> m_owned; ///< keeps every attribute alive
@@ -68,7 +79,9 @@ private:
     std::vector<Attribute*> m_topLevel;
     std::unordered_map<std::string, Attribute*> m_byName;
     std::vector<std::pair<int, int>> m_declared;
+    std::vector<std::pair<std::shared_ptr<Attribute>, std::shared_ptr<Attribute>>> m_pending;
     std::vector<std::vector<int>> m_affects;
+    std::vector<std::vector<int>> m_affectedBy;
 };
 
 } // namespace vnhost

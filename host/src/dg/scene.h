@@ -58,10 +58,13 @@ public:
     MStatus restore(DetachedNode& record);
 
     /// A node created but not yet in the scene (MDGModifier::createNode before doIt): it has its
-    /// name reserved and its MPxNode, but no messages are sent until add().
+    /// name reserved, its MPxNode and its place under its DAG parent (so DAG code can walk it),
+    /// but it is not listed or found by name and no messages are sent until addMadeNode().
     MObject makeNode(const std::string& typeName, const std::string& name, const MObject& dagParent,
         MStatus* status);
     MStatus addMadeNode(const MObject& node);
+    /// Drops a made node that will never be added (its DAG place, name and MPxNode go).
+    void discardMadeNode(const MObject& node);
 
     /// The alive node of that name or DAG path ("|a|b", "a|b"), or a null object.
     MObject findNode(const std::string& name) const;
@@ -86,16 +89,25 @@ public:
     /// Nodes currently in the scene (including time1 and other default nodes).
     size_t nodeCount() const { return m_order.size(); }
 
+    /// The DAG layer's world node (parent of top-level DAG nodes), or null.
+    void setWorld(const MObject& world);
+    Node* world() const { return m_world.lock().get(); }
+
+    /// Frees the name a node holds if no other node took it (its last keeper going).
+    void releaseName(const Node& node);
+
 private:
     Scene();
-    void removeName(const std::string& name);
-    void removeFromScene(Node& node, DetachedNode* record);
-    MStatus detachOne(const std::shared_ptr<Node>& node, DetachedNode* record);
-    MStatus restoreOne(DetachedNode& record);
+    void detachOne(const std::shared_ptr<Node>& node, DetachedNode* record);
+    void restoreNodes(DetachedNode& record);
+    void restoreConnections(DetachedNode& record);
+    void insertInOrder(const std::shared_ptr<NodeKeeper>& keeper);
 
     std::unordered_map<std::string, std::weak_ptr<Node>> m_names;
+    std::weak_ptr<Node> m_world;
     std::vector<std::shared_ptr<NodeKeeper>> m_order; ///< alive nodes, creation order
     unsigned long m_serial = 0;
+    bool m_clearing = false;
 };
 
 } // namespace vnhost

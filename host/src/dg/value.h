@@ -44,13 +44,14 @@ struct ElementArray {
 /// One stored value with its dirty state. A slot of an array attribute holds the elements.
 ///
 /// `dirty` is a mask: bit c for component c of a packed numeric compound, bit 0 for any other
-/// value; kAllDirty covers every component. `evaluating` guards against cycles.
+/// value; kAllDirty covers every component. `evaluating` (same bits) guards against cycles.
 struct Slot {
     static constexpr unsigned char kAllDirty = 0x0F;
 
     ValueType type = ValueType::None;
     unsigned char dirty = 0;
-    bool evaluating = false;
+    unsigned char evaluating = 0; ///< components being evaluated (the dirty mask's bits)
+    unsigned int mark = 0; ///< visit mark of the upstream walk (evaluation.cpp)
     union Number {
         bool b;
         char c;
@@ -70,8 +71,9 @@ struct Slot {
     Slot(Slot&&) noexcept = default;
     Slot& operator=(Slot&&) noexcept = default;
 
-    /// Makes the slot hold the attribute's default value (elements cleared for arrays).
-    void reset(const Attribute& attribute);
+    /// Makes the slot hold the attribute's default value: for an array attribute an empty
+    /// element list, or with `asElement` the default value of one of its elements.
+    void reset(const Attribute& attribute, bool asElement = false);
     /// Copies the value (not the dirty state); data objects are copied, not shared.
     void copyValueFrom(const Slot& other);
     HeavyValue& heavyValue();

@@ -1,0 +1,142 @@
+// MAnimControl: the current time and the playback range.
+#include "base/output.h"
+#include "dg/callbacks.h"
+#include "dg/timeControl.h"
+
+#include <maya/MAnimControl.h>
+#include <maya/MTime.h>
+
+using vnhost::TimeControl;
+
+namespace {
+
+MTime fromSeconds(double seconds)
+{
+    MTime time(seconds, MTime::kSeconds);
+    time.setUnit(MTime::uiUnit());
+    return time;
+}
+
+double seconds(const MTime& time)
+{
+    return time.as(MTime::kSeconds);
+}
+
+} // namespace
+
+MTime MAnimControl::currentTime()
+{
+    return fromSeconds(TimeControl::instance().currentSeconds());
+}
+
+MStatus MAnimControl::setCurrentTime(const MTime& newTime)
+{
+    return TimeControl::instance().setCurrentSeconds(seconds(newTime));
+}
+
+MTime MAnimControl::minTime()
+{
+    return fromSeconds(TimeControl::instance().minSeconds);
+}
+
+MTime MAnimControl::maxTime()
+{
+    return fromSeconds(TimeControl::instance().maxSeconds);
+}
+
+MStatus MAnimControl::setMinTime(MTime newMinTime)
+{
+    return setMinMaxTime(newMinTime, maxTime());
+}
+
+MStatus MAnimControl::setMaxTime(MTime newMaxTime)
+{
+    return setMinMaxTime(minTime(), newMaxTime);
+}
+
+MStatus MAnimControl::setMinMaxTime(MTime min, MTime max)
+{
+    if (seconds(min) > seconds(max)) {
+        vnhost::output::error("The playback range start (" + std::to_string(min.value())
+            + ") is after its end (" + std::to_string(max.value()) + ").");
+        return MStatus::kInvalidParameter;
+    }
+    TimeControl::instance().minSeconds = seconds(min);
+    TimeControl::instance().maxSeconds = seconds(max);
+    vnhost::messages::event("playbackRangeChanged");
+    return MStatus::kSuccess;
+}
+
+MTime MAnimControl::animationStartTime()
+{
+    return fromSeconds(TimeControl::instance().startSeconds);
+}
+
+MTime MAnimControl::animationEndTime()
+{
+    return fromSeconds(TimeControl::instance().endSeconds);
+}
+
+MStatus MAnimControl::setAnimationStartTime(MTime newStartTime)
+{
+    return setAnimationStartEndTime(newStartTime, animationEndTime());
+}
+
+MStatus MAnimControl::setAnimationEndTime(MTime newEndTime)
+{
+    return setAnimationStartEndTime(animationStartTime(), newEndTime);
+}
+
+MStatus MAnimControl::setAnimationStartEndTime(MTime newStartTime, MTime newEndTime)
+{
+    if (seconds(newStartTime) > seconds(newEndTime)) {
+        vnhost::output::error("The animation range start (" + std::to_string(newStartTime.value())
+            + ") is after its end (" + std::to_string(newEndTime.value()) + ").");
+        return MStatus::kInvalidParameter;
+    }
+    TimeControl::instance().startSeconds = seconds(newStartTime);
+    TimeControl::instance().endSeconds = seconds(newEndTime);
+    return MStatus::kSuccess;
+}
+
+MAnimControl::PlaybackMode MAnimControl::playbackMode()
+{
+    return static_cast<PlaybackMode>(TimeControl::instance().playbackMode);
+}
+
+MStatus MAnimControl::setPlaybackMode(PlaybackMode newMode)
+{
+    TimeControl::instance().playbackMode = newMode;
+    return MStatus::kSuccess;
+}
+
+bool MAnimControl::isPlaying()
+{
+    return TimeControl::instance().playing;
+}
+
+MStatus MAnimControl::playForward()
+{
+    TimeControl& control = TimeControl::instance();
+    if (control.playing)
+        return MStatus::kSuccess;
+    // Headless: one pass through the playback range, frame by frame, then back to the start
+    // frame's successor state as a real playback would leave it (at the last frame played).
+    control.playing = true;
+    const double step = MTime(1.0, MTime::uiUnit()).as(MTime::kSeconds);
+    MStatus status;
+    for (double t = control.minSeconds; t <= control.maxSeconds + step * 1e-6 && control.playing;
+         t += step) {
+        status = control.setCurrentSeconds(t);
+        if (!status)
+            break;
+    }
+    control.playing = false;
+    return status;
+}
+
+MStatus MAnimControl::stop()
+{
+    TimeControl::instance().playing = false;
+    return MStatus::kSuccess;
+}

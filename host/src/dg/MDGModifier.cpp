@@ -1,0 +1,380 @@
+// MDGModifier: dependency graph edits done and undone as one.
+#include "base/output.h"
+#include "dg/evaluation.h"
+#include "dg/graph.h"
+#include "dg/modifierOperation.h"
+#include "dg/nodeTypeRegistry.h"
+#include "dg/scene.h"
+
+#include <maya/MAngle.h>
+#include <maya/MDGModifier.h>
+#include <maya/MDistance.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+#include <maya/MTime.h>
+
+#include <functional>
+
+namespace vnhost {
+
+namespace {
+
+class CreateNodeOperation : public ModifierOperation {
+public:
+    explicit CreateNodeOperation(MObject node) : m_node(std::move(node)) { }
+    ~CreateNodeOperation() override
+    {
+        if (!m_added)
+            Scene::instance().discardMadeNode(m_node);
+    }
+    MStatus doIt() override
+    {
+        if (!m_added) {
+            m_added = true;
+            return Scene::instance().addMadeNode(m_node);
+        }
+        return Scene::instance().restore(m_record);
+    }
+    MStatus undoIt() override { return Scene::instance().detachNode(m_node, &m_record); }
+
+private:
+    MObject m_node;
+    bool m_added = false;
+    DetachedNode m_record;
+};
+
+class DeleteNodeOperation : public ModifierOperation {
+public:
+    explicit DeleteNodeOperation(MObject node) : m_node(std::move(node)) { }
+    MStatus doIt() override { return Scene::instance().detachNode(m_node, &m_record); }
+    MStatus undoIt() override { return Scene::instance().restore(m_record); }
+
+private:
+    MObject m_node;
+    DetachedNode m_record;
+};
+
+class RenameOperation : public ModifierOperation {
+public:
+    RenameOperation(MObject node, std::string name)
+        : m_node(std::move(node)), m_name(std::move(name))
+    {
+    }
+    MStatus doIt() override
+    {
+        Node* node = Node::from(m_node);
+        if (!node || !node->isAlive()) {
+            output::error("Cannot rename: the node was deleted.");
+            return MStatus::kInvalidParameter;
+        }
+        m_previous = node->name();
+        return Scene::instance().renameNode(m_node, m_name, nullptr);
+    }
+    MStatus undoIt() override { return Scene::instance().renameNode(m_node, m_previous, nullptr); }
+
+private:
+    MObject m_node;
+    std::string m_name;
+    std::string m_previous;
+};
+
+class ConnectOperation : public ModifierOperation {
+public:
+    ConnectOperation(MPlug source, MPlug destination, bool connect)
+        : m_source(std::move(source)), m_destination(std::move(destination)), m_connect(connect)
+    {
+    }
+    MStatus doIt() override { return apply(m_connect); }
+    MStatus undoIt() override { return apply(!m_connect); }
+
+private:
+    MStatus apply(bool connect)
+    {
+        std::string why;
+        MStatus status = connect ? graph::connect(m_source, m_destination, false, &why)
+                                 : graph::disconnect(m_source, m_destination, &why);
+        if (!status)
+            output::error(why);
+        return status;
+    }
+    MPlug m_source, m_destination;
+    bool m_connect;
+};
+
+class AttributeOperation : public ModifierOperation {
+public:
+    AttributeOperation(MObject node, MObject attribute, bool add)
+        : m_node(std::move(node)), m_attribute(std::move(attribute)), m_add(add)
+    {
+    }
+    MStatus doIt() override { return apply(m_add); }
+    MStatus undoIt() override { return apply(!m_add); }
+
+private:
+    MStatus apply(bool add)
+    {
+        MFnDependencyNode fn(m_node);
+        if (add) {
+            MStatus status = fn.addAttribute(m_attribute);
+            if (status)
+                for (const auto& [source, destination] : m_connections) {
+                    std::string why;
+                    graph::connect(source, destination, false, &why);
+                }
+            return status;
+        }
+        m_connections.clear();
+        const PlugAddress plug = PlugAccess::address(MPlug(m_node, m_attribute));
+        if (!plug.isNull())
+            for (const auto& [source, destination] : graph::connectionsOf(m_node)) {
+                const PlugAddress s = PlugAccess::address(source);
+                const PlugAddress d = PlugAccess::address(destination);
+                if (plug.contains(s) || plug.contains(d))
+                    m_connections.emplace_back(source, destination);
+            }
+        return fn.removeAttribute(m_attribute);
+    }
+    MObject m_node, m_attribute;
+    bool m_add;
+    std::vector<std::pair<MPlug, MPlug>> m_connections;
+};
+
+class SetValueOperation : public ModifierOperation {
+public:
+    SetValueOperation(MPlug plug, std::function<MStatus(MPlug&)> apply)
+        : m_plug(std::move(plug)), m_apply(std::move(apply))
+    {
+    }
+    MStatus doIt() override
+    {
+        const PlugAddress a = PlugAccess::address(m_plug);
+        if (a.isNull() || !a.node->isAlive() || !Evaluation::checkSettable(a))
+            return MStatus::kFailure;
+        Location before = Evaluation::evaluate(a, nullptr, nullptr);
+        m_hadValue = static_cast<bool>(before);
+        if (before) {
+            m_previous = *before.slot;
+            m_component = before.component;
+        }
+        return m_apply(m_plug);
+    }
+    MStatus undoIt() override
+    {
+        const PlugAddress a = PlugAccess::address(m_plug);
+        if (a.isNull() || !a.node->isAlive())
+            return MStatus::kFailure;
+        if (!m_hadValue) {
+            // The set made the element: undo takes it out again.
+            PlugAddress element = a;
+            while (!element.isNull() && !element.isElement())
+                element = Evaluation::parentOf(element);
+            if (!element.isNull()) {
+                const PlugAddress array = Evaluation::parentOf(element);
+                Location l = Evaluation::locate(array, nullptr, false);
+                if (l && l.slot->elements)
+                    l.slot->elements->remove(element.indices[element.count - 1]);
+                Evaluation::dirty(array, true);
+                return MStatus::kSuccess;
+            }
+            Attribute* holder = a.attribute->component() >= 0 ? a.attribute->parent() : a.attribute;
+            m_previous.reset(*holder, true);
+            m_component = a.attribute->component();
+        }
+        return Evaluation::set(a, [&](const Location& l) {
+            if (m_component >= 0)
+                l.slot->setNumber(m_previous.asDouble(m_component), m_component);
+            else
+                l.slot->copyValueFrom(m_previous);
+        });
+    }
+
+private:
+    MPlug m_plug;
+    std::function<MStatus(MPlug&)> m_apply;
+    Slot m_previous;
+    int m_component = -1;
+    bool m_hadValue = false;
+};
+
+class CommandOperation : public ModifierOperation {
+public:
+    explicit CommandOperation(std::string command) : m_command(std::move(command)) { }
+    MStatus doIt() override { return run(false); }
+    MStatus undoIt() override { return run(true); }
+
+private:
+    MStatus run(bool undo)
+    {
+        ModifierCommandRunner runner = modifierCommandRunner();
+        if (!runner) {
+            output::error("Cannot run '" + m_command + "': no command runner is installed.");
+            return MStatus::kFailure;
+        }
+        return runner(m_command, undo);
+    }
+    std::string m_command;
+};
+
+} // namespace
+
+} // namespace vnhost
+
+using namespace vnhost;
+
+MDGModifier::MDGModifier() = default;
+MDGModifier::~MDGModifier() = default;
+
+void MDGModifier::addOperation(std::unique_ptr<ModifierOperation> operation)
+{
+    m_operations.push_back(std::move(operation));
+}
+
+MObject MDGModifier::createNode(const MTypeId& typeId, MStatus* ReturnStatus)
+{
+    const NodeType* type = NodeTypeRegistry::instance().find(typeId);
+    if (!type) {
+        output::error("No node type with id " + std::to_string(typeId.id()) + " is registered.");
+        if (ReturnStatus)
+            *ReturnStatus = MStatus::kInvalidParameter;
+        return MObject();
+    }
+    return createNode(MString(type->name), ReturnStatus);
+}
+
+MObject MDGModifier::createNode(const MString& type, MStatus* ReturnStatus)
+{
+    MStatus status;
+    MObject node = Scene::instance().makeNode(type.str(), "", MObject(), &status);
+    if (ReturnStatus)
+        *ReturnStatus = status;
+    if (!node.isNull())
+        addOperation(std::make_unique<CreateNodeOperation>(node));
+    return node;
+}
+
+MStatus MDGModifier::deleteNode(const MObject& node)
+{
+    Node* n = Node::from(node);
+    if (!n) {
+        output::error("MDGModifier::deleteNode: the object is not a node.");
+        return MStatus::kInvalidParameter;
+    }
+    addOperation(std::make_unique<DeleteNodeOperation>(node));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::renameNode(const MObject& node, const MString& newName)
+{
+    if (!Node::from(node))
+        return MStatus::kInvalidParameter;
+    addOperation(std::make_unique<RenameOperation>(node, newName.str()));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::connect(const MPlug& source, const MPlug& dest)
+{
+    if (source.isNull() || dest.isNull()) {
+        output::error("MDGModifier::connect: a plug is null.");
+        return MStatus::kInvalidParameter;
+    }
+    addOperation(std::make_unique<ConnectOperation>(source, dest, true));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::connect(const MObject& sourceNode, const MObject& sourceAttr,
+    const MObject& destNode, const MObject& destAttr)
+{
+    return connect(MPlug(sourceNode, sourceAttr), MPlug(destNode, destAttr));
+}
+
+MStatus MDGModifier::disconnect(const MPlug& source, const MPlug& dest)
+{
+    if (source.isNull() || dest.isNull()) {
+        output::error("MDGModifier::disconnect: a plug is null.");
+        return MStatus::kInvalidParameter;
+    }
+    addOperation(std::make_unique<ConnectOperation>(source, dest, false));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::disconnect(const MObject& sourceNode, const MObject& sourceAttr,
+    const MObject& destNode, const MObject& destAttr)
+{
+    return disconnect(MPlug(sourceNode, sourceAttr), MPlug(destNode, destAttr));
+}
+
+MStatus MDGModifier::addAttribute(const MObject& node, const MObject& attribute)
+{
+    if (!Node::from(node) || !Attribute::from(attribute))
+        return MStatus::kInvalidParameter;
+    addOperation(std::make_unique<AttributeOperation>(node, attribute, true));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::removeAttribute(const MObject& node, const MObject& attribute)
+{
+    if (!Node::from(node) || !Attribute::from(attribute))
+        return MStatus::kInvalidParameter;
+    addOperation(std::make_unique<AttributeOperation>(node, attribute, false));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::commandToExecute(const MString& command)
+{
+    addOperation(std::make_unique<CommandOperation>(command.str()));
+    return MStatus::kSuccess;
+}
+
+// The value setters: each records one SetValueOperation.
+#define VNHOST_NEW_VALUE(name, Type)                                                               \
+    MStatus MDGModifier::name(const MPlug& plug, Type plugValue)                                   \
+    {                                                                                              \
+        if (plug.isNull())                                                                         \
+            return MStatus::kInvalidParameter;                                                     \
+        addOperation(std::make_unique<SetValueOperation>(                                          \
+            plug, [plugValue](MPlug& p) { return p.setValue(plugValue); }));                       \
+        return MStatus::kSuccess;                                                                  \
+    }
+
+VNHOST_NEW_VALUE(newPlugValue, const MObject&)
+VNHOST_NEW_VALUE(newPlugValueBool, bool)
+VNHOST_NEW_VALUE(newPlugValueChar, char)
+VNHOST_NEW_VALUE(newPlugValueDouble, double)
+VNHOST_NEW_VALUE(newPlugValueFloat, float)
+VNHOST_NEW_VALUE(newPlugValueInt, int)
+VNHOST_NEW_VALUE(newPlugValueInt64, MInt64)
+VNHOST_NEW_VALUE(newPlugValueMAngle, const MAngle&)
+VNHOST_NEW_VALUE(newPlugValueMDistance, const MDistance&)
+VNHOST_NEW_VALUE(newPlugValueMTime, const MTime&)
+VNHOST_NEW_VALUE(newPlugValueShort, short)
+VNHOST_NEW_VALUE(newPlugValueString, const MString&)
+#undef VNHOST_NEW_VALUE
+
+MStatus MDGModifier::doIt()
+{
+    const size_t start = m_done;
+    for (size_t i = start; i < m_operations.size(); ++i) {
+        MStatus status = m_operations[i]->doIt();
+        if (!status) {
+            // Revert what this doIt did, newest first.
+            for (size_t j = i; j-- > start;)
+                m_operations[j]->undoIt();
+            m_done = start;
+            return status;
+        }
+    }
+    m_done = m_operations.size();
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::undoIt()
+{
+    MStatus result;
+    for (size_t i = m_done; i-- > 0;) {
+        MStatus status = m_operations[i]->undoIt();
+        if (!status)
+            result = status;
+    }
+    m_done = 0;
+    return result;
+}

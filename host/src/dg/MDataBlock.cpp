@@ -1,0 +1,236 @@
+// MDataBlock: a node's values as its compute sees them.
+#include "base/output.h"
+#include "dg/dataAccess.h"
+
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDGContext.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MPlug.h>
+
+using vnhost::Attribute;
+using vnhost::Evaluation;
+using vnhost::HandleAccess;
+using vnhost::Location;
+using vnhost::PlugAccess;
+using vnhost::PlugAddress;
+using vnhost::Slot;
+
+MDataBlock::MDataBlock(vnhost::Node* node, vnhost::Storage* storage)
+    : m_node(node), m_storage(storage)
+{
+}
+
+MDataBlock::MDataBlock(const MDataBlock& in) = default;
+MDataBlock::~MDataBlock() = default;
+
+namespace {
+
+bool setStatus(MStatus* status, MStatus::MStatusCode code)
+{
+    if (status)
+        *status = code;
+    return code == MStatus::kSuccess;
+}
+
+// The plug of an attribute of the block's node (refused when it is not one of its attributes).
+bool plugFor(vnhost::Node* node, const MObject& attributeObject, PlugAddress* plug)
+{
+    Attribute* attribute = Attribute::from(attributeObject);
+    if (!node || !attribute || !node->hasAttribute(attribute))
+        return false;
+    *plug = Evaluation::plugOf(node, attribute);
+    return true;
+}
+
+bool plugFor(vnhost::Node* node, const MPlug& mplug, PlugAddress* plug)
+{
+    *plug = PlugAccess::address(mplug);
+    return node && plug->node == node;
+}
+
+MDataHandle inputHandle(
+    vnhost::Node* node, vnhost::Storage* storage, const PlugAddress& plug, MStatus* status)
+{
+    if (!plug.isComplete()) {
+        setStatus(status, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    MStatus evaluated;
+    Location location = Evaluation::evaluate(plug, storage, &evaluated);
+    if (!location) {
+        // A missing element reads as the attribute's default.
+        auto defaults = std::make_shared<Slot>();
+        Attribute* holder
+            = plug.attribute->component() >= 0 ? plug.attribute->parent() : plug.attribute;
+        defaults->reset(*holder, plug.isElement() || holder->owningArray() != nullptr);
+        setStatus(status, MStatus::kSuccess);
+        return HandleAccess::owned(plug.attribute, defaults, plug.attribute->component());
+    }
+    setStatus(status, MStatus::kSuccess);
+    return HandleAccess::handle(node, storage, plug.attribute, location);
+}
+
+MDataHandle outputHandle(
+    vnhost::Node* node, vnhost::Storage* storage, const PlugAddress& plug, MStatus* status)
+{
+    if (!plug.isComplete()) {
+        setStatus(status, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    Location location = Evaluation::locate(plug, storage, true);
+    if (!location) {
+        setStatus(status, MStatus::kFailure);
+        return MDataHandle();
+    }
+    setStatus(status, MStatus::kSuccess);
+    return HandleAccess::handle(node, storage, plug.attribute, location);
+}
+
+MArrayDataHandle arrayHandle(vnhost::Node* node, vnhost::Storage* storage, const PlugAddress& plug,
+    bool input, MStatus* status)
+{
+    if (!plug.isArray() || !plug.isComplete()) {
+        setStatus(status, MStatus::kInvalidParameter);
+        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, input);
+    }
+    Location location = input ? Evaluation::evaluate(plug, storage, nullptr)
+                              : Evaluation::locate(plug, storage, true);
+    if (!location || !location.slot->elements) {
+        setStatus(status, MStatus::kFailure);
+        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, input);
+    }
+    setStatus(status, MStatus::kSuccess);
+    return HandleAccess::arrayHandle(node, storage, plug.attribute, location.slot, input);
+}
+
+} // namespace
+
+MDataHandle MDataBlock::inputValue(const MPlug& mplug, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, mplug, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    return inputHandle(m_node, m_storage, plug, ReturnStatus);
+}
+
+MDataHandle MDataBlock::inputValue(const MObject& attribute, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, attribute, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    return inputHandle(m_node, m_storage, plug, ReturnStatus);
+}
+
+MDataHandle MDataBlock::outputValue(const MPlug& mplug, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, mplug, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    return outputHandle(m_node, m_storage, plug, ReturnStatus);
+}
+
+MDataHandle MDataBlock::outputValue(const MObject& attribute, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, attribute, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    return outputHandle(m_node, m_storage, plug, ReturnStatus);
+}
+
+MArrayDataHandle MDataBlock::inputArrayValue(const MPlug& mplug, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, mplug, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, true);
+    }
+    return arrayHandle(m_node, m_storage, plug, true, ReturnStatus);
+}
+
+MArrayDataHandle MDataBlock::inputArrayValue(const MObject& attribute, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, attribute, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, true);
+    }
+    return arrayHandle(m_node, m_storage, plug, true, ReturnStatus);
+}
+
+MArrayDataHandle MDataBlock::outputArrayValue(const MPlug& mplug, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, mplug, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, false);
+    }
+    return arrayHandle(m_node, m_storage, plug, false, ReturnStatus);
+}
+
+MArrayDataHandle MDataBlock::outputArrayValue(const MObject& attribute, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, attribute, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, false);
+    }
+    return arrayHandle(m_node, m_storage, plug, false, ReturnStatus);
+}
+
+MStatus MDataBlock::setClean(const MPlug& mplug)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, mplug, &plug))
+        return MStatus::kInvalidParameter;
+    Evaluation::setClean(plug, m_storage);
+    return MStatus::kSuccess;
+}
+
+MStatus MDataBlock::setClean(const MObject& attribute)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, attribute, &plug))
+        return MStatus::kInvalidParameter;
+    Evaluation::setClean(plug, m_storage);
+    return MStatus::kSuccess;
+}
+
+bool MDataBlock::isClean(const MPlug& mplug)
+{
+    PlugAddress plug;
+    return plugFor(m_node, mplug, &plug) && Evaluation::isClean(plug, m_storage);
+}
+
+bool MDataBlock::isClean(const MObject& attribute, MStatus* ReturnStatus)
+{
+    PlugAddress plug;
+    if (!plugFor(m_node, attribute, &plug)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return false;
+    }
+    setStatus(ReturnStatus, MStatus::kSuccess);
+    return Evaluation::isClean(plug, m_storage);
+}
+
+MDGContext MDataBlock::context(MStatus* ReturnStatus)
+{
+    setStatus(ReturnStatus, MStatus::kSuccess);
+    return m_storage ? MDGContext::fromSeconds(m_storage->timeSeconds()) : MDGContext();
+}
+
+MStatus MDataBlock::setContext(const MDGContext& ctx)
+{
+    // A block belongs to the evaluation it was made for; only that context is accepted.
+    const bool same = ctx.isNormal() ? m_storage == nullptr
+                                     : m_storage && m_storage->timeSeconds() == ctx.timeSeconds();
+    return same ? MStatus::kSuccess : MStatus::kFailure;
+}

@@ -1,0 +1,872 @@
+// Pull evaluation, value storage access and dirty propagation.
+#include "dg/evaluation.h"
+
+#include "base/output.h"
+#include "dg/callbacks.h"
+#include "dg/dataAccess.h"
+#include "dg/timeControl.h"
+
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MPlugArray.h>
+#include <maya/MTime.h>
+
+#include <algorithm>
+#include <cassert>
+
+namespace vnhost {
+
+namespace {
+
+// The context plugs are read in when none is given.
+bool g_timed = false;
+double g_timeSeconds = 0.0;
+
+// One top-level evaluation and the evaluations nested in it (computes reading their inputs).
+struct Session {
+    int depth = 0;
+    bool cycleReported = false;
+    unsigned int mark = 0; ///< visit marks of the current upstream walk
+};
+Session g_session;
+
+// The plugs being evaluated, outermost first, for cycle reports.
+struct Active {
+    PlugAddress plug;
+    Slot* slot;
+};
+std::vector<Active> g_active;
+
+unsigned char maskOf(const Location& location)
+{
+    return location.component >= 0 ? static_cast<unsigned char>(1u << location.component)
+                                   : Slot::kAllDirty;
+}
+
+void notifyElementAdded(Node& node, Attribute* array, const PlugAddress& plug, int depth)
+{
+    if (node.callbackCount <= 0)
+        return;
+    PlugAddress element;
+    element.node = &node;
+    element.attribute = array;
+    element.count = static_cast<unsigned char>(depth);
+    for (int k = 0; k < depth; ++k)
+        element.indices[k] = plug.indices[k];
+    MPlug p = PlugAccess::plug(element);
+    messages::attributeChanged(node, MNodeMessage::kAttributeArrayAdded, p, p);
+}
+
+void reportCycle(const std::vector<PlugAddress>& upstreamPath)
+{
+    // upstreamPath runs against the flow of data from the plug where the cycle closes.
+    if (g_session.cycleReported || upstreamPath.empty())
+        return;
+    g_session.cycleReported = true;
+    const std::string closing = upstreamPath.front().name(true, true);
+    std::string path = closing;
+    for (auto it = upstreamPath.rbegin(); it != upstreamPath.rend() - 1; ++it)
+        path += " -> " + it->name(true, true);
+    path += " -> " + closing;
+    output::warning("Cycle on '" + closing + "' may not evaluate as expected (" + path + ").");
+}
+
+// Marks everything stored below a slot dirty (array elements and their slots).
+void markAll(Slot& slot)
+{
+    slot.dirty = Slot::kAllDirty;
+    if (!slot.elements)
+        return;
+    for (auto& element : slot.elements->items) {
+        markAll(element->value);
+        for (Slot& s : element->slots)
+            markAll(s);
+    }
+}
+
+void cleanAll(Slot& slot)
+{
+    slot.dirty = 0;
+    if (!slot.elements)
+        return;
+    for (auto& element : slot.elements->items) {
+        cleanAll(element->value);
+        for (Slot& s : element->slots)
+            cleanAll(s);
+    }
+}
+
+template <typename Visit>
+void forSubtree(const PlugAddress& plug, Storage* storage, const Location& location, Visit&& visit)
+{
+    visit(*location.slot, location.component);
+    if (location.component >= 0 || location.slot->elements)
+        return; // a packed component, or an array (its elements are in the slot)
+    Attribute* attribute = plug.attribute;
+    if (attribute->isPacked())
+        return;
+    for (const auto& child : attribute->children()) {
+        PlugAddress childPlug = Evaluation::childOf(plug, child.get());
+        Location childLocation = Evaluation::locate(childPlug, storage, false);
+        if (childLocation)
+            forSubtree(childPlug, storage, childLocation, visit);
+    }
+}
+
+bool isTime(const Attribute* attribute)
+{
+    return attribute->kind() == Attribute::Kind::Unit
+        && attribute->unitType() == MFnUnitAttribute::kTime;
+}
+
+bool isTimeOutput(const Node& node, const Attribute* attribute)
+{
+    return &node == TimeControl::instance().timeNode() && attribute->longName() == "outTime";
+}
+
+MStatus callCompute(Node& node, const PlugAddress& plug, Storage* storage)
+{
+    MPxNode* user = node.userNode();
+    if (!user)
+        return MStatus::kUnknownParameter;
+    MDataBlock block(&node, storage);
+    MPlug mplug = PlugAccess::plug(plug);
+    try {
+        return user->compute(mplug, block);
+    } catch (const std::exception& e) {
+        output::error("compute of '" + plug.name() + "' threw: " + e.what());
+    } catch (...) {
+        output::error("compute of '" + plug.name() + "' threw an exception.");
+    }
+    return MStatus::kFailure;
+}
+
+// Whether a dirty value of the plug comes from compute: something affects it, or it is an
+// output (not writable) that a node dirties itself (setDependentsDirty, host nodes).
+bool isComputed(const PlugAddress& plug)
+{
+    for (const Attribute* a = plug.attribute; a; a = a->parent())
+        if (a->isAffected() || !a->flags.writable)
+            return true;
+    return false;
+}
+
+Location evaluateOne(const PlugAddress& plug, Storage* storage);
+
+Location evaluateNested(const PlugAddress& plug, Storage* storage)
+{
+    Location location = Evaluation::locate(plug, storage, false);
+    if (location && !(location.slot->dirty & maskOf(location)) && !plug.attribute->flags.internal)
+        return location;
+    return evaluateOne(plug, storage);
+}
+
+// After a compute, inputs it did not read may still be dirty while its output is clean: a
+// later change upstream would then stop at them and never reach the output. Evaluating them
+// keeps "clean downstream implies clean upstream".
+void settleInputs(const PlugAddress& computed, Storage* storage)
+{
+    Node& node = *computed.node;
+    const std::vector<int>& inputs = node.type().affectedBy(computed.attribute->index());
+    for (int index : inputs) {
+        PlugAddress input
+            = Evaluation::related(computed, node.attribute(static_cast<size_t>(index)));
+        if (input.isNull())
+            continue;
+        Location location = Evaluation::locate(input, storage, false);
+        if (location && (location.slot->dirty & maskOf(location))
+            && !(location.slot->evaluating & maskOf(location)))
+            evaluateOne(input, storage);
+    }
+}
+
+void evaluateDirty(const PlugAddress& plug, const Location& location, Storage* storage)
+{
+    Node& node = *plug.node;
+    Attribute* attribute = plug.attribute;
+
+    // A destination (or a plug inside one) takes its value from the source.
+    PlugAddress source, destination;
+    if (Evaluation::incomingConnection(plug, &source, &destination)) {
+        if (destination == plug) {
+            g_active.push_back({plug, location.slot});
+            Evaluation::transfer(source, storage, plug);
+            g_active.pop_back();
+        } else {
+            evaluateNested(destination, storage);
+        }
+        return;
+    }
+
+    if (isComputed(plug)) {
+        PlugAddress asked = plug;
+        MStatus status = MStatus::kUnknownParameter;
+        while (true) {
+            status = callCompute(node, asked, storage);
+            if (status != MStatus::kUnknownParameter)
+                break;
+            PlugAddress up = Evaluation::parentOf(asked);
+            if (up.isNull())
+                break;
+            asked = up;
+        }
+        // Success, failure or no compute at all: the plug is clean now (a failed or unknown
+        // compute keeps the stored value).
+        const PlugAddress& cleaned = status == MStatus::kUnknownParameter ? plug : asked;
+        Location done = Evaluation::locate(cleaned, storage, false);
+        if (done)
+            forSubtree(cleaned, storage, done, [](Slot& s, int component) {
+                if (component >= 0)
+                    s.dirty &= static_cast<unsigned char>(~(1u << component));
+                else
+                    cleanAll(s);
+            });
+        if (location.component >= 0)
+            location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+        settleInputs(cleaned, storage);
+        return;
+    }
+
+    // A container that is neither connected nor computed: evaluate what is dirty below it.
+    if (location.slot->elements) {
+        for (size_t i = 0; i < location.slot->elements->items.size(); ++i) {
+            Element& element = *location.slot->elements->items[i];
+            PlugAddress elementPlug = Evaluation::elementOf(plug, element.logical);
+            evaluateNested(elementPlug, storage);
+            if (!attribute->isPacked())
+                for (const auto& child : attribute->children())
+                    evaluateNested(Evaluation::childOf(elementPlug, child.get()), storage);
+        }
+    } else if (location.component < 0) {
+        for (const auto& child : attribute->children())
+            evaluateNested(Evaluation::childOf(plug, child.get()), storage);
+    }
+    location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+}
+
+Location evaluateOne(const PlugAddress& plug, Storage* storage)
+{
+    Node& node = *plug.node;
+    Attribute* attribute = plug.attribute;
+    Location location = Evaluation::locate(plug, storage, false);
+    if (!location) {
+        // A missing element is made when something will give it a value.
+        PlugAddress source, destination;
+        if (isComputed(plug) || Evaluation::incomingConnection(plug, &source, &destination))
+            location = Evaluation::locate(plug, storage, true);
+        if (!location)
+            return location;
+    }
+    if (storage && isTimeOutput(node, attribute)) {
+        location.slot->number.d[0] = storage->timeSeconds();
+        location.slot->dirty = 0;
+        return location;
+    }
+    if (attribute->flags.internal && node.userNode()) {
+        MDataHandle handle = HandleAccess::handle(&node, storage, attribute, location);
+        bool answered = false;
+        try {
+            answered = node.userNode()->getInternalValue(PlugAccess::plug(plug), handle);
+        } catch (...) {
+            output::error("getInternalValue of '" + plug.name() + "' threw an exception.");
+        }
+        if (answered) {
+            location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+            return location;
+        }
+    }
+    const unsigned char mask = maskOf(location);
+    if (!(location.slot->dirty & mask))
+        return location;
+    if (location.slot->evaluating & mask) {
+        // Met again while it is being evaluated: a cycle, unless a compute is reading its own
+        // node's value (no connection on the way), which just gets the stored value.
+        auto it = std::find_if(g_active.begin(), g_active.end(),
+            [&](const Active& a) { return a.slot == location.slot; });
+        std::vector<PlugAddress> path;
+        bool throughConnection = false;
+        for (auto a = it; a != g_active.end(); ++a) {
+            path.push_back(a->plug);
+            if (a->plug.node != &node)
+                throughConnection = true;
+        }
+        if (throughConnection)
+            reportCycle(path);
+        return location;
+    }
+    // A plug inside a connected destination takes its value with the whole destination.
+    PlugAddress source, destination;
+    const bool incoming = Evaluation::incomingConnection(plug, &source, &destination);
+    if (incoming && destination != plug) {
+        evaluateNested(destination, storage);
+        return Evaluation::locate(plug, storage, false);
+    }
+    // A packed compound evaluated through its components guards each component instead.
+    const bool throughComponents
+        = attribute->isPacked() && location.component < 0 && !isComputed(plug) && !incoming;
+    const unsigned char guard = throughComponents ? 0 : mask;
+    location.slot->evaluating |= guard;
+    g_active.push_back({plug, location.slot});
+    evaluateDirty(plug, location, storage);
+    g_active.pop_back();
+    // The slot may have moved if the compute added elements above it: find it again.
+    Location after = Evaluation::locate(plug, storage, false);
+    if (after)
+        after.slot->evaluating &= static_cast<unsigned char>(~guard);
+    else
+        location.slot->evaluating &= static_cast<unsigned char>(~guard);
+    return after;
+}
+
+// The dirty plugs a plug's value depends on directly.
+void dependencies(const PlugAddress& plug, Storage* storage, const Location& location,
+    std::vector<PlugAddress>& out)
+{
+    Node& node = *plug.node;
+    PlugAddress source, destination;
+    if (Evaluation::incomingConnection(plug, &source, &destination)) {
+        out.push_back(destination == plug ? source : destination);
+        return;
+    }
+    if (isComputed(plug)) {
+        for (const Attribute* a = plug.attribute; a; a = a->parent())
+            for (int index : node.type().affectedBy(a->index())) {
+                PlugAddress input
+                    = Evaluation::related(plug, node.attribute(static_cast<size_t>(index)));
+                if (!input.isNull())
+                    out.push_back(input);
+            }
+        return;
+    }
+    if (location.slot->elements) {
+        for (const auto& element : location.slot->elements->items)
+            out.push_back(Evaluation::elementOf(plug, element->logical));
+    } else if (location.component < 0) {
+        for (const auto& child : plug.attribute->children())
+            out.push_back(Evaluation::childOf(plug, child.get()));
+    }
+}
+
+// Walks the dirty region upstream of `root` with an explicit stack and returns its plugs
+// deepest first (root excluded): evaluating them in that order means no compute has to pull a
+// long chain through nested calls.
+std::vector<PlugAddress> upstreamOrder(const PlugAddress& root, Storage* storage)
+{
+    struct Frame {
+        PlugAddress plug;
+        Slot* slot;
+        size_t begin, end, next;
+    };
+    std::vector<PlugAddress> order;
+    std::vector<PlugAddress> deps;
+    std::vector<Frame> stack;
+    // Marks: onStack = 2*mark, done = 2*mark + 1 (mark grows by one per walk).
+    const unsigned int onStack = 2 * (++g_session.mark);
+    const unsigned int done = onStack + 1;
+
+    auto push = [&](const PlugAddress& plug, const Location& location) {
+        Frame frame{plug, location.slot, deps.size(), 0, 0};
+        dependencies(plug, storage, location, deps);
+        frame.end = deps.size();
+        frame.next = frame.begin;
+        location.slot->mark = onStack;
+        stack.push_back(frame);
+    };
+    Location rootLocation = Evaluation::locate(root, storage, false);
+    if (!rootLocation)
+        return order;
+    push(root, rootLocation);
+    while (!stack.empty()) {
+        Frame& top = stack.back();
+        if (top.next < top.end) {
+            PlugAddress dep = deps[top.next++];
+            Location location = Evaluation::locate(dep, storage, false);
+            if (!location || !(location.slot->dirty & maskOf(location)))
+                continue;
+            if (location.slot->mark == done)
+                continue;
+            if (location.slot->mark == onStack) {
+                std::vector<PlugAddress> path;
+                auto it = std::find_if(stack.begin(), stack.end(),
+                    [&](const Frame& f) { return f.slot == location.slot; });
+                for (; it != stack.end(); ++it)
+                    path.push_back(it->plug);
+                bool throughConnection = false;
+                for (const PlugAddress& p : path)
+                    if (p.node != path.front().node)
+                        throughConnection = true;
+                if (throughConnection)
+                    reportCycle(path);
+                continue;
+            }
+            push(dep, location);
+        } else {
+            Frame finished = top;
+            stack.pop_back();
+            deps.resize(finished.begin);
+            finished.slot->mark = done;
+            if (!stack.empty())
+                order.push_back(finished.plug);
+        }
+    }
+    return order;
+}
+
+} // namespace
+
+// --- plug arithmetic ---------------------------------------------------------------------
+
+PlugAddress Evaluation::parentOf(const PlugAddress& plug)
+{
+    PlugAddress up = plug;
+    if (plug.isElement()) {
+        up.count = static_cast<unsigned char>(plug.count - 1);
+        up.indices[up.count] = MPlug::kNoIndex;
+        return up;
+    }
+    Attribute* parent = plug.attribute->parent();
+    if (!parent)
+        return PlugAddress();
+    up.attribute = parent;
+    up.count = static_cast<unsigned char>(parent->arrayDepth());
+    for (int k = up.count; k < static_cast<int>(MPlug::kMaxArrayDepth); ++k)
+        up.indices[k] = MPlug::kNoIndex;
+    return up;
+}
+
+PlugAddress Evaluation::childOf(const PlugAddress& plug, Attribute* child)
+{
+    PlugAddress down = plug;
+    down.attribute = child;
+    return down;
+}
+
+PlugAddress Evaluation::elementOf(const PlugAddress& arrayPlug, unsigned int logical)
+{
+    PlugAddress element = arrayPlug;
+    if (element.count < MPlug::kMaxArrayDepth)
+        element.indices[element.count++] = logical;
+    return element;
+}
+
+PlugAddress Evaluation::plugOf(Node* node, Attribute* attribute)
+{
+    PlugAddress plug;
+    plug.node = node;
+    plug.attribute = attribute;
+    plug.count
+        = static_cast<unsigned char>(attribute->arrayDepth() - (attribute->flags.array ? 1 : 0));
+    return plug;
+}
+
+PlugAddress Evaluation::related(const PlugAddress& plug, Attribute* attribute)
+{
+    if (!attribute)
+        return PlugAddress();
+    // Arrays of each, root first.
+    const Attribute* mine[MPlug::kMaxArrayDepth];
+    const Attribute* theirs[MPlug::kMaxArrayDepth];
+    int nMine = 0, nTheirs = 0;
+    for (const Attribute* a = plug.attribute; a && nMine < 4; a = a->parent())
+        if (a->flags.array)
+            mine[nMine++] = a;
+    for (const Attribute* a = attribute; a && nTheirs < 4; a = a->parent())
+        if (a->flags.array)
+            theirs[nTheirs++] = a;
+    std::reverse(mine, mine + nMine);
+    std::reverse(theirs, theirs + nTheirs);
+    PlugAddress out;
+    out.node = plug.node;
+    out.attribute = attribute;
+    const int needed = attribute->arrayDepth() - (attribute->flags.array ? 1 : 0);
+    int k = 0;
+    for (; k < needed; ++k) {
+        if (k < nMine && mine[k] == theirs[k] && k < plug.count
+            && plug.indices[k] != MPlug::kNoIndex) {
+            out.indices[k] = plug.indices[k];
+            continue;
+        }
+        // Not shared: the whole array `theirs[k]` (its plug, with the indices so far).
+        out.attribute = const_cast<Attribute*>(theirs[k]);
+        break;
+    }
+    out.count = static_cast<unsigned char>(k);
+    return out;
+}
+
+bool Evaluation::incomingConnection(
+    const PlugAddress& plug, PlugAddress* source, PlugAddress* destination)
+{
+    Node& node = *plug.node;
+    if (!node.isDestinationRoot(plug.attribute->root()->index()))
+        return false;
+    for (const Connection& c : node.incoming()) {
+        if (c.destination.contains(plug)) {
+            *source = c.source;
+            *destination = c.destination;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Evaluation::overlapsDestination(
+    const PlugAddress& plug, PlugAddress* source, PlugAddress* destination)
+{
+    Node& node = *plug.node;
+    if (!node.isDestinationRoot(plug.attribute->root()->index()))
+        return false;
+    for (const Connection& c : node.incoming()) {
+        if (c.destination.contains(plug) || plug.contains(c.destination)) {
+            *source = c.source;
+            *destination = c.destination;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugAddress& to)
+{
+    Location source = evaluateNested(from, storage);
+    Location target = locate(to, storage, true);
+    if (!target)
+        return;
+    if (!source) {
+        // A missing source element reads as its default.
+        Slot defaults;
+        defaults.reset(*from.attribute, from.isElement());
+        target.slot->copyValueFrom(defaults);
+        target.slot->dirty &= static_cast<unsigned char>(~maskOf(target));
+        return;
+    }
+    Attribute* fa = from.attribute;
+    Attribute* ta = to.attribute;
+    const bool fromTime = isTime(fa);
+    if (source.component >= 0 || target.component >= 0 || fromTime != isTime(ta)) {
+        const int c = source.component < 0 ? 0 : source.component;
+        if (target.slot->type == ValueType::Int64 && source.slot->type == ValueType::Int64) {
+            target.slot->setInteger(source.slot->asInt64(c), target.component);
+        } else {
+            // Time travels in seconds between time attributes, and as frames of the UI time
+            // unit to and from plain numbers.
+            double value = source.slot->asDouble(c);
+            if (fromTime && !isTime(ta))
+                value *= MTime::unitsPerSecond(MTime::uiUnit());
+            else if (!fromTime && isTime(ta))
+                value /= MTime::unitsPerSecond(MTime::uiUnit());
+            target.slot->setNumber(value, target.component);
+        }
+        target.slot->dirty &= static_cast<unsigned char>(~maskOf(target));
+        return;
+    }
+    const bool fromArray = source.slot->elements != nullptr;
+    const bool toArray = target.slot->elements != nullptr;
+    if (fromArray && toArray) {
+        const bool simple = fa->children().empty() && ta->children().empty();
+        if (simple && fa->valueType() == ta->valueType()) {
+            target.slot->elements = source.slot->elements->clone();
+            cleanAll(*target.slot);
+            return;
+        }
+        // Element by element, children by position.
+        std::vector<unsigned int> logicals;
+        for (const auto& e : source.slot->elements->items)
+            logicals.push_back(e->logical);
+        target.slot->elements->items.clear();
+        for (unsigned int logical : logicals)
+            transfer(elementOf(from, logical), storage, elementOf(to, logical));
+        target = locate(to, storage, false);
+        if (target)
+            target.slot->dirty = 0;
+        return;
+    }
+    if (!fa->children().empty() && !ta->children().empty() && !(fa->isPacked() && ta->isPacked())) {
+        const size_t n = std::min(fa->children().size(), ta->children().size());
+        for (size_t i = 0; i < n; ++i)
+            transfer(childOf(from, fa->children()[i].get()), storage,
+                childOf(to, ta->children()[i].get()));
+        target = locate(to, storage, false);
+        if (target)
+            target.slot->dirty = 0;
+        return;
+    }
+    target.slot->copyValueFrom(*source.slot);
+    target.slot->dirty = 0;
+}
+
+// --- locating -------------------------------------------------------------------------------
+
+Location Evaluation::locate(const PlugAddress& plug, Storage* storage, bool create)
+{
+    Location location;
+    if (plug.isNull())
+        return location;
+    Attribute* attribute = plug.attribute;
+    Attribute* target = attribute->component() >= 0 ? attribute->parent() : attribute;
+    Node& node = *plug.node;
+
+    const Attribute* arrays[MPlug::kMaxArrayDepth];
+    int n = 0;
+    for (Attribute* a = target->owningArray(); a && n < 4; a = a->owningArray())
+        arrays[n++] = a;
+    std::reverse(arrays, arrays + n);
+
+    Slot* slot;
+    Element* element = nullptr;
+    if (n == 0) {
+        slot = &topSlot(node, target->index(), storage);
+    } else {
+        slot = &topSlot(node, arrays[0]->index(), storage);
+        for (int k = 0; k < n; ++k) {
+            if (k >= plug.count || plug.indices[k] == MPlug::kNoIndex || !slot->elements)
+                return Location();
+            const unsigned int logical = plug.indices[k];
+            Element* e = slot->elements->find(logical);
+            if (!e) {
+                if (!create)
+                    return Location();
+                e = slot->elements->findOrCreate(logical, *arrays[k], nullptr);
+                if (!storage)
+                    notifyElementAdded(node, const_cast<Attribute*>(arrays[k]), plug, k + 1);
+            }
+            element = e;
+            const Attribute* owned = k + 1 < n ? arrays[k + 1] : target;
+            slot = &e->slots[static_cast<size_t>(owned->slot())];
+        }
+    }
+    if (target->flags.array && plug.count >= target->arrayDepth()) {
+        const unsigned int logical = plug.indices[target->arrayDepth() - 1];
+        if (logical == MPlug::kNoIndex || !slot->elements)
+            return Location();
+        Element* e = slot->elements->find(logical);
+        if (!e) {
+            if (!create)
+                return Location();
+            e = slot->elements->findOrCreate(logical, *target, nullptr);
+            if (!storage)
+                notifyElementAdded(node, target, plug, target->arrayDepth());
+        }
+        element = e;
+        slot = &e->value;
+    }
+    location.slot = slot;
+    location.element = element;
+    location.component = attribute->component();
+    return location;
+}
+
+Location Evaluation::evaluate(const PlugAddress& plug, Storage* storage, MStatus* status)
+{
+    if (status)
+        *status = MStatus::kSuccess;
+    Location location = locate(plug, storage, false);
+    if (location && !(location.slot->dirty & maskOf(location)) && !plug.attribute->flags.internal)
+        return location;
+    if (!plug.isComplete()) {
+        if (status)
+            *status = MStatus::kInvalidParameter;
+        return Location();
+    }
+    const bool top = g_session.depth == 0;
+    if (top)
+        g_session.cycleReported = false;
+    ++g_session.depth;
+    if (top && location) {
+        for (const PlugAddress& upstream : upstreamOrder(plug, storage))
+            evaluateNested(upstream, storage);
+    }
+    location = evaluateOne(plug, storage);
+    --g_session.depth;
+    return location;
+}
+
+bool Evaluation::isClean(const PlugAddress& plug, Storage* storage)
+{
+    Location location = locate(plug, storage, false);
+    return !location || !(location.slot->dirty & maskOf(location));
+}
+
+void Evaluation::setClean(const PlugAddress& plug, Storage* storage)
+{
+    Location location = locate(plug, storage, false);
+    if (location)
+        location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+}
+
+// --- setting ----------------------------------------------------------------------------------
+
+bool Evaluation::checkSettable(const PlugAddress& plug)
+{
+    if (plug.isNull()) {
+        output::error("Cannot set a null plug.");
+        return false;
+    }
+    if (!plug.node->isAlive()) {
+        output::error(
+            "Cannot set '" + plug.name() + "': node '" + plug.node->name() + "' was deleted.");
+        return false;
+    }
+    if (!plug.isComplete()) {
+        output::error("Cannot set '" + plug.name() + "': it needs an index for each array.");
+        return false;
+    }
+    if (plug.isArray() || plug.attribute->kind() == Attribute::Kind::Message) {
+        output::error("Cannot set '" + plug.name() + "': it holds no value of its own.");
+        return false;
+    }
+    PlugAddress source, destination;
+    if (overlapsDestination(plug, &source, &destination)) {
+        output::error("Cannot set '" + plug.name() + "': '" + destination.name()
+            + "' is the destination of a connection from '" + source.name() + "'.");
+        return false;
+    }
+    if (isLocked(plug)) {
+        output::error("Cannot set '" + plug.name() + "': it is locked.");
+        return false;
+    }
+    return true;
+}
+
+MStatus Evaluation::finishSet(const PlugAddress& plug, const Location& location)
+{
+    Node& node = *plug.node;
+    forSubtree(plug, nullptr, location, [](Slot& s, int component) {
+        if (component >= 0)
+            s.dirty &= static_cast<unsigned char>(~(1u << component));
+        else
+            s.dirty = 0;
+    });
+    if (plug.attribute->flags.internal && node.userNode()) {
+        MDataHandle handle = HandleAccess::handle(&node, nullptr, plug.attribute, location);
+        try {
+            node.userNode()->setInternalValue(PlugAccess::plug(plug), handle);
+        } catch (...) {
+            output::error("setInternalValue of '" + plug.name() + "' threw an exception.");
+        }
+    }
+    dirty(plug, false);
+    if (node.callbackCount > 0) {
+        MPlug p = PlugAccess::plug(plug);
+        messages::attributeChanged(node, MNodeMessage::kAttributeSet, p, p);
+    }
+    return MStatus::kSuccess;
+}
+
+// --- dirty propagation -------------------------------------------------------------------
+
+void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
+{
+    struct Item {
+        PlugAddress plug;
+        bool mark;
+    };
+    std::vector<Item> work;
+    std::vector<Node*> notified;
+    work.push_back({start, includeSelf});
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
+        const PlugAddress& plug = item.plug;
+        Node& node = *plug.node;
+        if (!node.isAlive())
+            continue;
+        Location location = locate(plug, nullptr, false);
+        if (item.mark) {
+            if (!location)
+                continue; // nothing stored there (a missing element) and nothing reads it
+            const unsigned char mask = maskOf(location);
+            if ((location.slot->dirty & mask) == mask)
+                continue; // already dirty: so is everything downstream
+            forSubtree(plug, nullptr, location, [](Slot& s, int component) {
+                if (component >= 0)
+                    s.dirty |= static_cast<unsigned char>(1u << component);
+                else
+                    markAll(s);
+            });
+            // Containers above need evaluating too (only their own flag).
+            for (PlugAddress up = parentOf(plug); !up.isNull(); up = parentOf(up)) {
+                Location above = locate(up, nullptr, false);
+                if (above)
+                    above.slot->dirty |= maskOf(above);
+            }
+        }
+        if (node.callbackCount > 0
+            && std::find(notified.begin(), notified.end(), &node) == notified.end()) {
+            notified.push_back(&node);
+            messages::nodeDirty(node);
+        }
+        for (int index : node.affects(plug.attribute->index())) {
+            PlugAddress affected = related(plug, node.attribute(static_cast<size_t>(index)));
+            if (!affected.isNull())
+                work.push_back({affected, true});
+        }
+        if (node.asksDependentsDirty()) {
+            MPlugArray extra;
+            try {
+                node.userNode()->setDependentsDirty(PlugAccess::plug(plug), extra);
+            } catch (...) {
+                output::error("setDependentsDirty of '" + plug.name() + "' threw an exception.");
+            }
+            for (unsigned int i = 0; i < extra.length(); ++i) {
+                PlugAddress other = PlugAccess::address(extra[i]);
+                if (other.node == &node && !other.isNull())
+                    work.push_back({other, true});
+            }
+        }
+        if (node.isSourceRoot(plug.attribute->root()->index())) {
+            for (const Connection& c : node.outgoing())
+                if (c.source.contains(plug) || plug.contains(c.source))
+                    work.push_back({c.destination, true});
+        }
+    }
+}
+
+// --- context ----------------------------------------------------------------------------------
+
+bool Evaluation::currentIsTimed()
+{
+    return g_timed;
+}
+
+double Evaluation::currentTimeSeconds()
+{
+    return g_timed ? g_timeSeconds : TimeControl::instance().currentSeconds();
+}
+
+void Evaluation::setCurrent(const MDGContext& context)
+{
+    g_timed = !context.isNormal();
+    g_timeSeconds = context.timeSeconds();
+}
+
+MDGContext Evaluation::current()
+{
+    if (!g_timed)
+        return MDGContext();
+    return MDGContext::fromSeconds(g_timeSeconds);
+}
+
+} // namespace vnhost
+
+namespace vnhost {
+
+bool Evaluation::isLocked(const PlugAddress& plug)
+{
+    for (const PlugAddress& locked : plug.node->lockedPlugs)
+        if (locked.contains(plug))
+            return true;
+    return false;
+}
+
+void Evaluation::setLocked(const PlugAddress& plug, bool locked)
+{
+    auto& list = plug.node->lockedPlugs;
+    auto it = std::find(list.begin(), list.end(), plug);
+    if (locked && it == list.end())
+        list.push_back(plug);
+    else if (!locked && it != list.end())
+        list.erase(it);
+}
+
+} // namespace vnhost

@@ -1,0 +1,316 @@
+// The host's node.
+#include "dg/node.h"
+
+#include "base/output.h"
+#include "dg/callbacks.h"
+#include "dg/value.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace vnhost {
+
+namespace {
+
+const std::vector<int> kNoAffects;
+
+int rootIndex(const PlugAddress& plug)
+{
+    return plug.attribute->root()->index();
+}
+
+} // namespace
+
+Node::Node(const NodeType& type) : m_type(&type)
+{
+    if (type.isDag)
+        m_dag = std::make_unique<DagLinks>();
+    growStorage();
+}
+
+Node::~Node()
+{
+    destroyUserNode();
+}
+
+void Node::growStorage()
+{
+    const size_t n = attributeCount();
+    const size_t first = m_slots.size();
+    m_slots.resize(n);
+    m_sourceCount.resize(n, 0);
+    m_destinationCount.resize(n, 0);
+    for (size_t i = first; i < n; ++i) {
+        const Attribute* a = attribute(i);
+        if (!a->owningArray() && a->component() < 0)
+            m_slots[i].reset(*a);
+    }
+}
+
+MFn::Type Node::apiType() const
+{
+    return m_type->apiType;
+}
+
+bool Node::hasFn(MFn::Type type) const
+{
+    return m_type->hasFn(type);
+}
+
+Attribute* Node::attribute(size_t index) const
+{
+    const size_t n = m_type->attributes().size();
+    if (index < n)
+        return m_type->attributes()[index];
+    index -= n;
+    return index < m_dynamic.size() ? m_dynamic[index] : nullptr;
+}
+
+Attribute* Node::findAttribute(const std::string& attributeName) const
+{
+    if (Attribute* a = m_type->attribute(attributeName))
+        return a;
+    auto it = m_dynamicByName.find(attributeName);
+    return it == m_dynamicByName.end() ? nullptr : it->second;
+}
+
+bool Node::hasAttribute(const Attribute* a) const
+{
+    return a && a->index() >= 0 && attribute(static_cast<size_t>(a->index())) == a;
+}
+
+bool Node::addDynamicAttribute(const std::shared_ptr<Attribute>& attr, std::string* error)
+{
+    if (!attr) {
+        *error = "the attribute is null";
+        return false;
+    }
+    if (attr->parent()) {
+        *error = "'" + attr->longName() + "' is a child of '" + attr->parent()->longName()
+            + "'; add the compound instead";
+        return false;
+    }
+    if (attr->isPlaced()) {
+        *error = "the attribute '" + attr->longName() + "' already belongs to a node type or node";
+        return false;
+    }
+    std::vector<Attribute*> all{attr.get()};
+    attr->collectDescendants(all);
+    std::vector<std::string> names;
+    for (const Attribute* a : all) {
+        for (const std::string* n : {&a->longName(), &a->shortName()}) {
+            if (!Attribute::isValidName(*n)) {
+                *error = "'" + *n + "' is not a valid attribute name";
+                return false;
+            }
+            if (findAttribute(*n) || std::count(names.begin(), names.end(), *n)) {
+                *error = "node '" + m_name + "' already has an attribute named '" + *n + "'";
+                return false;
+            }
+            if (a->shortName() == a->longName())
+                break;
+        }
+        names.push_back(a->longName());
+        if (a->shortName() != a->longName())
+            names.push_back(a->shortName());
+    }
+    int next = 0;
+    std::vector<Attribute*> placed;
+    attr->place(static_cast<int>(attributeCount()), &next, placed);
+    for (Attribute* a : placed) {
+        a->flags.dynamic = true;
+        m_dynamic.push_back(a);
+        m_dynamicByName[a->longName()] = a;
+        m_dynamicByName[a->shortName()] = a;
+    }
+    m_dynamicOwned.push_back(attr);
+    growStorage();
+    return true;
+}
+
+bool Node::removeDynamicAttribute(const Attribute* attr, std::string* error)
+{
+    auto owned = std::find_if(m_dynamicOwned.begin(), m_dynamicOwned.end(),
+        [&](const auto& a) { return a.get() == attr; });
+    if (owned == m_dynamicOwned.end()) {
+        *error = "'" + (attr ? attr->longName() : std::string("?"))
+            + "' is not a dynamic attribute of node '" + m_name + "'";
+        return false;
+    }
+    const int rootIdx = attr->index();
+    if (m_sourceCount[static_cast<size_t>(rootIdx)]
+        || m_destinationCount[static_cast<size_t>(rootIdx)]) {
+        *error = "'" + m_name + "." + attr->longName() + "' still has connections";
+        return false;
+    }
+    std::vector<Attribute*> all{const_cast<Attribute*>(attr)};
+    attr->collectDescendants(all);
+    const size_t begin = static_cast<size_t>(rootIdx);
+    const size_t count = all.size();
+    const size_t typeCount = m_type->attributes().size();
+    for (const Attribute* a : all) {
+        m_dynamicByName.erase(a->longName());
+        m_dynamicByName.erase(a->shortName());
+    }
+    m_dynamic.erase(m_dynamic.begin() + static_cast<long>(begin - typeCount),
+        m_dynamic.begin() + static_cast<long>(begin - typeCount + count));
+    m_slots.erase(m_slots.begin() + static_cast<long>(begin),
+        m_slots.begin() + static_cast<long>(begin + count));
+    m_sourceCount.erase(m_sourceCount.begin() + static_cast<long>(begin),
+        m_sourceCount.begin() + static_cast<long>(begin + count));
+    m_destinationCount.erase(m_destinationCount.begin() + static_cast<long>(begin),
+        m_destinationCount.begin() + static_cast<long>(begin + count));
+    std::shared_ptr<Attribute> keep = *owned;
+    m_dynamicOwned.erase(owned);
+    keep->unplace();
+    // The dynamic attributes after the removed one move down: place them again.
+    m_dynamic.resize(begin - typeCount);
+    for (auto& a : m_dynamicOwned) {
+        if (a->index() < rootIdx)
+            continue;
+        int next = 0;
+        std::vector<Attribute*> placed;
+        a->place(static_cast<int>(typeCount + m_dynamic.size()), &next, placed);
+        m_dynamic.insert(m_dynamic.end(), placed.begin(), placed.end());
+    }
+    return true;
+}
+
+const std::vector<int>& Node::affects(int attributeIndex) const
+{
+    if (static_cast<size_t>(attributeIndex) >= m_type->attributes().size())
+        return kNoAffects;
+    return m_type->affects(attributeIndex);
+}
+
+void Node::addIncoming(const Connection& connection)
+{
+    m_incoming.push_back(connection);
+    ++m_destinationCount[static_cast<size_t>(rootIndex(connection.destination))];
+}
+
+void Node::addOutgoing(const Connection& connection)
+{
+    m_outgoing.push_back(connection);
+    ++m_sourceCount[static_cast<size_t>(rootIndex(connection.source))];
+}
+
+namespace {
+
+bool sameConnection(const Connection& a, const Connection& b)
+{
+    return a.source == b.source && a.destination == b.destination;
+}
+
+} // namespace
+
+bool Node::removeIncoming(const Connection& connection)
+{
+    auto it = std::find_if(m_incoming.begin(), m_incoming.end(),
+        [&](const Connection& c) { return sameConnection(c, connection); });
+    if (it == m_incoming.end())
+        return false;
+    --m_destinationCount[static_cast<size_t>(rootIndex(it->destination))];
+    m_incoming.erase(it);
+    return true;
+}
+
+bool Node::removeOutgoing(const Connection& connection)
+{
+    auto it = std::find_if(m_outgoing.begin(), m_outgoing.end(),
+        [&](const Connection& c) { return sameConnection(c, connection); });
+    if (it == m_outgoing.end())
+        return false;
+    --m_sourceCount[static_cast<size_t>(rootIndex(it->source))];
+    m_outgoing.erase(it);
+    return true;
+}
+
+std::shared_ptr<NodeKeeper> Node::keeper()
+{
+    std::shared_ptr<NodeKeeper> keeper = m_keeper.lock();
+    if (!keeper) {
+        keeper = std::make_shared<NodeKeeper>(shared());
+        m_keeper = keeper;
+    }
+    return keeper;
+}
+
+bool Node::createUserNode(std::string* error)
+{
+    assert(!m_user);
+    void* made = nullptr;
+    try {
+        made = m_type->creator ? m_type->creator() : new MPxNode();
+    } catch (const std::exception& e) {
+        *error = "the creator of node type '" + m_type->name + "' threw: " + e.what();
+        return false;
+    } catch (...) {
+        *error = "the creator of node type '" + m_type->name + "' threw an exception";
+        return false;
+    }
+    if (!made) {
+        *error = "the creator of node type '" + m_type->name + "' returned no object";
+        return false;
+    }
+    m_user = static_cast<MPxNode*>(made);
+    m_user->m_node = this;
+    return true;
+}
+
+void Node::destroyUserNode()
+{
+    if (!m_user)
+        return;
+    MPxNode* user = m_user;
+    m_user = nullptr;
+    try {
+        delete user;
+    } catch (...) {
+        output::error("The destructor of a '" + m_type->name + "' node threw an exception.");
+    }
+    if (callbackCount > 0)
+        Callbacks::instance().removeNodeCallbacks(this);
+}
+
+Node* Node::from(const MObject& object)
+{
+    return dynamic_cast<Node*>(object.get());
+}
+
+std::shared_ptr<Node> Node::sharedFrom(const MObject& object)
+{
+    return std::dynamic_pointer_cast<Node>(object.shared());
+}
+
+Node* Node::of(const MPxNode* user)
+{
+    return user ? user->m_node : nullptr;
+}
+
+MObject Node::object()
+{
+    return MObject(shared_from_this());
+}
+
+std::shared_ptr<Node> Node::shared()
+{
+    return std::static_pointer_cast<Node>(shared_from_this());
+}
+
+bool Node::asksDependentsDirty() const
+{
+    return m_user && !m_user->m_defaultDependentsDirty;
+}
+
+NodeKeeper::~NodeKeeper()
+{
+    // The last keeper of a node that left the scene for good: its MPxNode goes now (the Node
+    // itself stays, dead, while handles refer to it).
+    if (m_node && !m_node->inScene()) {
+        m_node->setAlive(false);
+        m_node->destroyUserNode();
+    }
+}
+
+} // namespace vnhost

@@ -1,0 +1,520 @@
+// The one scene.
+#include "dg/scene.h"
+
+#include "base/output.h"
+#include "dg/callbacks.h"
+#include "dg/graph.h"
+#include "dg/nodeTypeRegistry.h"
+#include "dg/timeControl.h"
+#include "scene/session.h"
+
+#include <maya/MPlugArray.h>
+
+#include <algorithm>
+#include <cctype>
+
+namespace vnhost {
+
+namespace {
+
+bool endsWithDigits(const std::string& name, std::string* stem, unsigned long* number)
+{
+    size_t end = name.size();
+    while (end > 0 && std::isdigit(static_cast<unsigned char>(name[end - 1])))
+        --end;
+    if (end == name.size() || end == 0)
+        return false;
+    const std::string digits = name.substr(end);
+    if (digits.size() > 9)
+        return false;
+    *stem = name.substr(0, end);
+    *number = std::stoul(digits);
+    return true;
+}
+
+std::string invalidNameMessage(const std::string& name)
+{
+    return "Invalid node name '" + name
+        + "': a name starts with a letter or '_' and has only letters, digits and '_'.";
+}
+
+} // namespace
+
+Scene& Scene::instance()
+{
+    static Scene s_scene;
+    return s_scene;
+}
+
+Scene::Scene() = default;
+
+bool Scene::uniqueName(const std::string& requested, const std::string& typeName,
+    std::string* result, std::string* error) const
+{
+    auto taken = [&](const std::string& name) {
+        auto it = m_names.find(name);
+        return it != m_names.end() && !it->second.expired();
+    };
+    auto numbered = [&](const std::string& stem, unsigned long first) {
+        for (unsigned long n = first;; ++n) {
+            std::string candidate = stem + std::to_string(n);
+            if (!taken(candidate))
+                return candidate;
+        }
+    };
+    if (requested.empty()) {
+        std::string stem = typeName;
+        if (!stem.empty() && std::isdigit(static_cast<unsigned char>(stem.back())))
+            stem += "_";
+        *result = numbered(stem, 1);
+        return true;
+    }
+    if (requested.back() == '#') {
+        const std::string stem = requested.substr(0, requested.size() - 1);
+        if (!Attribute::isValidName(stem)) {
+            *error = invalidNameMessage(requested);
+            return false;
+        }
+        *result = numbered(stem, 1);
+        return true;
+    }
+    if (!Attribute::isValidName(requested)) {
+        *error = invalidNameMessage(requested);
+        return false;
+    }
+    if (!taken(requested)) {
+        *result = requested;
+        return true;
+    }
+    std::string stem;
+    unsigned long number = 0;
+    if (endsWithDigits(requested, &stem, &number))
+        *result = numbered(stem, number + 1);
+    else
+        *result = numbered(requested, 1);
+    return true;
+}
+
+MObject Scene::makeNode(
+    const std::string& typeName, const std::string& name, const MObject& dagParent, MStatus* status)
+{
+    auto fail = [&](MStatus::MStatusCode code, const std::string& text) {
+        output::error(text);
+        if (status)
+            *status = code;
+        return MObject();
+    };
+    const NodeType* type = NodeTypeRegistry::instance().find(typeName);
+    if (!type)
+        return fail(MStatus::kInvalidParameter, "Unknown node type '" + typeName + "'.");
+    if (type->isAbstract)
+        return fail(MStatus::kInvalidParameter,
+            "Node type '" + typeName + "' is abstract; no node of it can be created.");
+    Node* parent = nullptr;
+    if (!dagParent.isNull()) {
+        parent = Node::from(dagParent);
+        if (!parent || !parent->isAlive() || !parent->dag())
+            return fail(MStatus::kInvalidParameter,
+                "The parent given for a new '" + typeName + "' is not a DAG node.");
+        if (!type->isDag)
+            return fail(MStatus::kInvalidParameter,
+                "A '" + typeName + "' node is not a DAG node and cannot have a parent.");
+    }
+    std::string finalName, error;
+    if (!uniqueName(name, type->name, &finalName, &error))
+        return fail(MStatus::kInvalidParameter, error);
+
+    auto node = std::make_shared<Node>(*type);
+    node->setName(finalName);
+    node->serial = ++m_serial;
+    node->setAlive(true);
+    if (!node->createUserNode(&error)) {
+        node->setAlive(false);
+        return fail(MStatus::kFailure, "Cannot create node '" + finalName + "': " + error + ".");
+    }
+    m_names[finalName] = node;
+    if (node->dag()) {
+        if (!parent)
+            parent = world();
+        if (parent) {
+            // Linked at once, so DAG code can walk a made node before it is added.
+            node->dag()->parent = parent->shared();
+            parent->dag()->children.push_back(node);
+        }
+    }
+    try {
+        node->userNode()->postConstructor();
+    } catch (...) {
+        output::error("The postConstructor of node '" + finalName + "' threw an exception.");
+    }
+    if (status)
+        *status = MStatus::kSuccess;
+    return node->object();
+}
+
+void Scene::insertInOrder(const std::shared_ptr<NodeKeeper>& keeper)
+{
+    const unsigned long serial = keeper->node()->serial;
+    auto it = std::lower_bound(m_order.begin(), m_order.end(), serial,
+        [](const auto& k, unsigned long s) { return k->node()->serial < s; });
+    m_order.insert(it, keeper);
+}
+
+void Scene::discardMadeNode(const MObject& object)
+{
+    std::shared_ptr<Node> node = Node::sharedFrom(object);
+    if (!node || node->inScene() || !node->isAlive())
+        return;
+    if (Node::DagLinks* links = node->dag())
+        if (std::shared_ptr<Node> parent = links->parent.lock()) {
+            auto& siblings = parent->dag()->children;
+            siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
+        }
+    releaseName(*node);
+    node->setAlive(false);
+    node->destroyUserNode();
+}
+
+MStatus Scene::addMadeNode(const MObject& object)
+{
+    std::shared_ptr<Node> node = Node::sharedFrom(object);
+    if (!node || !node->isAlive() || node->inScene())
+        return MStatus::kInvalidParameter;
+    node->setInScene(true);
+    insertInOrder(node->keeper());
+    m_names[node->name()] = node;
+    if (Node::DagLinks* links = node->dag()) {
+        if (std::shared_ptr<Node> parent = links->parent.lock()) {
+            auto& siblings = parent->dag()->children;
+            if (std::find(siblings.begin(), siblings.end(), node) == siblings.end())
+                siblings.push_back(node);
+        }
+    }
+    messages::nodeAdded(*node);
+    return MStatus::kSuccess;
+}
+
+MObject Scene::createNode(
+    const std::string& typeName, const std::string& name, const MObject& dagParent, MStatus* status)
+{
+    MObject node = makeNode(typeName, name, dagParent, status);
+    if (!node.isNull())
+        addMadeNode(node);
+    return node;
+}
+
+void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
+{
+    // DAG descendants go first, the last child first.
+    if (Node::DagLinks* links = node->dag()) {
+        std::vector<std::shared_ptr<Node>> children = links->children;
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            if (!(*it)->inScene())
+                continue;
+            record->descendants.emplace_back();
+            detachOne(*it, &record->descendants.back());
+        }
+    }
+    messages::nodePreRemoval(*node);
+    messages::nodeRemoved(*node);
+    // Every connection is broken, with its messages; the record keeps them for restore.
+    std::vector<Connection> all = node->incoming();
+    for (const Connection& c : node->outgoing())
+        if (c.destination.node != node.get())
+            all.push_back(c);
+    for (const Connection& c : all) {
+        record->connections.push_back(c);
+        std::string why;
+        graph::disconnect(PlugAccess::plug(c.source), PlugAccess::plug(c.destination), &why);
+    }
+    record->name = node->name();
+    if (Node::DagLinks* links = node->dag()) {
+        record->dagParent = links->parent;
+        if (std::shared_ptr<Node> parent = links->parent.lock()) {
+            auto& siblings = parent->dag()->children;
+            auto it = std::find(siblings.begin(), siblings.end(), node);
+            if (it != siblings.end()) {
+                record->dagIndex = static_cast<size_t>(it - siblings.begin());
+                siblings.erase(it);
+            }
+        }
+    }
+    auto it = std::find_if(
+        m_order.begin(), m_order.end(), [&](const auto& k) { return k->node() == node; });
+    if (it != m_order.end()) {
+        record->keeper = *it;
+        m_order.erase(it);
+    } else {
+        record->keeper = node->keeper();
+    }
+    auto named = m_names.find(node->name());
+    if (named != m_names.end() && named->second.lock() == node)
+        m_names.erase(named);
+    node->setInScene(false);
+    node->setAlive(false);
+}
+
+MStatus Scene::detachNode(const MObject& object, DetachedNode* record)
+{
+    std::shared_ptr<Node> node = Node::sharedFrom(object);
+    if (!node) {
+        output::error("The object to delete is not a node.");
+        return MStatus::kInvalidParameter;
+    }
+    if (!node->inScene()) {
+        output::error("Node '" + node->name() + "' was already deleted.");
+        return MStatus::kInvalidParameter;
+    }
+    if (node.get() == world() && !m_clearing) {
+        output::error("The world node '" + node->name() + "' cannot be deleted.");
+        return MStatus::kInvalidParameter;
+    }
+    *record = DetachedNode();
+    detachOne(node, record);
+    return MStatus::kSuccess;
+}
+
+MStatus Scene::deleteNode(const MObject& object)
+{
+    DetachedNode record;
+    MStatus status = detachNode(object, &record);
+    // Dropping the record runs the MPxNode destructors (this node's after its descendants').
+    return status;
+}
+
+void Scene::restoreNodes(DetachedNode& record)
+{
+    std::shared_ptr<Node> node = record.keeper->node();
+    std::string name = record.name;
+    auto named = m_names.find(name);
+    if (named != m_names.end() && !named->second.expired() && named->second.lock() != node) {
+        std::string fresh, error;
+        uniqueName(name, node->type().name, &fresh, &error);
+        output::warning("The name '" + name + "' was taken while '" + name
+            + "' was deleted; it comes back as '" + fresh + "'.");
+        name = fresh;
+    }
+    node->setName(name);
+    m_names[name] = node;
+    node->setAlive(true);
+    node->setInScene(true);
+    insertInOrder(record.keeper);
+    if (Node::DagLinks* links = node->dag()) {
+        links->parent = record.dagParent;
+        if (std::shared_ptr<Node> parent = record.dagParent.lock()) {
+            auto& siblings = parent->dag()->children;
+            const size_t at = std::min(record.dagIndex, siblings.size());
+            siblings.insert(siblings.begin() + static_cast<long>(at), node);
+        }
+    }
+    messages::nodeAdded(*node);
+    // Descendants were detached last child first; they come back in the opposite order.
+    for (auto it = record.descendants.rbegin(); it != record.descendants.rend(); ++it)
+        restoreNodes(*it);
+}
+
+void Scene::restoreConnections(DetachedNode& record)
+{
+    for (auto it = record.descendants.rbegin(); it != record.descendants.rend(); ++it)
+        restoreConnections(*it);
+    for (const Connection& c : record.connections) {
+        if (!c.source.node->inScene() || !c.destination.node->inScene())
+            continue;
+        std::string why;
+        if (graph::isConnected(PlugAccess::plug(c.source), PlugAccess::plug(c.destination)))
+            continue;
+        if (!graph::connect(
+                PlugAccess::plug(c.source), PlugAccess::plug(c.destination), false, &why))
+            output::warning("A connection of '" + record.name + "' could not be restored: " + why);
+    }
+}
+
+MStatus Scene::restore(DetachedNode& record)
+{
+    if (!record.keeper || record.keeper->node()->inScene())
+        return MStatus::kInvalidParameter;
+    restoreNodes(record);
+    restoreConnections(record);
+    return MStatus::kSuccess;
+}
+
+MObject Scene::findNode(const std::string& name) const
+{
+    if (name.empty())
+        return MObject();
+    const size_t bar = name.rfind('|');
+    const std::string leaf = bar == std::string::npos ? name : name.substr(bar + 1);
+    auto it = m_names.find(leaf);
+    if (it == m_names.end())
+        return MObject();
+    std::shared_ptr<Node> node = it->second.lock();
+    if (!node || !node->inScene())
+        return MObject();
+    if (bar == std::string::npos)
+        return node->object();
+    // Check the path's parents: "a|b" needs b's parent to be a; "|a|b" also needs a at the top.
+    if (!node->dag())
+        return MObject();
+    const bool absolute = name[0] == '|';
+    std::string rest = name.substr(absolute ? 1 : 0, bar - (absolute ? 1 : 0));
+    Node* current = node.get();
+    while (!rest.empty()) {
+        const size_t cut = rest.rfind('|');
+        const std::string parentName = cut == std::string::npos ? rest : rest.substr(cut + 1);
+        rest = cut == std::string::npos ? std::string() : rest.substr(0, cut);
+        std::shared_ptr<Node> parent = current->dag()->parent.lock();
+        if (!parent || parent.get() == world() || parent->name() != parentName)
+            return MObject();
+        current = parent.get();
+    }
+    if (absolute) {
+        std::shared_ptr<Node> top = current->dag()->parent.lock();
+        if (top && top.get() != world())
+            return MObject();
+    }
+    return node->object();
+}
+
+std::vector<MObject> Scene::nodes() const
+{
+    std::vector<MObject> out;
+    out.reserve(m_order.size());
+    for (const auto& keeper : m_order)
+        out.push_back(keeper->node()->object());
+    return out;
+}
+
+MStatus Scene::renameNode(const MObject& object, const std::string& newName, std::string* finalName)
+{
+    Node* node = Node::from(object);
+    if (!node || !node->isAlive()) {
+        output::error(node ? "Node '" + node->name() + "' was already deleted."
+                           : std::string("The object to rename is not a node."));
+        return MStatus::kInvalidParameter;
+    }
+    if (newName == node->name()) {
+        if (finalName)
+            *finalName = newName;
+        return MStatus::kSuccess;
+    }
+    std::string name, error;
+    if (!uniqueName(newName, node->type().name, &name, &error)) {
+        output::error(error);
+        return MStatus::kInvalidParameter;
+    }
+    const std::string previous = node->name();
+    auto named = m_names.find(previous);
+    if (named != m_names.end() && named->second.lock().get() == node)
+        m_names.erase(named);
+    node->setName(name);
+    m_names[name] = node->shared();
+    if (finalName)
+        *finalName = name;
+    if (node->inScene())
+        messages::nameChanged(*node, previous);
+    return MStatus::kSuccess;
+}
+
+void Scene::releaseName(const Node& node)
+{
+    auto named = m_names.find(node.name());
+    if (named != m_names.end() && named->second.lock().get() == &node)
+        m_names.erase(named);
+}
+
+void Scene::setWorld(const MObject& world)
+{
+    m_world = Node::sharedFrom(world);
+}
+
+void Scene::clear()
+{
+    m_clearing = true;
+    while (!m_order.empty()) {
+        MObject last = m_order.back()->node()->object();
+        deleteNode(last);
+    }
+    m_clearing = false;
+    m_world.reset();
+    TimeControl::instance().reset();
+    createCoreDefaultNodes();
+    createDagDefaultNodes();
+}
+
+MStatus Scene::resolvePlug(const std::string& text, MPlug& plug, std::string* error) const
+{
+    auto fail = [&](const std::string& message) {
+        if (error)
+            *error = message;
+        plug = MPlug();
+        return MStatus::kInvalidParameter;
+    };
+    const size_t dot = text.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size())
+        return fail("'" + text + "' is not a plug name (node.attribute).");
+    const std::string nodeName = text.substr(0, dot);
+    MObject object = findNode(nodeName);
+    if (object.isNull())
+        return fail("No object matches name: '" + nodeName + "'.");
+    Node* node = Node::from(object);
+    PlugAddress address;
+    address.node = node;
+    std::string rest = text.substr(dot + 1);
+    bool first = true;
+    while (!rest.empty()) {
+        const size_t next = rest.find('.');
+        std::string part = next == std::string::npos ? rest : rest.substr(0, next);
+        rest = next == std::string::npos ? std::string() : rest.substr(next + 1);
+        if (part.empty())
+            return fail("'" + text + "' is not a plug name.");
+        unsigned int index = MPlug::kNoIndex;
+        bool indexed = false;
+        const size_t bracket = part.find('[');
+        if (bracket != std::string::npos) {
+            if (part.back() != ']' || bracket == 0)
+                return fail("'" + text + "' has a malformed index.");
+            const std::string digits = part.substr(bracket + 1, part.size() - bracket - 2);
+            if (digits.empty() || digits.size() > 9
+                || !std::all_of(digits.begin(), digits.end(),
+                    [](char c) { return std::isdigit(static_cast<unsigned char>(c)); }))
+                return fail("'" + text + "' has an invalid index '" + digits + "'.");
+            index = static_cast<unsigned int>(std::stoul(digits));
+            indexed = true;
+            part = part.substr(0, bracket);
+        }
+        Attribute* found = nullptr;
+        if (first) {
+            found = node->findAttribute(part);
+        } else {
+            for (const auto& child : address.attribute->children())
+                if (child->longName() == part || child->shortName() == part)
+                    found = child.get();
+        }
+        if (!found)
+            return fail(first ? "Node '" + node->name() + "' has no attribute '" + part + "'."
+                              : "'" + address.name() + "' has no child attribute '" + part + "'.");
+        // Indices of arrays skipped on the way (a child named directly) stay unset.
+        const int depthBefore = address.count;
+        int arraysAbove = 0;
+        for (const Attribute* a = found->parent(); a; a = a->parent())
+            if (a->flags.array)
+                ++arraysAbove;
+        for (int k = depthBefore; k < arraysAbove && k < static_cast<int>(MPlug::kMaxArrayDepth);
+             ++k)
+            address.indices[k] = MPlug::kNoIndex;
+        address.count = static_cast<unsigned char>(arraysAbove);
+        address.attribute = found;
+        if (indexed) {
+            if (!found->flags.array)
+                return fail("'" + address.name() + "' is not an array; it takes no index.");
+            if (address.count >= MPlug::kMaxArrayDepth)
+                return fail("'" + text + "' nests arrays too deeply.");
+            address.indices[address.count++] = index;
+        }
+        first = false;
+    }
+    plug = PlugAccess::plug(address);
+    return MStatus::kSuccess;
+}
+
+} // namespace vnhost

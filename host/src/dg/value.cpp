@@ -1,0 +1,307 @@
+// Stored values of plugs.
+#include "dg/value.h"
+
+#include "dg/data.h"
+#include "dg/node.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace vnhost {
+
+// --- ElementArray --------------------------------------------------------------------------
+
+int ElementArray::position(unsigned int logical) const
+{
+    auto it = std::lower_bound(items.begin(), items.end(), logical,
+        [](const auto& e, unsigned int l) { return e->logical < l; });
+    if (it == items.end() || (*it)->logical != logical)
+        return -1;
+    return static_cast<int>(it - items.begin());
+}
+
+Element* ElementArray::find(unsigned int logical) const
+{
+    const int p = position(logical);
+    return p < 0 ? nullptr : items[static_cast<size_t>(p)].get();
+}
+
+Element* ElementArray::findOrCreate(unsigned int logical, const Attribute& array, bool* created)
+{
+    auto it = std::lower_bound(items.begin(), items.end(), logical,
+        [](const auto& e, unsigned int l) { return e->logical < l; });
+    if (it != items.end() && (*it)->logical == logical) {
+        if (created)
+            *created = false;
+        return it->get();
+    }
+    auto element = std::make_unique<Element>();
+    element->logical = logical;
+    element->value.reset(array, true);
+    const auto& owned = array.elementSlotAttributes();
+    element->slots.resize(owned.size());
+    for (size_t i = 0; i < owned.size(); ++i)
+        element->slots[i].reset(*owned[i]);
+    if (created)
+        *created = true;
+    return items.insert(it, std::move(element))->get();
+}
+
+bool ElementArray::remove(unsigned int logical)
+{
+    const int p = position(logical);
+    if (p < 0)
+        return false;
+    items.erase(items.begin() + p);
+    return true;
+}
+
+std::unique_ptr<ElementArray> ElementArray::clone() const
+{
+    auto copy = std::make_unique<ElementArray>();
+    copy->items.reserve(items.size());
+    for (const auto& e : items)
+        copy->items.push_back(e->clone());
+    return copy;
+}
+
+std::unique_ptr<Element> Element::clone() const
+{
+    auto copy = std::make_unique<Element>();
+    copy->logical = logical;
+    copy->value = value;
+    copy->slots = slots;
+    return copy;
+}
+
+// --- Slot ------------------------------------------------------------------------------------
+
+Slot::Slot(const Slot& other)
+    : type(other.type), dirty(other.dirty), evaluating(0), number(other.number)
+{
+    if (other.heavy) {
+        heavy = std::make_unique<HeavyValue>(*other.heavy);
+        heavy->data = Data::cloneObject(other.heavy->data);
+    }
+    if (other.elements)
+        elements = other.elements->clone();
+}
+
+Slot& Slot::operator=(const Slot& other)
+{
+    if (this != &other) {
+        Slot copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+HeavyValue& Slot::heavyValue()
+{
+    if (!heavy)
+        heavy = std::make_unique<HeavyValue>();
+    return *heavy;
+}
+
+namespace {
+
+void setComponent(Slot& slot, ValueType type, int c, double value)
+{
+    switch (type) {
+    case ValueType::Bool: slot.number.b = value != 0.0; break;
+    case ValueType::Char: slot.number.c = static_cast<char>(value); break;
+    case ValueType::Short: slot.number.s[c] = static_cast<short>(value); break;
+    case ValueType::Int: slot.number.i[c] = static_cast<int>(value); break;
+    case ValueType::Int64: slot.number.l = static_cast<MInt64>(value); break;
+    case ValueType::Float: slot.number.f[c] = static_cast<float>(value); break;
+    case ValueType::Double: slot.number.d[c] = value; break;
+    default: break;
+    }
+}
+
+double getComponent(const Slot& slot, ValueType type, int c)
+{
+    switch (type) {
+    case ValueType::Bool: return slot.number.b ? 1.0 : 0.0;
+    case ValueType::Char: return static_cast<double>(slot.number.c);
+    case ValueType::Short: return slot.number.s[c];
+    case ValueType::Int: return slot.number.i[c];
+    case ValueType::Int64: return static_cast<double>(slot.number.l);
+    case ValueType::Float: return slot.number.f[c];
+    case ValueType::Double: return slot.number.d[c];
+    default: return 0.0;
+    }
+}
+
+MMatrix matrixFrom(const double m[16])
+{
+    MMatrix matrix;
+    for (unsigned int r = 0; r < 4; ++r)
+        for (unsigned int c = 0; c < 4; ++c)
+            matrix(r, c) = m[r * 4 + c];
+    return matrix;
+}
+
+} // namespace
+
+void Slot::reset(const Attribute& attribute, bool asElement)
+{
+    number = Number{};
+    heavy.reset();
+    elements.reset();
+    type = attribute.valueType();
+    // Computed values (affected or output-only attributes) start dirty: never computed yet.
+    dirty = attribute.isAffected() || !attribute.flags.writable ? kAllDirty : 0;
+    if (attribute.flags.array && !asElement) {
+        elements = std::make_unique<ElementArray>();
+        return;
+    }
+    const unsigned int n = componentCount(type);
+    if (n > 0) {
+        const ValueType ct = componentType(type);
+        if (attribute.isPacked() && attribute.children().size() >= n) {
+            for (unsigned int c = 0; c < n; ++c)
+                setComponent(
+                    *this, ct, static_cast<int>(c), attribute.children()[c]->numericDefault[0]);
+        } else if (type == ValueType::Addr) {
+            number.addr = nullptr;
+        } else {
+            for (unsigned int c = 0; c < n; ++c)
+                setComponent(*this, ct, static_cast<int>(c), attribute.numericDefault[c]);
+        }
+        return;
+    }
+    switch (type) {
+    case ValueType::Matrix: heavyValue().matrix = matrixFrom(attribute.matrixDefault); break;
+    case ValueType::FloatMatrix: {
+        MMatrix m = matrixFrom(attribute.matrixDefault);
+        float f[4][4];
+        m.get(f);
+        heavyValue().floatMatrix = MFloatMatrix(f);
+        break;
+    }
+    case ValueType::String: {
+        HeavyValue& h = heavyValue();
+        if (auto* s = dynamic_cast<StringData*>(Data::from(attribute.dataDefault)))
+            h.string = s->string;
+        break;
+    }
+    case ValueType::Data:
+        if (!attribute.dataDefault.isNull())
+            heavyValue().data = Data::cloneObject(attribute.dataDefault);
+        break;
+    default: break;
+    }
+}
+
+void Slot::copyValueFrom(const Slot& other)
+{
+    if (this == &other)
+        return;
+    const unsigned char keepDirty = dirty;
+    const ValueType keepType = type;
+    const ValueType fromType = other.type;
+    if (keepType == fromType || keepType == ValueType::None) {
+        number = other.number;
+        if (other.heavy) {
+            HeavyValue& h = heavyValue();
+            h.matrix = other.heavy->matrix;
+            h.floatMatrix = other.heavy->floatMatrix;
+            h.string = other.heavy->string;
+            h.data = Data::cloneObject(other.heavy->data);
+        } else {
+            heavy.reset();
+        }
+        if (other.elements)
+            elements = other.elements->clone();
+        else if (elements && !other.elements)
+            elements->items.clear();
+        type = keepType == ValueType::None ? fromType : keepType;
+    } else if (componentCount(keepType) > 0 && componentCount(fromType) > 0) {
+        // Numbers convert between types; tuples copy component by component.
+        const unsigned int n = std::min(componentCount(keepType), componentCount(fromType));
+        for (unsigned int c = 0; c < n; ++c)
+            setNumber(other.asDouble(static_cast<int>(c)), static_cast<int>(c));
+    } else if (keepType == ValueType::Matrix && fromType == ValueType::FloatMatrix) {
+        float f[4][4];
+        other.heavy->floatMatrix.get(f);
+        heavyValue().matrix = MMatrix(f);
+    } else if (keepType == ValueType::FloatMatrix && fromType == ValueType::Matrix) {
+        float f[4][4];
+        other.heavy->matrix.get(f);
+        heavyValue().floatMatrix = MFloatMatrix(f);
+    } else if (keepType == ValueType::Data || fromType == ValueType::Data) {
+        // Typed values of one data type but kept in different forms (string or matrix data).
+        if (other.heavy) {
+            HeavyValue& h = heavyValue();
+            h.matrix = other.heavy->matrix;
+            h.string = other.heavy->string;
+            h.data = Data::cloneObject(other.heavy->data);
+        }
+    }
+    dirty = keepDirty;
+}
+
+double Slot::asDouble(int component) const
+{
+    const ValueType ct = componentType(type);
+    const int n = static_cast<int>(componentCount(type));
+    if (component < 0)
+        component = 0;
+    if (component >= n)
+        return 0.0;
+    return getComponent(*this, ct, component);
+}
+
+MInt64 Slot::asInt64(int component) const
+{
+    if (type == ValueType::Int64 && component <= 0)
+        return number.l;
+    return static_cast<MInt64>(asDouble(component));
+}
+
+void Slot::setNumber(double value, int component)
+{
+    const ValueType ct = componentType(type);
+    if (component < 0)
+        component = 0;
+    if (component >= static_cast<int>(componentCount(type)))
+        return;
+    setComponent(*this, ct, component, value);
+}
+
+void Slot::setInteger(MInt64 value, int component)
+{
+    if (type == ValueType::Int64 && component <= 0) {
+        number.l = value;
+        return;
+    }
+    setNumber(static_cast<double>(value), component);
+}
+
+// --- Storage ---------------------------------------------------------------------------------
+
+Slot& Storage::slot(Node& node, int index)
+{
+    auto& entry = m_slots[Key{&node, index}];
+    if (!entry) {
+        entry = std::make_unique<Slot>(node.slot(index));
+        // Every copied value is evaluated again for this context's time.
+        std::vector<Slot*> pending{entry.get()};
+        while (!pending.empty()) {
+            Slot* s = pending.back();
+            pending.pop_back();
+            s->dirty = Slot::kAllDirty;
+            s->evaluating = 0;
+            if (s->elements)
+                for (auto& e : s->elements->items) {
+                    pending.push_back(&e->value);
+                    for (Slot& child : e->slots)
+                        pending.push_back(&child);
+                }
+        }
+    }
+    return *entry;
+}
+
+} // namespace vnhost
