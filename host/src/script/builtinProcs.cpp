@@ -1,0 +1,409 @@
+// The built-in procedures of the script language.
+#include "script/builtinProcs.h"
+
+#include "base/output.h"
+#include "script/ast.h"
+#include "script/scriptError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <unordered_map>
+
+namespace vnhost::script {
+namespace {
+
+using Type = Value::Type;
+
+std::string ordinal(size_t index)
+{
+    return "argument " + std::to_string(index + 1);
+}
+
+/// A number argument (int or float); other values are refused rather than silently read as 0.
+double number(const BuiltinArgs& args, size_t index)
+{
+    const Value& value = args.values[index];
+    if (!value.isNumber())
+        throw BuiltinError(
+            ordinal(index) + " must be a number, not " + ast::typeName(value.type()) + ".");
+    return value.asFloat();
+}
+
+const std::string& text(const BuiltinArgs& args, size_t index, std::string& storage)
+{
+    const Value& value = args.values[index];
+    if (value.type() == Type::String)
+        return std::get<std::string>(value.data());
+    if (value.isArray())
+        throw BuiltinError(
+            ordinal(index) + " must be a string, not " + ast::typeName(value.type()) + ".");
+    storage = value.asString();
+    return storage;
+}
+
+template <double (*Fn)(double)> Value unaryMath(BuiltinArgs& args)
+{
+    return Fn(number(args, 0));
+}
+
+double degToRad(double v)
+{
+    return v * std::numbers::pi / 180.0;
+}
+
+double radToDeg(double v)
+{
+    return v * 180.0 / std::numbers::pi;
+}
+
+double sqrtOf(double v)
+{
+    return std::sqrt(v);
+}
+double expOf(double v)
+{
+    return std::exp(v);
+}
+double logOf(double v)
+{
+    return std::log(v);
+}
+double sinOf(double v)
+{
+    return std::sin(v);
+}
+double cosOf(double v)
+{
+    return std::cos(v);
+}
+double tanOf(double v)
+{
+    return std::tan(v);
+}
+double acosOf(double v)
+{
+    return std::acos(v);
+}
+double asinOf(double v)
+{
+    return std::asin(v);
+}
+double atanOf(double v)
+{
+    return std::atan(v);
+}
+double floorOf(double v)
+{
+    return std::floor(v);
+}
+double ceilOf(double v)
+{
+    return std::ceil(v);
+}
+double truncOf(double v)
+{
+    return std::trunc(v);
+}
+
+Value absProc(BuiltinArgs& args)
+{
+    const Value& value = args.values[0];
+    switch (value.type()) {
+    case Type::Int: {
+        int v = std::get<int>(value.data());
+        // The most negative int has no positive counterpart; it stays as it is (wraps).
+        return v < 0 ? static_cast<int>(0u - static_cast<unsigned>(v)) : v;
+    }
+    case Type::Vector: {
+        Vector3 v = std::get<Vector3>(value.data());
+        return Vector3{std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)};
+    }
+    default: return std::fabs(number(args, 0));
+    }
+}
+
+Value powProc(BuiltinArgs& args)
+{
+    return std::pow(number(args, 0), number(args, 1));
+}
+
+Value atan2Proc(BuiltinArgs& args)
+{
+    return std::atan2(number(args, 0), number(args, 1));
+}
+
+Value minMax(BuiltinArgs& args, bool wantMax)
+{
+    const Value& a = args.values[0];
+    const Value& b = args.values[1];
+    if (a.type() == Type::Int && b.type() == Type::Int) {
+        int x = std::get<int>(a.data()), y = std::get<int>(b.data());
+        return wantMax ? std::max(x, y) : std::min(x, y);
+    }
+    double x = number(args, 0), y = number(args, 1);
+    return wantMax ? std::max(x, y) : std::min(x, y);
+}
+
+Value minProc(BuiltinArgs& args)
+{
+    return minMax(args, false);
+}
+
+Value maxProc(BuiltinArgs& args)
+{
+    return minMax(args, true);
+}
+
+Value equivalentTolProc(BuiltinArgs& args)
+{
+    return std::fabs(number(args, 0) - number(args, 1)) <= number(args, 2) ? 1 : 0;
+}
+
+Value strcmpProc(BuiltinArgs& args)
+{
+    std::string sa, sb;
+    int order = text(args, 0, sa).compare(text(args, 1, sb));
+    return order < 0 ? -1 : order > 0 ? 1 : 0;
+}
+
+Value substringProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const std::string& s = text(args, 0, storage);
+    // 1-based and inclusive; a range outside the string is clipped to it.
+    auto position = [](double v) {
+        if (std::isnan(v))
+            return 0LL;
+        return static_cast<long long>(std::clamp(v, -1e15, 1e15));
+    };
+    long long first = std::max(1LL, position(number(args, 1)));
+    long long last = std::min(static_cast<long long>(s.size()), position(number(args, 2)));
+    if (last < first)
+        return std::string();
+    return s.substr(static_cast<size_t>(first - 1), static_cast<size_t>(last - first + 1));
+}
+
+Value gmatchProc(BuiltinArgs& args)
+{
+    std::string sa, sb;
+    return globMatch(text(args, 1, sb), text(args, 0, sa)) ? 1 : 0;
+}
+
+Value tokenizeProc(BuiltinArgs& args)
+{
+    Value& target = *args.target;
+    if (target.type() != Type::StringArray && target.type() != Type::Empty)
+        throw BuiltinError("the last argument must be a string array variable, not "
+            + ast::typeName(target.type()) + ".");
+    std::string storage, separatorStorage;
+    const std::string& s = text(args, 0, storage);
+    std::string separators = " \t\n\r";
+    if (args.values.size() == 3)
+        separators = text(args, 1, separatorStorage);
+    std::vector<std::string> parts;
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && separators.find(s[i]) != std::string::npos)
+            ++i;
+        size_t start = i;
+        while (i < s.size() && separators.find(s[i]) == std::string::npos)
+            ++i;
+        if (i > start)
+            parts.push_back(s.substr(start, i - start));
+    }
+    int count = static_cast<int>(parts.size());
+    target = std::move(parts);
+    return count;
+}
+
+Value clearProc(BuiltinArgs& args)
+{
+    Value& target = *args.target;
+    if (!target.isArray() && target.type() != Type::Empty)
+        throw BuiltinError(
+            "argument 1 must be an array variable, not " + ast::typeName(target.type()) + ".");
+    target = ast::defaultValue(target.type());
+    return {};
+}
+
+Value printProc(BuiltinArgs& args)
+{
+    output::print(printText(args.values[0]));
+    return {};
+}
+
+Value warningProc(BuiltinArgs& args)
+{
+    std::string storage;
+    output::warning(text(args, 0, storage));
+    return {};
+}
+
+Value errorProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const std::string& message = text(args, 0, storage);
+    output::error(message);
+    throw ScriptAbort(message);
+}
+
+const BuiltinProc kBuiltins[] = {
+    {"print", 1, 1, printProc},
+    {"error", 1, 1, errorProc},
+    {"warning", 1, 1, warningProc},
+    {"catch", 1, 1, nullptr, BuiltinSpecial::Catch},
+    {"catchQuiet", 1, 1, nullptr, BuiltinSpecial::CatchQuiet},
+    {"eval", 1, 1000, nullptr, BuiltinSpecial::Eval},
+    {"exists", 1, 1, nullptr, BuiltinSpecial::Exists},
+    {"source", 1, 1, nullptr, BuiltinSpecial::Source},
+    {"size", 1, 1, nullptr, BuiltinSpecial::Size},
+    {"abs", 1, 1, absProc},
+    {"sqrt", 1, 1, unaryMath<sqrtOf>},
+    {"pow", 2, 2, powProc},
+    {"exp", 1, 1, unaryMath<expOf>},
+    {"log", 1, 1, unaryMath<logOf>},
+    {"sin", 1, 1, unaryMath<sinOf>},
+    {"cos", 1, 1, unaryMath<cosOf>},
+    {"tan", 1, 1, unaryMath<tanOf>},
+    {"acos", 1, 1, unaryMath<acosOf>},
+    {"asin", 1, 1, unaryMath<asinOf>},
+    {"atan", 1, 1, unaryMath<atanOf>},
+    {"atan2", 2, 2, atan2Proc},
+    {"floor", 1, 1, unaryMath<floorOf>},
+    {"ceil", 1, 1, unaryMath<ceilOf>},
+    {"trunc", 1, 1, unaryMath<truncOf>},
+    {"min", 2, 2, minProc},
+    {"max", 2, 2, maxProc},
+    {"deg_to_rad", 1, 1, unaryMath<degToRad>},
+    {"rad_to_deg", 1, 1, unaryMath<radToDeg>},
+    {"equivalentTol", 3, 3, equivalentTolProc},
+    {"strcmp", 2, 2, strcmpProc},
+    {"substring", 3, 3, substringProc},
+    {"gmatch", 2, 2, gmatchProc},
+    {"tokenize", 2, 3, tokenizeProc, BuiltinSpecial::None, -2},
+    {"clear", 1, 1, clearProc, BuiltinSpecial::None, 0},
+};
+
+/// Matches one character against the set that starts at pattern[p] == '['; sets `end` to the
+/// index after the closing ']'. Returns false with end == p when the set is not closed.
+bool matchSet(std::string_view pattern, size_t p, char c, size_t& end)
+{
+    size_t i = p + 1;
+    bool negate = i < pattern.size() && (pattern[i] == '!' || pattern[i] == '^');
+    if (negate)
+        ++i;
+    bool matched = false;
+    bool first = true;
+    while (i < pattern.size() && (pattern[i] != ']' || first)) {
+        first = false;
+        char low = pattern[i];
+        if (i + 2 < pattern.size() && pattern[i + 1] == '-' && pattern[i + 2] != ']') {
+            char high = pattern[i + 2];
+            if (c >= low && c <= high)
+                matched = true;
+            i += 3;
+        } else {
+            if (c == low)
+                matched = true;
+            ++i;
+        }
+    }
+    if (i >= pattern.size()) {
+        end = p;
+        return false;
+    }
+    end = i + 1;
+    return matched != negate;
+}
+
+} // namespace
+
+const BuiltinProc* findBuiltinProc(const std::string& name)
+{
+    static const std::unordered_map<std::string, const BuiltinProc*> table = [] {
+        std::unordered_map<std::string, const BuiltinProc*> byName;
+        for (const BuiltinProc& proc : kBuiltins)
+            byName[proc.name] = &proc;
+        return byName;
+    }();
+    auto found = table.find(name);
+    return found == table.end() ? nullptr : found->second;
+}
+
+bool globMatch(std::string_view pattern, std::string_view text)
+{
+    // Greedy matching that backtracks only to the last '*': each '*' retries from one further
+    // character, so the cost stays O(pattern x text).
+    size_t p = 0, t = 0;
+    size_t starP = std::string_view::npos, starT = 0;
+    while (t < text.size()) {
+        if (p < pattern.size()) {
+            char pc = pattern[p];
+            if (pc == '*') {
+                starP = p++;
+                starT = t;
+                continue;
+            }
+            if (pc == '?') {
+                ++p;
+                ++t;
+                continue;
+            }
+            if (pc == '[') {
+                size_t end = p;
+                bool matched = matchSet(pattern, p, text[t], end);
+                if (end != p) {
+                    if (matched) {
+                        p = end;
+                        ++t;
+                        continue;
+                    }
+                } else if (text[t] == '[') { // an unclosed '[' is literal
+                    ++p;
+                    ++t;
+                    continue;
+                }
+            } else {
+                size_t q = p;
+                if (pc == '\\' && p + 1 < pattern.size())
+                    q = p + 1;
+                if (pattern[q] == text[t]) {
+                    p = q + 1;
+                    ++t;
+                    continue;
+                }
+            }
+        }
+        if (starP == std::string_view::npos)
+            return false;
+        p = starP + 1;
+        t = ++starT;
+    }
+    while (p < pattern.size() && pattern[p] == '*')
+        ++p;
+    return p == pattern.size();
+}
+
+std::string printText(const Value& value)
+{
+    if (!value.isArray())
+        return value.asString();
+    std::string out;
+    std::visit(
+        [&](const auto& data) {
+            using D = std::decay_t<decltype(data)>;
+            if constexpr (
+                std::is_same_v<D,
+                    std::vector<
+                        int>> || std::is_same_v<D, std::vector<double>> || std::is_same_v<D, std::vector<std::string>> || std::is_same_v<D, std::vector<Vector3>>) {
+                for (const auto& element : data)
+                    out += Value(element).asString() + "\n";
+            }
+        },
+        value.data());
+    return out;
+}
+
+} // namespace vnhost::script
