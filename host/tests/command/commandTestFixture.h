@@ -18,8 +18,27 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
+
+namespace vnhost::script {
+
+/// Shows values in failure messages as the language prints them.
+inline void PrintTo(const Value& value, std::ostream* out)
+{
+    if (!value.isArray()) {
+        *out << "Value(" << value.asString() << ")";
+        return;
+    }
+    *out << "Value{";
+    const std::vector<std::string> items = value.asStringArray();
+    for (size_t i = 0; i < items.size(); ++i)
+        *out << (i ? ", " : "") << items[i];
+    *out << "}";
+}
+
+} // namespace vnhost::script
 
 namespace vnhost::testing {
 

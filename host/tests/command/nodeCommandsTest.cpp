@@ -82,7 +82,7 @@ TEST_F(NodeCommandsTest, SelectModesAndUndo)
         {"select -add a", {"b", "a", "c"}},
         {"select -d a", {"b", "c"}},
         {"select -tgl a c", {"b", "a"}},
-        {"select \"*\"", {"a", "b", "c"}},
+        {"select \"?\"", {"a", "b", "c"}},
         {"select -cl", {}},
     };
     for (const Step& step : steps) {
