@@ -19,7 +19,7 @@ public:
     MStatus doIt(const MArgList&) override { return MStatus::kSuccess; }
 };
 
-void onNodeAdded(MObject&, void*) { }
+[[maybe_unused]] void onNodeAdded(MObject&, void*) { }
 
 } // namespace
 
