@@ -120,8 +120,8 @@ MStatus MAnimControl::playForward()
     TimeControl& control = TimeControl::instance();
     if (control.playing)
         return MStatus::kSuccess;
-    // Headless: one pass through the playback range, frame by frame, then back to the start
-    // frame's successor state as a real playback would leave it (at the last frame played).
+    // Headless: one pass through the playback range, frame by frame; the time stays at the last
+    // frame played.
     control.playing = true;
     const double step = MTime(1.0, MTime::uiUnit()).as(MTime::kSeconds);
     MStatus status;

@@ -761,7 +761,17 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
         PlugAddress plug;
         bool mark;
     };
-    std::vector<Item> work;
+    // The outermost pass reuses one work list; a pass started from node code (a set inside
+    // setDependentsDirty) gets its own.
+    static std::vector<Item> outerWork;
+    static int depth = 0;
+    std::vector<Item> innerWork;
+    std::vector<Item>& work = depth == 0 ? outerWork : innerWork;
+    struct Depth {
+        Depth() { ++depth; }
+        ~Depth() { --depth; }
+    } scope;
+    work.clear();
     std::vector<Node*> notified;
     work.push_back({start, includeSelf});
     while (!work.empty()) {

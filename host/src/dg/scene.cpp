@@ -56,10 +56,19 @@ bool Scene::uniqueName(const std::string& requested, const std::string& typeName
         return it != m_names.end() && !it->second.expired();
     };
     auto numbered = [&](const std::string& stem, unsigned long first) {
+        // Numbers below the stem's hint are known to be taken: the lowest free number is
+        // searched from there.
+        const bool lowest = first == 1;
+        auto hint = m_lowestFree.find(stem);
+        if (lowest && hint != m_lowestFree.end())
+            first = hint->second;
         for (unsigned long n = first;; ++n) {
             std::string candidate = stem + std::to_string(n);
-            if (!taken(candidate))
+            if (!taken(candidate)) {
+                if (lowest)
+                    m_lowestFree[stem] = n;
                 return candidate;
+            }
         }
     };
     if (requested.empty()) {
@@ -239,9 +248,9 @@ void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
             }
         }
     }
-    auto it = std::find_if(
-        m_order.begin(), m_order.end(), [&](const auto& k) { return k->node() == node; });
-    if (it != m_order.end()) {
+    auto it = std::lower_bound(m_order.begin(), m_order.end(), node->serial,
+        [](const auto& k, unsigned long s) { return k->node()->serial < s; });
+    if (it != m_order.end() && (*it)->node() == node) {
         record->keeper = *it;
         m_order.erase(it);
     } else {
@@ -249,7 +258,7 @@ void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
     }
     auto named = m_names.find(node->name());
     if (named != m_names.end() && named->second.lock() == node)
-        m_names.erase(named);
+        forgetName(named);
     node->setInScene(false);
     node->setAlive(false);
 }
@@ -405,7 +414,7 @@ MStatus Scene::renameNode(const MObject& object, const std::string& newName, std
     const std::string previous = node->name();
     auto named = m_names.find(previous);
     if (named != m_names.end() && named->second.lock().get() == node)
-        m_names.erase(named);
+        forgetName(named);
     node->setName(name);
     m_names[name] = node->shared();
     if (finalName)
@@ -419,7 +428,19 @@ void Scene::releaseName(const Node& node)
 {
     auto named = m_names.find(node.name());
     if (named != m_names.end() && named->second.lock().get() == &node)
-        m_names.erase(named);
+        forgetName(named);
+}
+
+void Scene::forgetName(std::unordered_map<std::string, std::weak_ptr<Node>>::iterator named)
+{
+    std::string stem;
+    unsigned long number = 0;
+    if (endsWithDigits(named->first, &stem, &number)) {
+        auto hint = m_lowestFree.find(stem);
+        if (hint != m_lowestFree.end() && number < hint->second)
+            hint->second = number;
+    }
+    m_names.erase(named);
 }
 
 void Scene::setWorld(const MObject& world)

@@ -102,9 +102,13 @@ private:
     void restoreNodes(DetachedNode& record);
     void restoreConnections(DetachedNode& record);
     void insertInOrder(const std::shared_ptr<NodeKeeper>& keeper);
+    void forgetName(std::unordered_map<std::string, std::weak_ptr<Node>>::iterator named);
 
     std::unordered_map<std::string, std::weak_ptr<Node>> m_names;
     std::weak_ptr<Node> m_world;
+    /// Per name stem, a number below which every numbered name is taken (automatic naming
+    /// starts there instead of at 1).
+    mutable std::unordered_map<std::string, unsigned long> m_lowestFree;
     std::vector<std::shared_ptr<NodeKeeper>> m_order; ///< alive nodes, creation order
     unsigned long m_serial = 0;
     bool m_clearing = false;

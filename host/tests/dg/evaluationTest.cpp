@@ -1,0 +1,211 @@
+// Pull evaluation: compute of dirty outputs, fallbacks, propagation, cycles, long chains and
+// timed contexts.
+#include "dg/graph.h"
+#include "dg/nodeTypeRegistry.h"
+#include "dgTestFixture.h"
+
+#include <maya/MDGContext.h>
+#include <maya/MDGContextGuard.h>
+#include <maya/MDGModifier.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MTime.h>
+
+namespace vnhost::testing {
+namespace {
+
+using EvaluationTest = DgTest;
+
+void connect(const MPlug& source, const MPlug& destination)
+{
+    std::string why;
+    ASSERT_TRUE(graph::connect(source, destination, false, &why)) << why;
+}
+
+TEST_F(EvaluationTest, ComputeRunsForADirtyOutputOnlyAndNotAgainWhileClean)
+{
+    create("dgScale", "a");
+    plug("a.in").setValue(3.0);
+    EXPECT_EQ(number("a.in"), 3.0);
+    EXPECT_EQ(ScaleNode::computeCount["out"], 0) << "reading an input computes nothing";
+    EXPECT_EQ(number("a.out"), 6.0);
+    EXPECT_EQ(number("a.out"), 6.0);
+    EXPECT_EQ(ScaleNode::computeCount["out"], 1);
+    plug("a.factor").setValue(4.0);
+    EXPECT_EQ(ScaleNode::computeCount["out"], 1) << "setting only marks dirty";
+    EXPECT_EQ(number("a.out"), 12.0);
+    EXPECT_EQ(ScaleNode::computeCount["out"], 2);
+    // Something that does not affect `out` leaves it clean.
+    plug("a.values[0]").setValue(1.0);
+    EXPECT_EQ(number("a.out"), 12.0);
+    EXPECT_EQ(ScaleNode::computeCount["out"], 2);
+}
+
+TEST_F(EvaluationTest, UnknownParameterKeepsTheStoredValueAndCleansThePlug)
+{
+    create("dgScale", "a");
+    plug("a.in").setValue(5.0);
+    EXPECT_EQ(number("a.ignored"), 7.0) << "the default stays";
+    EXPECT_EQ(number("a.ignored"), 7.0);
+    EXPECT_EQ(ScaleNode::computeCount["ignored"], 1);
+}
+
+TEST_F(EvaluationTest, AChildOfACompoundFallsBackToItsParentsCompute)
+{
+    create("dgScale", "a");
+    plug("a.in").setValue(2.5);
+    EXPECT_EQ(number("a.pairB"), -2.5);
+    EXPECT_EQ(ScaleNode::computeCount["pairB"], 1);
+    EXPECT_EQ(ScaleNode::computeCount["pair"], 1);
+    // The parent's compute made both children clean.
+    EXPECT_EQ(number("a.pairA"), 2.5);
+    EXPECT_EQ(ScaleNode::computeCount["pairA"], 0);
+    EXPECT_EQ(ScaleNode::computeCount["pair"], 1);
+}
+
+TEST_F(EvaluationTest, ChangesPropagateDownAChainOfConnections)
+{
+    create("dgScale", "a");
+    create("dgScale", "b");
+    create("dgScale", "c");
+    connect(plug("a.out"), plug("b.in"));
+    connect(plug("b.out"), plug("c.factor"));
+    plug("a.in").setValue(1.0);
+    plug("c.in").setValue(10.0);
+    EXPECT_EQ(number("c.out"), 40.0); // a.out 2, b.out 4, c.out 10 * 4
+    plug("a.in").setValue(3.0);
+    EXPECT_EQ(number("c.out"), 120.0);
+    EXPECT_EQ(number("b.in"), 6.0) << "the destination holds a copy of its source";
+    // Each node computed once per change.
+    EXPECT_EQ(ScaleNode::computeCount["out"], 6);
+}
+
+TEST_F(EvaluationTest, ChangesPropagateThroughCompoundChildrenAndArrayElements)
+{
+    create("dgScale", "a");
+    create("dgScale", "b");
+    create("dgScale", "c");
+    // A number into one component of a compound, and compound to compound.
+    connect(plug("a.out"), plug("b.triple1"));
+    connect(plug("b.triple"), plug("c.triple"));
+    // A number into an array element.
+    connect(plug("a.out"), plug("c.values[4]"));
+    plug("b.triple0").setValue(1.0);
+    plug("a.in").setValue(2.0);
+    EXPECT_EQ(number("b.sum"), 5.0); // 1 + 4 + 0
+    EXPECT_EQ(number("c.sum"), 9.0); // triple 1 + 4 + 0, values[4] 4
+    plug("a.in").setValue(3.0);
+    EXPECT_EQ(number("c.sum"), 13.0); // triple 1 + 6, values[4] 6
+    EXPECT_EQ(number("c.triple1"), 6.0);
+    plug("b.triple2").setValue(0.5);
+    EXPECT_EQ(number("c.sum"), 13.5);
+}
+
+TEST_F(EvaluationTest, TheAffectsTableIsClosedOverCompoundFamilies)
+{
+    const NodeType* type = NodeTypeRegistry::instance().find("dgScale");
+    ASSERT_TRUE(type);
+    struct Case {
+        const char* changed;
+        const char* affected;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"in", "out", true},
+        {"factor", "out", true},
+        {"in", "pairA", true},
+        {"in", "pairB", true},
+        {"triple0", "sum", true},
+        {"triple", "sum", true},
+        {"values", "sum", true},
+        {"factor", "pair", false},
+        {"triple2", "out", false},
+        {"out", "in", false},
+        {"sum", "sum", false},
+        {"in", "ignored", true},
+    };
+    for (const Case& c : cases) {
+        const std::vector<int>& affects = type->affects(type->attribute(c.changed)->index());
+        const bool found
+            = std::find(affects.begin(), affects.end(), type->attribute(c.affected)->index())
+            != affects.end();
+        EXPECT_EQ(found, c.expected) << c.changed << " -> " << c.affected;
+    }
+    EXPECT_TRUE(type->attribute("out")->isAffected());
+    EXPECT_FALSE(type->attribute("in")->isAffected());
+}
+
+TEST_F(EvaluationTest, ACycleWarnsOncePerEvaluationAndUsesTheStoredValue)
+{
+    create("dgScale", "a");
+    create("dgScale", "b");
+    connect(plug("a.out"), plug("b.in"));
+    connect(plug("b.out"), plug("a.in"));
+    expectMessage("Cycle on");
+    const double first = number("a.out");
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find("a.out -> b.in -> b.out -> a.in"), std::string::npos)
+        << messages()[0];
+    EXPECT_EQ(first, 0.0);
+    // Bounded: each node computed at most twice for one read.
+    EXPECT_LE(ScaleNode::computeCount["out"], 4);
+    // A clean read meets no cycle; a new change does.
+    EXPECT_EQ(number("a.out"), first);
+    expectMessage("Cycle on");
+    plug("a.factor").setValue(3.0);
+    number("b.out");
+    EXPECT_EQ(messages().size(), 2u);
+}
+
+TEST_F(EvaluationTest, ALongChainPullsWithoutDeepRecursion)
+{
+    const int length = 10000;
+    MDGModifier modifier;
+    std::vector<MObject> nodes;
+    for (int i = 0; i < length; ++i) {
+        nodes.push_back(create("dgAddOne"));
+        if (i > 0)
+            modifier.connect(MPlug(nodes[i - 1], AddOneNode::out), MPlug(nodes[i], AddOneNode::in));
+    }
+    ASSERT_TRUE(modifier.doIt());
+    const MPlug head(nodes.front(), AddOneNode::in);
+    const MPlug tail(nodes.back(), AddOneNode::out);
+    EXPECT_EQ(tail.asDouble(), double(length));
+    EXPECT_EQ(AddOneNode::computeCount, length);
+    MPlug(head).setValue(5.0);
+    EXPECT_EQ(tail.asDouble(), double(length + 5));
+    EXPECT_EQ(AddOneNode::computeCount, 2 * length);
+    EXPECT_EQ(tail.asDouble(), double(length + 5));
+    EXPECT_EQ(AddOneNode::computeCount, 2 * length) << "an unchanged chain computes nothing";
+}
+
+TEST_F(EvaluationTest, AContextEvaluationLeavesNormalValuesAndDirtyStateAlone)
+{
+    create("dgScale", "a");
+    create("dgScale", "b");
+    connect(plug("time1.outTime"), plug("a.in"));
+    connect(plug("a.out"), plug("b.in"));
+    EXPECT_EQ(number("b.out"), 4.0); // frame 1, doubled twice
+    const int computes = ScaleNode::computeCount["out"];
+
+    MDGContext atTen(MTime(10.0, MTime::kFilm));
+    EXPECT_EQ(plug("b.out").asDouble(atTen), 40.0);
+    double value = 0;
+    ASSERT_TRUE(plug("a.out").getValue(value, atTen));
+    EXPECT_EQ(value, 20.0);
+    {
+        MDGContextGuard guard(MDGContext(MTime(3.0, MTime::kFilm)));
+        EXPECT_EQ(number("b.out"), 12.0);
+    }
+    const int contextComputes = ScaleNode::computeCount["out"] - computes;
+    EXPECT_EQ(contextComputes, 5);
+    // The normal values are as they were, and still clean: no compute on the next read.
+    EXPECT_EQ(number("b.out"), 4.0);
+    EXPECT_EQ(number("a.in"), 1.0);
+    EXPECT_EQ(ScaleNode::computeCount["out"], computes + contextComputes);
+    // The normal dirty state still works after it.
+    plug("b.factor").setValue(3.0);
+    EXPECT_EQ(number("b.out"), 6.0);
+}
+
+} // namespace
+} // namespace vnhost::testing
