@@ -12,11 +12,12 @@ namespace vnhost {
 class Attribute;
 }
 
-/// Flags and names of any attribute. Flags may be changed until the attribute is added to a node
-/// type (afterwards they still change, but a node type's precomputed tables do not).
+/// Flags and names of any attribute. The array flag is fixed once the attribute is in use by a
+/// node type or node (storage is laid out by it); the other flags may change at any time.
 ///
 /// Defaults: readable, writable, connectable, storable, cached true; keyable, hidden, array,
-/// internal false; indexMatters true; disconnect behaviour kNothing (kDelete for array elements).
+/// internal false; indexMatters true; disconnect behaviour kNothing (kReset puts the default
+/// back on disconnection, kDelete removes a disconnected array element).
 class OPENMAYA_EXPORT MFnAttribute : public MFnBase {
 public:
     enum DisconnectBehavior { kDelete = 0, kReset = 1, kNothing = 2 };

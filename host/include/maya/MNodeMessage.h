@@ -4,12 +4,11 @@
 #include <maya/MMessage.h>
 
 /// Attribute-changed callbacks get an OR of the bits below with the plug on this node and the
-/// other plug (the other end of a connection, or the plug itself for a set):
-/// - a set of a plug: kAttributeSet;
+/// other plug (the other end of a connection, or the plug itself for a set), once per change:
+/// - a set of a plug: kAttributeSet (values arriving through connections send nothing);
 /// - a connection made or broken: kConnectionMade / kConnectionBroken on both nodes, with
-///   kIncomingDirection on the destination side (its `plug` is the destination); on the source
-///   side a set of the destination then reports kOtherPlugSet;
-/// - an array element created: kAttributeArrayAdded (kAttributeArrayRemoved when removed).
+///   kIncomingDirection on the destination side (its `plug` is the destination);
+/// - an array element created: kAttributeArrayAdded, before the set that created it.
 class OPENMAYA_EXPORT MNodeMessage : public MMessage {
 public:
     enum AttributeMessage {
