@@ -16,6 +16,7 @@
 #include <maya/MDGContextGuard.h>
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
+#include <maya/MFnAttribute.h>
 #include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnDoubleArrayData.h>
 #include <maya/MFnEnumAttribute.h>
@@ -463,6 +464,11 @@ public:
                     return commandError("setAttr", "'" + plugName(plug) + "' is locked.");
         if (items.empty() && !parsed.isFlagSet("-l"))
             return commandError("setAttr", "Give a value for '" + text + "'.");
+        // Outputs are the node's to set: a user may not write them.
+        if (!items.empty())
+            for (const MPlug& plug : plugs)
+                if (!MFnAttribute(plug.attribute()).isWritable())
+                    return commandError("setAttr", "'" + plugName(plug) + "' is not writable.");
         if (parsed.isFlagSet("-l")) {
             m_lock = parsed.flagArgumentBool("-l", 0) ? 1 : 0;
             for (const MPlug& plug : plugs)

@@ -178,6 +178,16 @@ bool NodeType::finish(std::string* error)
             for (int t : targets)
                 direct[static_cast<size_t>(s)].push_back(t);
     }
+    // The node state (and freezing) changes what every computed output holds, so each of them
+    // dirties every attribute some input affects.
+    for (const char* switchName : {"nodeState", "frozen"}) {
+        Attribute* nodeSwitch = attribute(switchName);
+        if (!nodeSwitch || !inType(nodeSwitch))
+            continue;
+        for (const auto& [source, target] : m_declared)
+            for (int t : family(target))
+                direct[static_cast<size_t>(nodeSwitch->index())].push_back(t);
+    }
     m_affects.assign(n, {});
     m_affectedBy.assign(n, {});
     std::vector<char> seen(n);
