@@ -159,6 +159,19 @@ void appendText(std::string& out, ArgRange range)
         out += " to " + std::to_string(range.max);
 }
 
+/// The result of a comparison operator given the order of its operands (<0, 0, >0).
+Value compareResult(TokenKind op, int order)
+{
+    switch (op) {
+    case TokenKind::Equal: return order == 0 ? 1 : 0;
+    case TokenKind::NotEqual: return order != 0 ? 1 : 0;
+    case TokenKind::Less: return order < 0 ? 1 : 0;
+    case TokenKind::LessEqual: return order <= 0 ? 1 : 0;
+    case TokenKind::Greater: return order > 0 ? 1 : 0;
+    default: return order >= 0 ? 1 : 0;
+    }
+}
+
 int wrapAdd(int a, int b)
 {
     return static_cast<int>(static_cast<unsigned>(a) + static_cast<unsigned>(b));
@@ -782,6 +795,28 @@ Value Interpreter::Impl::unary(TokenKind op, Value operand, const Node& where)
 
 Value Interpreter::Impl::binary(TokenKind op, Value& a, Value& b, const Node& where)
 {
+    // Two ints first: the common case of loop counters and indices.
+    if (a.type() == Type::Int && b.type() == Type::Int && op != TokenKind::Caret) {
+        int x = std::get<int>(a.data()), y = std::get<int>(b.data());
+        switch (op) {
+        case TokenKind::Plus: return wrapAdd(x, y);
+        case TokenKind::Minus: return wrapSub(x, y);
+        case TokenKind::Star: return wrapMul(x, y);
+        case TokenKind::Slash:
+            if (y == 0)
+                fail(where, "Integer division by zero.");
+            if (y == -1)
+                return wrapSub(0, x);
+            return x / y;
+        case TokenKind::Percent:
+            if (y == 0)
+                fail(where, "Integer modulo by zero.");
+            if (y == -1)
+                return 0;
+            return x % y;
+        default: return compareResult(op, x < y ? -1 : x > y ? 1 : 0);
+        }
+    }
     auto refuse = [&](const Value& culprit) {
         fail(where, "Operator ", tokenKindText(op), " cannot be applied to ",
             withArticle(culprit.type()), " value.");
@@ -796,16 +831,6 @@ Value Interpreter::Impl::binary(TokenKind op, Value& a, Value& b, const Node& wh
         b = 0;
     bool comparison = op == TokenKind::Equal || op == TokenKind::NotEqual || op == TokenKind::Less
         || op == TokenKind::LessEqual || op == TokenKind::Greater || op == TokenKind::GreaterEqual;
-    auto compareResult = [op](int order) -> Value {
-        switch (op) {
-        case TokenKind::Equal: return order == 0 ? 1 : 0;
-        case TokenKind::NotEqual: return order != 0 ? 1 : 0;
-        case TokenKind::Less: return order < 0 ? 1 : 0;
-        case TokenKind::LessEqual: return order <= 0 ? 1 : 0;
-        case TokenKind::Greater: return order > 0 ? 1 : 0;
-        default: return order >= 0 ? 1 : 0;
-        }
-    };
 
     Type ta = a.type(), tb = b.type();
     if (ta == Type::String || tb == Type::String) {
@@ -813,7 +838,7 @@ Value Interpreter::Impl::binary(TokenKind op, Value& a, Value& b, const Node& wh
             return a.asString() + b.asString();
         if (comparison) {
             int order = a.asString().compare(b.asString());
-            return compareResult(order);
+            return compareResult(op, order);
         }
         refuse(ta == Type::String ? a : b);
     }
@@ -841,27 +866,6 @@ Value Interpreter::Impl::binary(TokenKind op, Value& a, Value& b, const Node& wh
     }
     if (op == TokenKind::Caret)
         fail(where, "Operator '^' (cross product) needs two vectors.");
-    if (ta == Type::Int && tb == Type::Int) {
-        int x = std::get<int>(a.data()), y = std::get<int>(b.data());
-        switch (op) {
-        case TokenKind::Plus: return wrapAdd(x, y);
-        case TokenKind::Minus: return wrapSub(x, y);
-        case TokenKind::Star: return wrapMul(x, y);
-        case TokenKind::Slash:
-            if (y == 0)
-                fail(where, "Integer division by zero.");
-            if (y == -1)
-                return wrapSub(0, x);
-            return x / y;
-        case TokenKind::Percent:
-            if (y == 0)
-                fail(where, "Integer modulo by zero.");
-            if (y == -1)
-                return 0;
-            return x % y;
-        default: return compareResult(x < y ? -1 : x > y ? 1 : 0);
-        }
-    }
     double x = a.asFloat(), y = b.asFloat();
     switch (op) {
     case TokenKind::Plus: return x + y;
@@ -869,7 +873,7 @@ Value Interpreter::Impl::binary(TokenKind op, Value& a, Value& b, const Node& wh
     case TokenKind::Star: return x * y;
     case TokenKind::Slash: return x / y;
     case TokenKind::Percent: return std::fmod(x, y);
-    default: return compareResult(x < y ? -1 : x > y ? 1 : 0);
+    default: return compareResult(op, x < y ? -1 : x > y ? 1 : 0);
     }
 }
 
