@@ -40,10 +40,7 @@ public:
             return status;
         }
         // First time: the nodes were made but are not in the scene yet, parent first.
-        std::vector<MObject> nodes = {m_top};
-        for (const MObject& child : dag::childrenOf(m_top))
-            nodes.push_back(child);
-        for (const MObject& node : nodes) {
+        for (const MObject& node : m_made) {
             const MStatus status = Scene::instance().addMadeNode(node);
             if (!status)
                 return status;

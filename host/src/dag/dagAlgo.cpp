@@ -33,6 +33,12 @@ MPlug firstElement(const MObject& node, const MObject& arrayAttribute)
     return MPlug(node, arrayAttribute).elementByLogicalIndex(0);
 }
 
+/// Whether the node has the world outputs (every DAG type but the world, plug-in ones included).
+bool hasWorldOutputs(const Node& node)
+{
+    return node.hasAttribute(Attribute::from(DagNode::worldMatrix));
+}
+
 } // namespace
 
 MObject worldNode()
@@ -221,7 +227,8 @@ MObject createDagNode(
 
 MMatrix worldMatrixOf(const MObject& node, const MDGContext& context)
 {
-    if (!liveDagNode(node) || isWorld(node) || !node.hasFn(MFn::kDagNode))
+    const std::shared_ptr<Node> n = liveDagNode(node);
+    if (!n || !hasWorldOutputs(*n))
         return MMatrix();
     const MPlug plug = firstElement(node, DagNode::worldMatrix);
     MStatus status;
@@ -245,7 +252,8 @@ void dirtyWorldOutputs(const MObject& node, bool includeSelf)
     if (includeSelf)
         nodes.insert(nodes.begin(), node);
     for (const MObject& n : nodes) {
-        if (isWorld(n) || !n.hasFn(MFn::kDagNode))
+        const Node* dagNode = Node::from(n);
+        if (!dagNode || !hasWorldOutputs(*dagNode))
             continue;
         for (const MObject* attribute : {&DagNode::worldMatrix, &DagNode::worldInverseMatrix,
                  &DagNode::parentMatrix, &DagNode::parentInverseMatrix})

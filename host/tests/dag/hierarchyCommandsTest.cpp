@@ -51,7 +51,7 @@ TEST_F(HierarchyCommandsTest, RelativeKeepsLocalValuesAndWorldUnparents)
 
 TEST_F(HierarchyCommandsTest, ParentRefusesCyclesAndUnknownNamesAndChangesNothing)
 {
-    ok("parent ball grp");
+    ok("parent ball grp; createNode transform -n other; createNode locator -n otherShape -p other");
     struct Case {
         const char* command;
         const char* mentions;
@@ -60,7 +60,7 @@ TEST_F(HierarchyCommandsTest, ParentRefusesCyclesAndUnknownNamesAndChangesNothin
         {"parent grp ball", "descendant"},
         {"parent grp grp", "itself"},
         {"parent nothing grp", "nothing"},
-        {"parent grp ballShape", "not a transform"},
+        {"parent grp otherShape", "not a transform"},
         {"parent ball", "new parent"},
     };
     for (const Case& c : cases) {

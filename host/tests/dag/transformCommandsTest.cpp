@@ -48,7 +48,7 @@ TEST_F(TransformCommandsTest, MoveIsInWorldSpaceByDefault)
     ok("undo");
     EXPECT_TRUE(numbersNear(query("xform -q -t ball"), {0, 0, 0}));
     ok("undo; undo; undo");
-    EXPECT_TRUE(numbersNear(query("xform -q -t ball"), {0, 1.5, 1})) << "after the first move";
+    EXPECT_TRUE(numbersNear(query("xform -q -t ball"), {0, 0, 1})) << "after the first move";
     ok("undo");
     EXPECT_TRUE(numbersNear(query("xform -q -t ball"), {0, 0, 0}));
 }
@@ -62,8 +62,9 @@ TEST_F(TransformCommandsTest, MoveUsesTheSelectionAndReportsBadObjects)
     EXPECT_NE(fails("move -ws -os 1 2 3 ball").find("-worldSpace"), std::string::npos);
     EXPECT_NE(fails("move -r -a 1 2 3 ball").find("-relative"), std::string::npos);
     ok("connectAttr other.tx ball.tx");
+    const MMatrix connected = world("ball");
     EXPECT_NE(fails("move 0 5 0 ball").find("ball.translateX"), std::string::npos);
-    EXPECT_TRUE(pointsNear(worldPosition("ball"), MPoint(11, 0, 0))) << "nothing half-done";
+    EXPECT_TRUE(matricesNear(world("ball"), connected)) << "nothing half-done";
 }
 
 TEST_F(TransformCommandsTest, RotateAndScaleWorkOnChannelsOrInWorldSpace)
@@ -81,7 +82,7 @@ TEST_F(TransformCommandsTest, RotateAndScaleWorkOnChannelsOrInWorldSpace)
     ok("scale -ws 1 1 1 ball");
     EXPECT_TRUE(numbersNear(query("xform -q -s ball"), {0.5, 0.5, 0.5}));
     EXPECT_TRUE(numbersNear(query("xform -q -ws -s ball"), {1, 1, 1}));
-    ok("undo; undo; undo; undo; undo");
+    ok("undo; undo; undo; undo; undo; undo");
     EXPECT_TRUE(numbersNear(query("xform -q -ro ball"), {0, 0, 0}));
     EXPECT_TRUE(numbersNear(query("xform -q -s ball"), {1, 1, 1}));
 }
@@ -129,7 +130,8 @@ TEST_F(TransformCommandsTest, XformEditsInObjectAndWorldSpace)
 TEST_F(TransformCommandsTest, MakeIdentityFreezesIntoTheChildren)
 {
     ok("createNode transform -n kid -p grp; setAttr kid.t 1 2 3; setAttr kid.r 0 0 30;"
-       "createNode locator -n grpShape -p grp; setAttr grpShape.lp 1 0 0; setAttr grp.rp 0 1 0");
+       "createNode locator -n grpShape -p grp; setAttr grpShape.lp 1 0 0; setAttr grp.rp 0 1 0; "
+       "setAttr grp.sp 0 1 0");
     const MMatrix kidBefore = world("kid");
     const MPoint pivotBefore = MPoint(0, 1, 0) * world("grp");
     const MPoint markerBefore = MPoint(1, 0, 0) * world("grp");
