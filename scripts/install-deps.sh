@@ -15,6 +15,8 @@ packages=(
   libgmock-dev
   libbenchmark-dev
   libedit-dev
+  libtbb-dev
+  libnanoflann-dev
 )
 
 missing=()

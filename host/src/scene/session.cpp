@@ -12,7 +12,7 @@ namespace {
 bool s_started = false;
 MGlobal::MMayaState s_state = MGlobal::kInteractive;
 
-}  // namespace
+} // namespace
 
 void startSession(const SessionOptions& options)
 {
@@ -22,9 +22,16 @@ void startSession(const SessionOptions& options)
     s_state = options.state;
     registerCoreNodeTypes();
     registerDagNodeTypes();
+    registerAnimNodeTypes();
+    registerGeometryNodeTypes();
+    registerDeformerNodeTypes();
     registerBuiltinCommands();
     registerDagCommands();
+    registerAnimCommands();
+    registerGeometryCommands();
+    registerDeformerCommands();
     registerSceneCommands();
+    registerFileCommands();
     // An empty scene with its default nodes.
     Scene::instance().clear();
 }
@@ -47,4 +54,4 @@ MGlobal::MMayaState sessionState()
     return s_state;
 }
 
-}  // namespace vnhost
+} // namespace vnhost

@@ -1,0 +1,9 @@
+// Registration of the deformer base types and the deformer command.
+#include "scene/session.h"
+
+namespace vnhost {
+
+void registerDeformerNodeTypes() { }
+void registerDeformerCommands() { }
+
+} // namespace vnhost
