@@ -16,28 +16,26 @@ class OPENMAYA_EXPORT MFnPlugin : public MFnBase {
 public:
     MFnPlugin();
     MFnPlugin(MObject& object, const char* vendor = "Unknown", const char* version = "Unknown",
-              const char* requiredApiVersion = "Any", MStatus* ReturnStatus = 0L);
+        const char* requiredApiVersion = "Any", MStatus* ReturnStatus = 0L);
     ~MFnPlugin() override;
 
     MFn::Type type() const override;
 
     MStatus registerNode(const MString& typeName, const MTypeId& typeId,
-                         MCreatorFunction creatorFunction, MInitializeFunction initFunction,
-                         MPxNode::Type type = MPxNode::kDependNode,
-                         const MString* classification = nullptr);
+        MCreatorFunction creatorFunction, MInitializeFunction initFunction,
+        MPxNode::Type type = MPxNode::kDependNode, const MString* classification = nullptr);
     /// Also removes shapes (there is no deregisterShape).
     MStatus deregisterNode(const MTypeId& typeId);
     MStatus registerShape(const MString& typeName, const MTypeId& typeId,
-                          MCreatorFunction creatorFunction, MInitializeFunction initFunction,
-                          MCreatorFunction uiCreatorFunction,
-                          const MString* classification = nullptr);
+        MCreatorFunction creatorFunction, MInitializeFunction initFunction,
+        MCreatorFunction uiCreatorFunction, const MString* classification = nullptr);
     MStatus registerCommand(const MString& commandName, MCreatorFunction creatorFunction,
-                            MCreateSyntaxFunction createSyntaxFunction = nullptr);
+        MCreateSyntaxFunction createSyntaxFunction = nullptr);
     MStatus deregisterCommand(const MString& commandName);
     MStatus registerContextCommand(const MString& commandName, MCreatorFunction creatorFunction);
     MStatus registerContextCommand(const MString& commandName, MCreatorFunction creatorFunction,
-                                   const MString& toolCmdName, MCreatorFunction toolCmdCreator,
-                                   MCreateSyntaxFunction toolCmdSyntax = nullptr);
+        const MString& toolCmdName, MCreatorFunction toolCmdCreator,
+        MCreateSyntaxFunction toolCmdSyntax = nullptr);
     MStatus deregisterContextCommand(const MString& commandName);
     MStatus deregisterContextCommand(const MString& commandName, const MString& toolCmdName);
 

@@ -1,9 +1,9 @@
 // MFnPlugin: a plug-in's registrations, routed to the host's registries.
-#include <maya/MFnPlugin.h>
-
 #include "command/commandRegistry.h"
 #include "dg/nodeTypeRegistry.h"
 #include "scene/pluginLoader.h"
+
+#include <maya/MFnPlugin.h>
 
 namespace vnhost {
 namespace {
@@ -17,8 +17,8 @@ PluginObject* pluginOf(const MObject& object)
 MStatus logged(const MObject& object, const std::string& call, const MString& name, MStatus status)
 {
     if (PluginObject* plugin = pluginOf(object))
-        plugin->registrationLog.push_back(call + " " + name.asChar() + ": " +
-                                          (status ? "ok" : "failed"));
+        plugin->registrationLog.push_back(
+            call + " " + name.asChar() + ": " + (status ? "ok" : "failed"));
     return status;
 }
 
@@ -28,8 +28,8 @@ std::string pluginName(const MObject& object)
     return plugin ? plugin->name : std::string();
 }
 
-}  // namespace
-}  // namespace vnhost
+} // namespace
+} // namespace vnhost
 
 using vnhost::logged;
 using vnhost::pluginName;
@@ -38,7 +38,7 @@ using vnhost::pluginOf;
 MFnPlugin::MFnPlugin() = default;
 
 MFnPlugin::MFnPlugin(MObject& object, const char* vendor, const char* version,
-                     const char* requiredApiVersion, MStatus* ReturnStatus)
+    const char* requiredApiVersion, MStatus* ReturnStatus)
 {
     vnhost::PluginObject* plugin = pluginOf(object);
     if (!plugin) {
@@ -66,8 +66,8 @@ MFn::Type MFnPlugin::type() const
 }
 
 MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId,
-                                MCreatorFunction creatorFunction, MInitializeFunction initFunction,
-                                MPxNode::Type type, const MString*)
+    MCreatorFunction creatorFunction, MInitializeFunction initFunction, MPxNode::Type type,
+    const MString*)
 {
     if (!pluginOf(m_plugin))
         return MStatus::kInvalidParameter;
@@ -80,25 +80,25 @@ MStatus MFnPlugin::deregisterNode(const MTypeId& typeId)
 {
     if (!pluginOf(m_plugin))
         return MStatus::kInvalidParameter;
-    MStatus status =
-        vnhost::NodeTypeRegistry::instance().deregisterNode(typeId, pluginName(m_plugin));
+    MStatus status
+        = vnhost::NodeTypeRegistry::instance().deregisterNode(typeId, pluginName(m_plugin));
     return logged(m_plugin, "deregisterNode", MString("") + typeId.id(), status);
 }
 
 MStatus MFnPlugin::registerShape(const MString& typeName, const MTypeId& typeId,
-                                 MCreatorFunction creatorFunction, MInitializeFunction initFunction,
-                                 MCreatorFunction uiCreatorFunction, const MString*)
+    MCreatorFunction creatorFunction, MInitializeFunction initFunction,
+    MCreatorFunction uiCreatorFunction, const MString*)
 {
     if (!pluginOf(m_plugin))
         return MStatus::kInvalidParameter;
-    MStatus status = vnhost::NodeTypeRegistry::instance().registerPluginNode(
-        typeName, typeId, creatorFunction, initFunction, MPxNode::kSurfaceShape,
-        pluginName(m_plugin), uiCreatorFunction);
+    MStatus status
+        = vnhost::NodeTypeRegistry::instance().registerPluginNode(typeName, typeId, creatorFunction,
+            initFunction, MPxNode::kSurfaceShape, pluginName(m_plugin), uiCreatorFunction);
     return logged(m_plugin, "registerShape", typeName, status);
 }
 
 MStatus MFnPlugin::registerCommand(const MString& commandName, MCreatorFunction creatorFunction,
-                                   MCreateSyntaxFunction createSyntaxFunction)
+    MCreateSyntaxFunction createSyntaxFunction)
 {
     if (!pluginOf(m_plugin))
         return MStatus::kInvalidParameter;
@@ -111,13 +111,13 @@ MStatus MFnPlugin::deregisterCommand(const MString& commandName)
 {
     if (!pluginOf(m_plugin))
         return MStatus::kInvalidParameter;
-    MStatus status = vnhost::CommandRegistry::instance().deregisterCommand(commandName.asChar(),
-                                                                           pluginName(m_plugin));
+    MStatus status = vnhost::CommandRegistry::instance().deregisterCommand(
+        commandName.asChar(), pluginName(m_plugin));
     return logged(m_plugin, "deregisterCommand", commandName, status);
 }
 
-MStatus MFnPlugin::registerContextCommand(const MString& commandName,
-                                          MCreatorFunction creatorFunction)
+MStatus MFnPlugin::registerContextCommand(
+    const MString& commandName, MCreatorFunction creatorFunction)
 {
     if (!pluginOf(m_plugin))
         return MStatus::kInvalidParameter;
@@ -127,10 +127,8 @@ MStatus MFnPlugin::registerContextCommand(const MString& commandName,
 }
 
 MStatus MFnPlugin::registerContextCommand(const MString& commandName,
-                                          MCreatorFunction creatorFunction,
-                                          const MString& toolCmdName,
-                                          MCreatorFunction toolCmdCreator,
-                                          MCreateSyntaxFunction toolCmdSyntax)
+    MCreatorFunction creatorFunction, const MString& toolCmdName, MCreatorFunction toolCmdCreator,
+    MCreateSyntaxFunction toolCmdSyntax)
 {
     MStatus status = registerContextCommand(commandName, creatorFunction);
     if (!status)
@@ -159,8 +157,8 @@ MStatus MFnPlugin::deregisterContextCommand(const MString& commandName, const MS
 
 namespace {
 
-MString pluginText(const MObject& object, std::string vnhost::PluginObject::*field,
-                   MStatus* ReturnStatus)
+MString pluginText(
+    const MObject& object, std::string vnhost::PluginObject::*field, MStatus* ReturnStatus)
 {
     vnhost::PluginObject* plugin = pluginOf(object);
     if (ReturnStatus)
@@ -168,7 +166,7 @@ MString pluginText(const MObject& object, std::string vnhost::PluginObject::*fie
     return plugin ? MString((plugin->*field).c_str()) : MString();
 }
 
-}  // namespace
+} // namespace
 
 MString MFnPlugin::vendor(MStatus* ReturnStatus) const
 {

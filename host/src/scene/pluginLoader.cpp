@@ -1,9 +1,6 @@
 // Loading and unloading plug-in modules.
 #include "scene/pluginLoader.h"
 
-#include <maya/MFnDependencyNode.h>
-#include <maya/MMessage.h>
-
 #include "base/output.h"
 #include "command/commandRegistry.h"
 #include "command/undoQueue.h"
@@ -11,10 +8,14 @@
 #include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MMessage.h>
+
 #include <dlfcn.h>
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 #ifndef VNHOST_BUILD_PLUGIN_DIR
 #define VNHOST_BUILD_PLUGIN_DIR ""
@@ -27,7 +28,7 @@ using EntryFunction = MStatus (*)(MObject);
 
 bool isRegularFile(const std::string& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
@@ -36,7 +37,8 @@ bool isPlainName(const std::string& name)
     if (name.empty() || name[0] == '.')
         return false;
     return std::all_of(name.begin(), name.end(), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.' || c == '+';
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'
+            || c == '+';
     });
 }
 
@@ -93,38 +95,38 @@ void removeRegistrations(PluginObject& plugin, bool warn)
     auto& commands = CommandRegistry::instance();
     for (const std::string& command : commands.contextCommandsOfPlugin(name)) {
         if (warn)
-            output::warning("unloadPlugin: '" + name + "' left the context command '" + command +
-                            "' registered; it is removed.");
+            output::warning("unloadPlugin: '" + name + "' left the context command '" + command
+                + "' registered; it is removed.");
         commands.deregisterContextCommand(command, name);
     }
     for (const std::string& command : commands.commandsOfPlugin(name)) {
         if (warn)
-            output::warning("unloadPlugin: '" + name + "' left the command '" + command +
-                            "' registered; it is removed.");
+            output::warning("unloadPlugin: '" + name + "' left the command '" + command
+                + "' registered; it is removed.");
         commands.deregisterCommand(command, name);
     }
     auto& types = NodeTypeRegistry::instance();
     for (const std::string& type : types.typesOfPlugin(name)) {
         if (warn)
-            output::warning("unloadPlugin: '" + name + "' left the node type '" + type +
-                            "' registered; it is removed.");
+            output::warning("unloadPlugin: '" + name + "' left the node type '" + type
+                + "' registered; it is removed.");
         if (const NodeType* registered = types.find(type))
             types.deregisterNode(registered->id, name);
     }
     if (!plugin.moduleBase)
         return;
     for (const auto& [id, function] : callbackFunctions()) {
-        Dl_info info {};
+        Dl_info info{};
         if (function && ::dladdr(function, &info) && info.dli_fbase == plugin.moduleBase) {
-            output::warning("unloadPlugin: a message callback (id " + std::to_string(id) +
-                            ") registered by '" + name + "' was not removed; it is removed now.");
+            output::warning("unloadPlugin: a message callback (id " + std::to_string(id)
+                + ") registered by '" + name + "' was not removed; it is removed now.");
             MMessage::removeCallback(id);
         }
     }
 }
 
-MStatus runEntry(EntryFunction entry, const std::shared_ptr<PluginObject>& plugin,
-                 const char* entryName)
+MStatus runEntry(
+    EntryFunction entry, const std::shared_ptr<PluginObject>& plugin, const char* entryName)
 {
     plugin->registrationLog.clear();
     try {
@@ -137,7 +139,7 @@ MStatus runEntry(EntryFunction entry, const std::shared_ptr<PluginObject>& plugi
     return MStatus::kFailure;
 }
 
-}  // namespace
+} // namespace
 
 PluginLoader& PluginLoader::instance()
 {
@@ -166,13 +168,13 @@ MStatus PluginLoader::load(const std::string& nameOrPath, std::string* loadedNam
             }
         }
         if (path.empty()) {
-            output::error("loadPlugin: cannot find the plug-in '" + nameOrPath +
-                          "' on VNHOST_PLUG_IN_PATH or in the build's plug-ins folder.");
+            output::error("loadPlugin: cannot find the plug-in '" + nameOrPath
+                + "' on VNHOST_PLUG_IN_PATH or in the build's plug-ins folder.");
             return MStatus::kNotFound;
         }
     } else {
-        output::error("loadPlugin: '" + nameOrPath +
-                      "' is neither a plug-in name nor an absolute path.");
+        output::error(
+            "loadPlugin: '" + nameOrPath + "' is neither a plug-in name nor an absolute path.");
         return MStatus::kInvalidParameter;
     }
     if (name.empty() || !isPlainName(name)) {
@@ -193,8 +195,8 @@ MStatus PluginLoader::load(const std::string& nameOrPath, std::string* loadedNam
     auto initialize = reinterpret_cast<EntryFunction>(::dlsym(handle, "initializePlugin"));
     auto uninitialize = reinterpret_cast<EntryFunction>(::dlsym(handle, "uninitializePlugin"));
     if (!initialize || !uninitialize) {
-        output::error("loadPlugin: '" + path +
-                      "' has no initializePlugin and uninitializePlugin entries.");
+        output::error(
+            "loadPlugin: '" + path + "' has no initializePlugin and uninitializePlugin entries.");
         ::dlclose(handle);
         return MStatus::kFailure;
     }
@@ -203,7 +205,7 @@ MStatus PluginLoader::load(const std::string& nameOrPath, std::string* loadedNam
     plugin->name = name;
     plugin->path = path;
     plugin->handle = handle;
-    Dl_info info {};
+    Dl_info info{};
     if (::dladdr(reinterpret_cast<const void*>(initialize), &info))
         plugin->moduleBase = info.dli_fbase;
     m_plugins.push_back(plugin);
@@ -211,8 +213,8 @@ MStatus PluginLoader::load(const std::string& nameOrPath, std::string* loadedNam
     MStatus status = runEntry(initialize, plugin, "initializePlugin");
     keepLog(*plugin);
     if (!status) {
-        output::error("loadPlugin: initializePlugin of '" + name + "' failed " +
-                      status.errorString().asChar() + "; the plug-in is not loaded.");
+        output::error("loadPlugin: initializePlugin of '" + name + "' failed "
+            + status.errorString().asChar() + "; the plug-in is not loaded.");
         removeRegistrations(*plugin, false);
         m_plugins.pop_back();
         ::dlclose(handle);
@@ -225,7 +227,7 @@ MStatus PluginLoader::unload(const std::string& rawName)
 {
     const std::string name = stripModuleSuffix(rawName.substr(rawName.rfind('/') + 1));
     auto it = std::find_if(m_plugins.begin(), m_plugins.end(),
-                           [&](const auto& plugin) { return plugin->name == name; });
+        [&](const auto& plugin) { return plugin->name == name; });
     if (it == m_plugins.end()) {
         output::error("unloadPlugin: the plug-in '" + rawName + "' is not loaded.");
         return MStatus::kNotFound;
@@ -237,18 +239,18 @@ MStatus PluginLoader::unload(const std::string& rawName)
     std::string typeName;
     MObject node = nodeOfPlugin(name, &typeName);
     if (!node.isNull()) {
-        output::error("unloadPlugin: cannot unload '" + name + "' while its nodes exist: '" +
-                      MFnDependencyNode(node).name().asChar() + "' is a " + typeName + ".");
+        output::error("unloadPlugin: cannot unload '" + name + "' while its nodes exist: '"
+            + MFnDependencyNode(node).name().asChar() + "' is a " + typeName + ".");
         return MStatus::kFailure;
     }
 
-    auto uninitialize =
-        reinterpret_cast<EntryFunction>(::dlsym(plugin->handle, "uninitializePlugin"));
+    auto uninitialize
+        = reinterpret_cast<EntryFunction>(::dlsym(plugin->handle, "uninitializePlugin"));
     MStatus status = runEntry(uninitialize, plugin, "uninitializePlugin");
     keepLog(*plugin);
     if (!status) {
-        output::error("unloadPlugin: uninitializePlugin of '" + name + "' failed " +
-                      status.errorString().asChar() + "; the plug-in stays loaded.");
+        output::error("unloadPlugin: uninitializePlugin of '" + name + "' failed "
+            + status.errorString().asChar() + "; the plug-in stays loaded.");
         return status;
     }
     removeRegistrations(*plugin, true);
@@ -301,4 +303,4 @@ std::shared_ptr<PluginObject> PluginLoader::find(const std::string& name) const
     return nullptr;
 }
 
-}  // namespace vnhost
+} // namespace vnhost

@@ -1,10 +1,10 @@
 // Loading and unloading plug-in modules.
 #pragma once
 
+#include "base/object.h"
+
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
-
-#include "base/object.h"
 
 #include <map>
 #include <string>
@@ -17,13 +17,13 @@ class PluginObject : public Object {
 public:
     MFn::Type apiType() const override { return MFn::kPlugin; }
 
-    std::string name;  ///< file name without ".so"
-    std::string path;  ///< the module's absolute path
+    std::string name; ///< file name without ".so"
+    std::string path; ///< the module's absolute path
     std::string vendor = "Unknown";
     std::string version = "Unknown";
     std::string apiVersion = "Any";
     void* handle = nullptr;
-    const void* moduleBase = nullptr;  ///< where the module is mapped, to find its callbacks
+    const void* moduleBase = nullptr; ///< where the module is mapped, to find its callbacks
     /// One line per registration call of the last entry run: "registerNode vnMultiTrigger: ok".
     std::vector<std::string> registrationLog;
 };
@@ -64,4 +64,4 @@ private:
     std::map<std::string, std::vector<std::string>> m_logs;
 };
 
-}  // namespace vnhost
+} // namespace vnhost

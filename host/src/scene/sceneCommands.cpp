@@ -1,5 +1,11 @@
 // Plug-in commands (loadPlugin, unloadPlugin, pluginInfo) and the host-only helpers scripts and
 // tests use (vnhostCapture, vnhostReserve, vnhostRegistrationLog).
+#include "base/output.h"
+#include "command/commandRegistry.h"
+#include "dg/nodeTypeRegistry.h"
+#include "scene/pluginLoader.h"
+#include "scene/session.h"
+
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MPxCommand.h>
@@ -7,15 +13,10 @@
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 
-#include "base/output.h"
-#include "command/commandRegistry.h"
-#include "dg/nodeTypeRegistry.h"
-#include "scene/pluginLoader.h"
-#include "scene/session.h"
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace vnhost {
@@ -130,8 +131,7 @@ public:
             return MStatus::kSuccess;
         }
         if (!plugin) {
-            displayError(MString("pluginInfo: the plug-in '") + name.c_str() +
-                         "' is not loaded.");
+            displayError(MString("pluginInfo: the plug-in '") + name.c_str() + "' is not loaded.");
             return MStatus::kNotFound;
         }
         if (parsed.isFlagSet("-c"))
@@ -170,7 +170,7 @@ public:
         std::FILE* file = std::tmpfile();
         if (!file)
             return false;
-        Level level {file, ::dup(STDOUT_FILENO), ::dup(STDERR_FILENO)};
+        Level level{file, ::dup(STDOUT_FILENO), ::dup(STDERR_FILENO)};
         if (level.savedOut < 0 || level.savedErr < 0) {
             std::fclose(file);
             return false;
@@ -298,9 +298,9 @@ public:
             unsigned int id = 0x7FF00 + static_cast<unsigned int>(m_nextLocalId++);
             if (parsed.isFlagSet("-id"))
                 id = static_cast<unsigned int>(parsed.flagArgumentInt("-id", 0));
-            status = NodeTypeRegistry::instance().registerPluginNode(
-                name, MTypeId(id), ReservedNode::creator, ReservedNode::initialize,
-                MPxNode::kDependNode, kReservedOwner);
+            status = NodeTypeRegistry::instance().registerPluginNode(name, MTypeId(id),
+                ReservedNode::creator, ReservedNode::initialize, MPxNode::kDependNode,
+                kReservedOwner);
             if (!status)
                 return status;
         }
@@ -340,19 +340,21 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 void registerSceneCommands()
 {
     auto& registry = CommandRegistry::instance();
-    registry.registerBuiltin("loadPlugin", LoadPluginCommand::creator, LoadPluginCommand::newSyntax);
-    registry.registerBuiltin("unloadPlugin", UnloadPluginCommand::creator,
-                             UnloadPluginCommand::newSyntax);
-    registry.registerBuiltin("pluginInfo", PluginInfoCommand::creator, PluginInfoCommand::newSyntax);
+    registry.registerBuiltin(
+        "loadPlugin", LoadPluginCommand::creator, LoadPluginCommand::newSyntax);
+    registry.registerBuiltin(
+        "unloadPlugin", UnloadPluginCommand::creator, UnloadPluginCommand::newSyntax);
+    registry.registerBuiltin(
+        "pluginInfo", PluginInfoCommand::creator, PluginInfoCommand::newSyntax);
     registry.registerBuiltin("vnhostCapture", CaptureCommand::creator, CaptureCommand::newSyntax);
     registry.registerBuiltin("vnhostReserve", ReserveCommand::creator, ReserveCommand::newSyntax);
     registry.registerBuiltin("vnhostRegistrationLog", RegistrationLogCommand::creator,
-                             RegistrationLogCommand::newSyntax);
+        RegistrationLogCommand::newSyntax);
 }
 
-}  // namespace vnhost
+} // namespace vnhost
