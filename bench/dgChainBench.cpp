@@ -1,7 +1,8 @@
-// The dependency graph's costs: a clean plug pull, dirty propagation and recompute along a chain
-// of vnMultiTrigger nodes, and pulling the same chain unchanged, each beside a plain function
-// chain doing the same arithmetic.
+// The dependency graph's costs: a clean plug pull, dirty propagation alone, dirty propagation
+// and recompute along a chain of vnMultiTrigger nodes, and pulling the same chain unchanged, each
+// beside plain code doing the same work.
 #include "bench/benchRatios.h"
+#include "dg/node.h"
 #include "dg/scene.h"
 #include "scene/pluginLoader.h"
 #include "scene/session.h"
@@ -55,6 +56,7 @@ Chain buildChain(int length)
 struct PlainStage {
     double constant;
     double result;
+    bool dirty;
 };
 
 double plainPull(std::vector<PlainStage>& stages, double headValue)
@@ -62,16 +64,48 @@ double plainPull(std::vector<PlainStage>& stages, double headValue)
     double value = headValue;
     for (PlainStage& stage : stages) {
         stage.result = std::min(value, stage.constant);
+        stage.dirty = false;
         value = stage.result;
     }
     return value;
+}
+
+// Marks the stages dirty from the head, stopping at one already dirty (as the graph does).
+void plainDirty(std::vector<PlainStage>& stages)
+{
+    for (PlainStage& stage : stages) {
+        if (stage.dirty)
+            break;
+        stage.dirty = true;
+    }
+}
+
+// Marks every value stored on the chain's nodes clean without computing anything, so the next
+// set walks the whole chain again.
+void markClean(vnhost::Slot& slot)
+{
+    slot.dirty = 0;
+    if (!slot.elements)
+        return;
+    for (auto& element : slot.elements->items) {
+        markClean(element->value);
+        for (vnhost::Slot& child : element->slots)
+            markClean(child);
+    }
+}
+
+void markChainClean(const Chain& chain)
+{
+    for (const MObject& object : chain.nodes)
+        for (vnhost::Slot& slot : vnhost::Node::from(object)->slots())
+            markClean(slot);
 }
 
 std::vector<PlainStage> plainChain(int length)
 {
     std::vector<PlainStage> stages(length);
     for (int i = 0; i < length; ++i)
-        stages[i] = {0.5 + 1e-6 * i, 0.0};
+        stages[i] = {0.5 + 1e-6 * i, 0.0, false};
     return stages;
 }
 
@@ -87,11 +121,39 @@ void CleanPull(benchmark::State& state)
 
 void CleanPullBaseline(benchmark::State& state)
 {
-    auto stage = std::make_unique<PlainStage>(PlainStage{0.5, 0.25});
+    auto stage = std::make_unique<PlainStage>(PlainStage{0.5, 0.25, false});
     PlainStage* volatile cached = stage.get();
     for (auto _ : state) {
         double value = cached->result;
         benchmark::DoNotOptimize(value);
+    }
+}
+
+// Dirty propagation alone: the chain is marked clean (untimed) and its head set, which dirties
+// every plug down to the tail.
+void PropagateChain(benchmark::State& state)
+{
+    Chain chain = buildChain(static_cast<int>(state.range(0)));
+    double head = 0.25;
+    for (auto _ : state) {
+        state.PauseTiming();
+        markChainClean(chain);
+        head = head == 0.25 ? 0.125 : 0.25;
+        state.ResumeTiming();
+        chain.head.setValue(head);
+    }
+}
+
+void PropagateChainBaseline(benchmark::State& state)
+{
+    std::vector<PlainStage> stages = plainChain(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (PlainStage& stage : stages)
+            stage.dirty = false;
+        state.ResumeTiming();
+        plainDirty(stages);
+        benchmark::DoNotOptimize(stages.back().dirty);
     }
 }
 
@@ -134,6 +196,8 @@ void UnchangedChainBaseline(benchmark::State& state)
 
 BENCHMARK(CleanPull);
 BENCHMARK(CleanPullBaseline);
+BENCHMARK(PropagateChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PropagateChainBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirtyChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirtyChainBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UnchangedChain)->Arg(1000)->Arg(10000);
@@ -154,12 +218,17 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatios({
         {"CleanPull", "CleanPullBaseline"},
+        {"PropagateChain/1000", "PropagateChainBaseline/1000"},
+        {"PropagateChain/10000", "PropagateChainBaseline/10000"},
         {"DirtyChain/1000", "DirtyChainBaseline/1000"},
         {"DirtyChain/10000", "DirtyChainBaseline/10000"},
         {"UnchangedChain/1000", "UnchangedChainBaseline/1000"},
         {"UnchangedChain/10000", "UnchangedChainBaseline/10000"},
     });
-    std::printf("\nper edge, dirty + recompute: %.2f ns (1,000 nodes), %.2f ns (10,000 nodes)\n",
+    std::printf("\nper edge, dirty propagation: %.2f ns (1,000 nodes), %.2f ns (10,000 nodes)\n",
+        reporter.nanoseconds("PropagateChain/1000") / 1000.0,
+        reporter.nanoseconds("PropagateChain/10000") / 10000.0);
+    std::printf("per edge, dirty + recompute: %.2f ns (1,000 nodes), %.2f ns (10,000 nodes)\n",
         reporter.nanoseconds("DirtyChain/1000") / 1000.0,
         reporter.nanoseconds("DirtyChain/10000") / 10000.0);
     vnhost::endSession();
