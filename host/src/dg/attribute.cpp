@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <typeinfo>
 
 namespace vnhost {
 
@@ -265,7 +266,10 @@ bool Attribute::isValidName(const std::string& name)
 
 Attribute* Attribute::from(const MObject& object)
 {
-    return dynamic_cast<Attribute*>(object.get());
+    // Attribute is final, so comparing the dynamic type is the whole cast (and much cheaper
+    // than dynamic_cast on the data block's hot path).
+    Object* held = object.get();
+    return held && typeid(*held) == typeid(Attribute) ? static_cast<Attribute*>(held) : nullptr;
 }
 
 std::shared_ptr<Attribute> Attribute::sharedFrom(const MObject& object)

@@ -61,7 +61,7 @@ ValueType valueTypeOf(MFnNumericData::Type type);
 /// Built by the attribute function sets; fixed once the attribute has been added to a node type
 /// (hierarchy and array flag; the other flags may still change). The place fields (index,
 /// owningArray, slot, component) are set when it is added.
-class Attribute : public Object {
+class Attribute final : public Object {
 public:
     enum class Kind : unsigned char {
         Numeric,

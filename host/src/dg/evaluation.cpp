@@ -151,14 +151,19 @@ bool isComputed(const PlugAddress& plug)
     return false;
 }
 
-Location evaluateOne(const PlugAddress& plug, Storage* storage);
+Location evaluateOne(const PlugAddress& plug, Storage* storage, Location location);
+
+Location evaluateOne(const PlugAddress& plug, Storage* storage)
+{
+    return evaluateOne(plug, storage, Evaluation::locate(plug, storage, false));
+}
 
 Location evaluateNested(const PlugAddress& plug, Storage* storage)
 {
     Location location = Evaluation::locate(plug, storage, false);
     if (location && !(location.slot->dirty & maskOf(location)) && !plug.attribute->flags.internal)
         return location;
-    return evaluateOne(plug, storage);
+    return evaluateOne(plug, storage, location);
 }
 
 // After a compute, inputs it did not read may still be dirty while its output is clean: a
@@ -176,25 +181,22 @@ void settleInputs(const PlugAddress& computed, Storage* storage)
         Location location = Evaluation::locate(input, storage, false);
         if (location && (location.slot->dirty & maskOf(location))
             && !(location.slot->evaluating & maskOf(location)))
-            evaluateOne(input, storage);
+            evaluateOne(input, storage, location);
     }
 }
 
-void evaluateDirty(const PlugAddress& plug, const Location& location, Storage* storage)
+// Evaluates a dirty plug; `source` is the source of a connection into exactly this plug, or null.
+void evaluateDirty(
+    const PlugAddress& plug, const Location& location, Storage* storage, const PlugAddress* source)
 {
     Node& node = *plug.node;
     Attribute* attribute = plug.attribute;
 
-    // A destination (or a plug inside one) takes its value from the source.
-    PlugAddress source, destination;
-    if (Evaluation::incomingConnection(plug, &source, &destination)) {
-        if (destination == plug) {
-            g_active.push_back({plug, location.slot});
-            Evaluation::transfer(source, storage, plug);
-            g_active.pop_back();
-        } else {
-            evaluateNested(destination, storage);
-        }
+    // A destination takes its value from the source.
+    if (source) {
+        g_active.push_back({plug, location.slot});
+        Evaluation::transfer(*source, storage, plug);
+        g_active.pop_back();
         return;
     }
 
@@ -244,11 +246,11 @@ void evaluateDirty(const PlugAddress& plug, const Location& location, Storage* s
     location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
 }
 
-Location evaluateOne(const PlugAddress& plug, Storage* storage)
+// Evaluates the plug, whose location (or a null one for a missing element) the caller found.
+Location evaluateOne(const PlugAddress& plug, Storage* storage, Location location)
 {
     Node& node = *plug.node;
     Attribute* attribute = plug.attribute;
-    Location location = Evaluation::locate(plug, storage, false);
     if (!location) {
         // A missing element is made when something will give it a value.
         PlugAddress source, destination;
@@ -306,11 +308,14 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage)
         = attribute->isPacked() && location.component < 0 && !isComputed(plug) && !incoming;
     const unsigned char guard = throughComponents ? 0 : mask;
     location.slot->evaluating |= guard;
+    // A top-level slot stays where it is unless the node's slot list grows (a dynamic attribute
+    // added meanwhile); a slot inside an array element may move when elements are added.
+    const Slot* const slotsBefore = node.slots().data();
     g_active.push_back({plug, location.slot});
-    evaluateDirty(plug, location, storage);
+    evaluateDirty(plug, location, storage, incoming ? &source : nullptr);
     g_active.pop_back();
-    // The slot may have moved if the compute added elements above it: find it again.
-    Location after = Evaluation::locate(plug, storage, false);
+    const bool unmoved = !location.element && (storage || node.slots().data() == slotsBefore);
+    Location after = unmoved ? location : Evaluation::locate(plug, storage, false);
     if (after)
         after.slot->evaluating &= static_cast<unsigned char>(~guard);
     else
@@ -347,11 +352,9 @@ void dependencies(const PlugAddress& plug, Storage* storage, const Location& loc
     }
 }
 
-// Walks the dirty region upstream of `root` with an explicit stack and returns its plugs
-// deepest first (root excluded): evaluating them in that order means no compute has to pull a
-// long chain through nested calls.
-std::vector<PlugAddress> upstreamOrder(const PlugAddress& root, Storage* storage)
-{
+// The work lists of an upstream walk. They are kept between walks (see WalkBuffers) so that a
+// long dirty region does not allocate and fault in fresh pages on every evaluation.
+struct UpstreamWalk {
     struct Frame {
         PlugAddress plug;
         Slot* slot;
@@ -360,6 +363,42 @@ std::vector<PlugAddress> upstreamOrder(const PlugAddress& root, Storage* storage
     std::vector<PlugAddress> order;
     std::vector<PlugAddress> deps;
     std::vector<Frame> stack;
+};
+
+// Lends the kept work lists to one walk and takes them back afterwards; a walk that starts while
+// they are lent (it cannot today: only the top-level evaluation walks) gets fresh ones.
+class WalkBuffers {
+public:
+    WalkBuffers() { std::swap(m_walk, kept()); }
+    ~WalkBuffers()
+    {
+        m_walk.order.clear();
+        m_walk.deps.clear();
+        m_walk.stack.clear();
+        std::swap(m_walk, kept());
+    }
+    WalkBuffers(const WalkBuffers&) = delete;
+    WalkBuffers& operator=(const WalkBuffers&) = delete;
+    UpstreamWalk& walk() { return m_walk; }
+
+private:
+    static UpstreamWalk& kept()
+    {
+        static UpstreamWalk walk;
+        return walk;
+    }
+    UpstreamWalk m_walk;
+};
+
+// Walks the dirty region upstream of `root` with an explicit stack and fills `walk.order` with
+// its plugs deepest first (root excluded): evaluating them in that order means no compute has to
+// pull a long chain through nested calls.
+void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk)
+{
+    using Frame = UpstreamWalk::Frame;
+    std::vector<PlugAddress>& order = walk.order;
+    std::vector<PlugAddress>& deps = walk.deps;
+    std::vector<Frame>& stack = walk.stack;
     // Marks: onStack = 2*mark, done = 2*mark + 1 (mark grows by one per walk).
     const unsigned int onStack = 2 * (++g_session.mark);
     const unsigned int done = onStack + 1;
@@ -374,7 +413,7 @@ std::vector<PlugAddress> upstreamOrder(const PlugAddress& root, Storage* storage
     };
     Location rootLocation = Evaluation::locate(root, storage, false);
     if (!rootLocation)
-        return order;
+        return;
     push(root, rootLocation);
     while (!stack.empty()) {
         Frame& top = stack.back();
@@ -409,7 +448,6 @@ std::vector<PlugAddress> upstreamOrder(const PlugAddress& root, Storage* storage
                 order.push_back(finished.plug);
         }
     }
-    return order;
 }
 
 } // namespace
@@ -463,6 +501,13 @@ PlugAddress Evaluation::related(const PlugAddress& plug, Attribute* attribute)
 {
     if (!attribute)
         return PlugAddress();
+    if (attribute->arrayDepth() == (attribute->flags.array ? 1 : 0)) {
+        // No array above the attribute: its plug needs no index.
+        PlugAddress out;
+        out.node = plug.node;
+        out.attribute = attribute;
+        return out;
+    }
     // Arrays of each, root first.
     const Attribute* mine[MPlug::kMaxArrayDepth];
     const Attribute* theirs[MPlug::kMaxArrayDepth];
@@ -606,17 +651,17 @@ Location Evaluation::locate(const PlugAddress& plug, Storage* storage, bool crea
     Attribute* target = attribute->component() >= 0 ? attribute->parent() : attribute;
     Node& node = *plug.node;
 
-    const Attribute* arrays[MPlug::kMaxArrayDepth];
-    int n = 0;
-    for (Attribute* a = target->owningArray(); a && n < 4; a = a->owningArray())
-        arrays[n++] = a;
-    std::reverse(arrays, arrays + n);
-
     Slot* slot;
     Element* element = nullptr;
-    if (n == 0) {
+    if (!target->owningArray()) {
+        // Most plugs: a top-level slot, or the element of a top-level array.
         slot = &topSlot(node, target->index(), storage);
     } else {
+        const Attribute* arrays[MPlug::kMaxArrayDepth];
+        int n = 0;
+        for (Attribute* a = target->owningArray(); a && n < 4; a = a->owningArray())
+            arrays[n++] = a;
+        std::reverse(arrays, arrays + n);
         slot = &topSlot(node, arrays[0]->index(), storage);
         for (int k = 0; k < n; ++k) {
             if (k >= plug.count || plug.indices[k] == MPlug::kNoIndex || !slot->elements)
@@ -673,10 +718,12 @@ Location Evaluation::evaluate(const PlugAddress& plug, Storage* storage, MStatus
         g_session.cycleReported = false;
     ++g_session.depth;
     if (top && location) {
-        for (const PlugAddress& upstream : upstreamOrder(plug, storage))
+        WalkBuffers buffers;
+        upstreamOrder(plug, storage, buffers.walk());
+        for (const PlugAddress& upstream : buffers.walk().order)
             evaluateNested(upstream, storage);
     }
-    location = evaluateOne(plug, storage);
+    location = top ? evaluateOne(plug, storage) : evaluateOne(plug, storage, location);
     --g_session.depth;
     return location;
 }
