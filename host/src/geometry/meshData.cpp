@@ -1,0 +1,120 @@
+// The polygon mesh data object.
+#include "geometry/meshData.h"
+
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace vnhost::geometry {
+
+namespace {
+
+/// Gives `buffer` its own copy when another mesh shares it.
+template <typename T> void detach(std::shared_ptr<std::vector<T>>& buffer)
+{
+    if (buffer.use_count() > 1)
+        buffer = std::make_shared<std::vector<T>>(*buffer);
+}
+
+} // namespace
+
+MeshData::MeshData()
+    : Data(MFnData::kMesh)
+    , m_points(std::make_shared<std::vector<MPoint>>())
+    , m_faceCounts(std::make_shared<std::vector<int>>())
+    , m_faceConnects(std::make_shared<std::vector<int>>())
+{
+}
+
+MeshData::MeshData(const MeshData& other)
+    : Data(MFnData::kMesh)
+    , m_points(other.m_points)
+    , m_faceCounts(other.m_faceCounts)
+    , m_faceConnects(other.m_faceConnects)
+{
+}
+
+MeshData& MeshData::operator=(const MeshData& other)
+{
+    m_points = other.m_points;
+    m_faceCounts = other.m_faceCounts;
+    m_faceConnects = other.m_faceConnects;
+    return *this;
+}
+
+MeshData::~MeshData() = default;
+
+std::shared_ptr<Data> MeshData::clone() const
+{
+    return std::make_shared<MeshData>(*this);
+}
+
+MFn::Type MeshData::apiType() const
+{
+    return MFn::kMeshData;
+}
+
+bool MeshData::hasFn(MFn::Type type) const
+{
+    return type == MFn::kMeshData || type == MFn::kMesh || Data::hasFn(type);
+}
+
+MeshData* MeshData::from(const MObject& object)
+{
+    return dynamic_cast<MeshData*>(Data::from(object));
+}
+
+MObject MeshData::create()
+{
+    return MObject(std::make_shared<MeshData>());
+}
+
+std::vector<MPoint>& MeshData::editPoints()
+{
+    detach(m_points);
+    return *m_points;
+}
+
+void MeshData::setPoints(std::vector<MPoint> points)
+{
+    m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
+}
+
+MStatus MeshData::setMesh(
+    std::vector<MPoint> points, std::vector<int> faceCounts, std::vector<int> faceConnects)
+{
+    size_t total = 0;
+    for (int count : faceCounts) {
+        if (count < 0)
+            return MStatus::kInvalidParameter;
+        total += static_cast<size_t>(count);
+    }
+    if (total != faceConnects.size())
+        return MStatus::kInvalidParameter;
+    for (int index : faceConnects)
+        if (index < 0 || static_cast<size_t>(index) >= points.size())
+            return MStatus::kInvalidParameter;
+    m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
+    m_faceCounts = std::make_shared<std::vector<int>>(std::move(faceCounts));
+    m_faceConnects = std::make_shared<std::vector<int>>(std::move(faceConnects));
+    return MStatus::kSuccess;
+}
+
+bool MeshData::isConsistent() const
+{
+    for (int index : *m_faceConnects)
+        if (index < 0 || index >= numVertices())
+            return false;
+    return true;
+}
+
+MBoundingBox MeshData::boundingBox() const
+{
+    MBoundingBox box;
+    for (const MPoint& point : *m_points)
+        if (std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z))
+            box.expand(point);
+    return box;
+}
+
+} // namespace vnhost::geometry

@@ -1,0 +1,85 @@
+// The polygon mesh data object: points, face counts and face-vertex indices.
+#pragma once
+
+#include "dg/data.h"
+
+#include <maya/MBoundingBox.h>
+#include <maya/MPoint.h>
+#include <maya/MStatus.h>
+
+#include <memory>
+#include <vector>
+
+namespace vnhost::geometry {
+
+/// A polygon mesh as a data value (MFnData::kMesh): the vertex points (double precision,
+/// contiguous, w = 1), the vertex count of each face, and the vertex indices of all faces in
+/// order. An empty mesh (no points, no faces) is valid. Points are stored as given: NaN and
+/// infinite coordinates are kept, never checked.
+///
+/// Copies are cheap: the point buffer and the face buffers are shared copy-on-write. clone()
+/// and the copy constructor share both buffers; the first write through editPoints(),
+/// setPoints() or setTopology() gives this mesh its own buffer and leaves the others
+/// untouched. This matters because Data::clone() runs every time a value moves between
+/// plugs, and large meshes flow through chains of deformers.
+///
+/// Threading: several threads may read one mesh (or meshes sharing buffers) at once. Writing
+/// needs exclusive access to this mesh object only; meshes that share a buffer with it are
+/// never modified.
+class MeshData : public Data {
+public:
+    MeshData();
+    MeshData(const MeshData& other);
+    MeshData& operator=(const MeshData& other);
+    ~MeshData() override;
+
+    std::shared_ptr<Data> clone() const override;
+    MFn::Type apiType() const override;
+    bool hasFn(MFn::Type type) const override;
+
+    /// The mesh an MObject refers to, or null when it holds no mesh data.
+    static MeshData* from(const MObject& object);
+    /// A new empty mesh data object held by an MObject.
+    static MObject create();
+
+    int numVertices() const { return static_cast<int>(m_points->size()); }
+    int numPolygons() const { return static_cast<int>(m_faceCounts->size()); }
+    int numFaceVertices() const { return static_cast<int>(m_faceConnects->size()); }
+
+    /// The points, read only (numVertices() of them, contiguous).
+    const std::vector<MPoint>& points() const { return *m_points; }
+    /// The points for writing; separates this mesh from any copy first.
+    std::vector<MPoint>& editPoints();
+    /// Replaces the points. The topology is kept; callers that change the point count must
+    /// set a matching topology (see isConsistent()).
+    void setPoints(std::vector<MPoint> points);
+
+    const std::vector<int>& faceCounts() const { return *m_faceCounts; }
+    const std::vector<int>& faceConnects() const { return *m_faceConnects; }
+
+    /// Replaces the whole mesh. Fails (mesh unchanged) when a count is negative, the counts
+    /// do not add up to the connects' length, or a connect is outside [0, points.size()).
+    MStatus setMesh(
+        std::vector<MPoint> points, std::vector<int> faceCounts, std::vector<int> faceConnects);
+
+    /// Whether every face index lies within the points (true for an empty mesh).
+    bool isConsistent() const;
+
+    /// The box around all finite points (empty box for an empty mesh). O(points).
+    MBoundingBox boundingBox() const;
+
+    /// Whether this mesh and `other` share their point buffer (nothing written since a copy).
+    bool sharesPointsWith(const MeshData& other) const { return m_points == other.m_points; }
+    /// Whether this mesh and `other` share their face buffers.
+    bool sharesFacesWith(const MeshData& other) const
+    {
+        return m_faceCounts == other.m_faceCounts && m_faceConnects == other.m_faceConnects;
+    }
+
+private:
+    std::shared_ptr<std::vector<MPoint>> m_points;
+    std::shared_ptr<std::vector<int>> m_faceCounts;
+    std::shared_ptr<std::vector<int>> m_faceConnects;
+};
+
+} // namespace vnhost::geometry
