@@ -1074,10 +1074,7 @@ public:
             return status;
         if (!(status = redoIt()))
             return status;
-        const std::string message
-            = "Connected " + plugName(source) + " to " + plugName(destination) + ".";
-        displayInfo(MString(message));
-        setResult(MString(message));
+        setResult(MString("Connected " + plugName(source) + " to " + plugName(destination) + "."));
         return MStatus::kSuccess;
     }
 };

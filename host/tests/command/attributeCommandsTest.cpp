@@ -185,9 +185,11 @@ TEST_F(AttributeCommandsTest, ConnectDisconnectAndList)
         if (kind == output::Kind::Info)
             infos.push_back(text);
     });
-    ok("connectAttr ball.tx box.ty");
+    // The host answers with the connection it made and shows nothing in scripts.
+    EXPECT_EQ(ok("connectAttr ball.tx box.ty"),
+        Value(std::string("Connected ball.translateX to box.translateY.")));
     output::removeObserver(id);
-    EXPECT_EQ(infos, Names{"Connected ball.translateX to box.translateY."});
+    EXPECT_TRUE(infos.empty());
     EXPECT_EQ(ok("isConnected ball.tx box.ty"), Value(1));
     EXPECT_EQ(ok("isConnected box.ty ball.tx"), Value(0));
     ok("setAttr ball.tx 7");
