@@ -1,9 +1,38 @@
 // Registration of the geometry node types and commands.
+#include "dg/nodeTypeRegistry.h"
+#include "geometry/meshNode.h"
+#include "geometry/polyCommands.h"
 #include "scene/session.h"
+
+#include <maya/MFn.h>
 
 namespace vnhost {
 
-void registerGeometryNodeTypes() { }
-void registerGeometryCommands() { }
+namespace {
+
+// Host type ids, four-character codes of our own.
+constexpr unsigned int kMeshId = 0x4D455348; // MESH
+
+} // namespace
+
+void registerGeometryNodeTypes()
+{
+    NodeTypeRegistry::BuiltinType mesh;
+    mesh.name = "mesh";
+    mesh.id = MTypeId(kMeshId);
+    mesh.apiType = MFn::kMesh;
+    mesh.alsoHasFn = {MFn::kShape, MFn::kDagNode};
+    mesh.isDag = true;
+    mesh.isShape = true;
+    mesh.parentType = "shape";
+    mesh.creator = geometry::MeshNode::creator;
+    mesh.initialize = geometry::MeshNode::initialize;
+    NodeTypeRegistry::instance().registerBuiltin(mesh);
+}
+
+void registerGeometryCommands()
+{
+    geometry::registerPolyCommands();
+}
 
 } // namespace vnhost
