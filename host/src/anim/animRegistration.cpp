@@ -1,9 +1,18 @@
 // Registration of the animation node types and commands.
+#include "anim/animCommands.h"
+#include "anim/animCurveNode.h"
 #include "scene/session.h"
 
 namespace vnhost {
 
-void registerAnimNodeTypes() { }
-void registerAnimCommands() { }
+void registerAnimNodeTypes()
+{
+    registerAnimCurveTypes();
+}
+
+void registerAnimCommands()
+{
+    registerKeyframeCommands();
+}
 
 } // namespace vnhost

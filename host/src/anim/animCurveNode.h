@@ -1,0 +1,105 @@
+// The animation curve node: its key table, the attributes that mirror it, and its evaluation.
+#pragma once
+
+#include "anim/animCurveKeys.h"
+
+#include <maya/MFnAnimCurve.h>
+#include <maya/MFnUnitAttribute.h>
+#include <maya/MPxNode.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class MAnimCurveChange;
+
+namespace vnhost {
+
+class Node;
+
+/// What distinguishes the six curve types.
+struct AnimCurveKind {
+    const char* typeName; ///< "animCurveTL"
+    MFnAnimCurve::AnimCurveType curveType;
+    MFn::Type apiType;
+    bool timeInput;
+    MFnUnitAttribute::Type outputUnit; ///< kDistance, kAngle, or kInvalid for unitless
+};
+
+/// The kind of a curve type, or null.
+const AnimCurveKind* animCurveKind(MFnAnimCurve::AnimCurveType type);
+
+/// An animCurve node. The key table is the truth; the key attributes (keyTimeValue with
+/// keyTime/keyValue children, keyTanInType, keyTanOutType, keyTanInX/Y, keyTanOutX/Y,
+/// keyTanLocked, keyWeightLocked, weightedTangents, preInfinity, postInfinity) hold a copy of
+/// it so that scene files can save and set them. Their stored units: key times in seconds for
+/// time-input curves (set in the UI time unit like any time attribute), values in the value's
+/// internal unit, tangent vectors in the curve's space (see MFnAnimCurve.h), tangent types as
+/// MFnAnimCurve::TangentType numbers, infinity as MFnAnimCurve::InfinityType numbers. Setting any
+/// of them through a plug makes the table be read back from them (automatic tangents are
+/// recomputed; Fixed ones take the stored vectors).
+///
+/// Time-input curves whose input is unconnected read the current time (time1.outTime), or the
+/// context's time in a timed evaluation; a time change dirties their outputs before any other
+/// time-change callback runs.
+class AnimCurveNode : public MPxNode {
+public:
+    explicit AnimCurveNode(const AnimCurveKind& kind);
+    ~AnimCurveNode() override;
+
+    MStatus compute(const MPlug& plug, MDataBlock& block) override;
+    bool setInternalValue(const MPlug& plug, const MDataHandle& handle) override;
+
+    const AnimCurveKind& kind() const { return m_kind; }
+    /// The keys (read back from the attributes first when they were set from outside).
+    const KeyTable& keys();
+    /// Replaces the keys with `next` (tangents are resolved here), records the edit in `change`,
+    /// updates the attributes, dirties the output and sends the edit messages.
+    void commit(KeyTable next, MAnimCurveChange* change);
+    /// As commit, for undo and redo: `next` is put back as it is.
+    void restore(const KeyTable& next);
+
+    /// The curve behind an MObject, or null when it is not an alive curve node.
+    static AnimCurveNode* from(const MObject& object);
+    /// The curve whose output drives the plug (directly or through a unitConversion), or a null
+    /// object.
+    static MObject drivingCurve(const MPlug& plug);
+
+private:
+    void writeAttributes();
+    void readAttributes();
+    void announce();
+
+    const AnimCurveKind& m_kind;
+    KeyTable m_table;
+    bool m_stale = false;
+    bool m_writing = false;
+};
+
+/// Registers the six curve types and the abstract "animCurve" base.
+void registerAnimCurveTypes();
+
+// Message topics of MAnimMessage.
+namespace topic {
+inline constexpr const char* kAnimCurveEdited = "animCurveEdited";
+inline constexpr const char* kAnimKeyframeEdited = "animKeyframeEdited";
+inline constexpr const char* kNodeAnimKeyframeEdited = "nodeAnimKeyframeEdited"; ///< node bound
+} // namespace topic
+
+/// An MAnimCurveChange's record: each touched curve with its keys before its first recorded
+/// edit and after its last.
+struct AnimCurveChangeRecord {
+    struct Entry {
+        std::shared_ptr<Node> node;
+        KeyTable before;
+        KeyTable after;
+    };
+    std::vector<Entry> entries;
+    void record(Node& node, const KeyTable& before, const KeyTable& after);
+};
+
+struct AnimCurveChangeAccess {
+    static AnimCurveChangeRecord& record(MAnimCurveChange& change);
+};
+
+} // namespace vnhost
