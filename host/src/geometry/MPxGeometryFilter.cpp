@@ -1,5 +1,6 @@
 // MPxGeometryFilter: the deformer base type's attributes and its evaluation of outputGeometry.
 #include "base/output.h"
+#include "dag/dagNode.h"
 #include "geometry/deformerAlgo.h"
 #include "geometry/meshData.h"
 
@@ -30,8 +31,7 @@ MMatrix worldMatrixOf(const MObject& shape, const MDGContext& context)
 {
     if (shape.isNull())
         return MMatrix();
-    MFnDependencyNode fn(shape);
-    MPlug world = fn.findPlug("worldMatrix").elementByLogicalIndex(0);
+    MPlug world = MPlug(shape, vnhost::dag::DagNode::worldMatrix).elementByLogicalIndex(0);
     MStatus status;
     const MObject data = world.asMObject(context, &status);
     if (!status)

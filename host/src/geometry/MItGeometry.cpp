@@ -1,0 +1,415 @@
+// MItGeometry: iteration over the points of a mesh shape or of the mesh in a data handle.
+#include "base/output.h"
+#include "geometry/component.h"
+#include "geometry/deformerAlgo.h"
+#include "geometry/meshData.h"
+#include "geometry/meshNode.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MDataHandle.h>
+#include <maya/MItGeometry.h>
+#include <maya/MPlug.h>
+#include <maya/MPointArray.h>
+
+#include <vector>
+
+namespace vnhost::geometry {
+
+/// The state behind one MItGeometry.
+class GeometryIteration {
+public:
+    /// The geometry iterated: a data object (a copy of the shape's output over a path).
+    MObject holder;
+    MeshData* mesh = nullptr;
+    bool readOnly = true;
+    /// Set over a DAG path: writes go to this shape.
+    MObject shape;
+    MMatrix toWorld;
+    MMatrix toObject;
+    /// The iterated points, in order, with their weights (empty: all weights are 1).
+    std::vector<int> indices;
+    std::vector<float> weights;
+    int position = 0;
+    mutable std::vector<MVector> normals;
+    mutable bool normalsReady = false;
+
+    int count() const { return static_cast<int>(indices.size()); }
+    bool inRange() const { return position >= 0 && position < count(); }
+    int vertex() const { return indices[static_cast<size_t>(position)]; }
+
+    void choosePoints(const MObject& component)
+    {
+        const int total = mesh ? mesh->numVertices() : 0;
+        const Component* chosen = Component::from(component);
+        if (!chosen || chosen->isComplete()) {
+            indices.resize(static_cast<size_t>(total));
+            for (int i = 0; i < total; ++i)
+                indices[static_cast<size_t>(i)] = i;
+            return;
+        }
+        const int listed = chosen->elementCount();
+        indices.reserve(static_cast<size_t>(listed));
+        for (int p = 0; p < listed; ++p) {
+            const int index = chosen->element(p);
+            if (index < 0 || index >= total)
+                continue;
+            indices.push_back(index);
+            if (chosen->hasWeights())
+                weights.push_back(chosen->weight(p));
+        }
+    }
+
+    void computeNormals() const
+    {
+        const std::vector<MPoint>& points = mesh->points();
+        normals.assign(points.size(), MVector(0, 0, 0));
+        const std::vector<int>& counts = mesh->faceCounts();
+        const std::vector<int>& connects = mesh->faceConnects();
+        size_t start = 0;
+        for (int faceCount : counts) {
+            // Newell's method: the face's normal scaled by twice its area.
+            MVector faceNormal(0, 0, 0);
+            const size_t n = static_cast<size_t>(faceCount);
+            for (size_t k = 0; k < n; ++k) {
+                const MPoint& a = points[static_cast<size_t>(connects[start + k])];
+                const MPoint& b = points[static_cast<size_t>(connects[start + (k + 1) % n])];
+                faceNormal.x += (a.y - b.y) * (a.z + b.z);
+                faceNormal.y += (a.z - b.z) * (a.x + b.x);
+                faceNormal.z += (a.x - b.x) * (a.y + b.y);
+            }
+            for (size_t k = 0; k < n; ++k)
+                normals[static_cast<size_t>(connects[start + k])] += faceNormal;
+            start += n;
+        }
+        for (MVector& normal : normals)
+            if (normal.length() > 0)
+                normal.normalize();
+        normalsReady = true;
+    }
+
+    /// Moves point `index` to `point` (object space) where the geometry's edits are kept.
+    MStatus write(int index, const MPoint& point)
+    {
+        if (readOnly) {
+            output::error("MItGeometry: the geometry is read-only; the point was not set.");
+            return MStatus::kFailure;
+        }
+        std::vector<MPoint>& points = mesh->editPoints();
+        const MPoint previous = points[static_cast<size_t>(index)];
+        points[static_cast<size_t>(index)] = point;
+        if (shape.isNull())
+            return MStatus::kSuccess;
+        // A shape keeps edits made from outside as point tweaks on top of its input.
+        MPlug tweak
+            = MPlug(shape, MeshNode::pnts).elementByLogicalIndex(static_cast<unsigned>(index));
+        const MVector delta = point - previous;
+        for (unsigned int axis = 0; axis < 3; ++axis) {
+            MPlug component = tweak.child(axis);
+            const MStatus status = component.setValue(component.asDouble() + delta[axis]);
+            if (!status)
+                return status;
+        }
+        return MStatus::kSuccess;
+    }
+
+    /// Replaces all iterated points at once. A shape without an input takes them into its own
+    /// geometry in one write; otherwise they become tweaks.
+    MStatus writeAll(const std::vector<MPoint>& objectPoints)
+    {
+        if (readOnly) {
+            output::error("MItGeometry: the geometry is read-only; the points were not set.");
+            return MStatus::kFailure;
+        }
+        if (!shape.isNull() && !MPlug(shape, MeshNode::inMesh).isConnected()) {
+            MPlug stored(shape, MeshNode::cachedInMesh);
+            MObject storedData = Data::cloneObject(stored.asMObject());
+            MeshData* storedMesh = MeshData::from(storedData);
+            if (storedMesh && storedMesh->numVertices() == mesh->numVertices()) {
+                std::vector<MPoint>& storedPoints = storedMesh->editPoints();
+                std::vector<MPoint>& points = mesh->editPoints();
+                for (size_t p = 0; p < indices.size(); ++p) {
+                    const size_t v = static_cast<size_t>(indices[p]);
+                    storedPoints[v] += objectPoints[p] - points[v];
+                    points[v] = objectPoints[p];
+                }
+                return stored.setValue(storedData);
+            }
+        }
+        for (size_t p = 0; p < indices.size(); ++p) {
+            const MStatus status = write(indices[p], objectPoints[p]);
+            if (!status)
+                return status;
+        }
+        return MStatus::kSuccess;
+    }
+};
+
+namespace {
+
+bool setStatus(MStatus* status, MStatus code)
+{
+    if (status)
+        *status = code;
+    return code == MStatus::kSuccess;
+}
+
+std::unique_ptr<GeometryIteration> overPath(
+    const MDagPath& given, const MObject& component, MStatus* status)
+{
+    MDagPath path(given);
+    if (path.isValid() && !path.hasFn(MFn::kMesh))
+        path.extendToShape();
+    if (!path.isValid() || !path.hasFn(MFn::kMesh)) {
+        output::error("MItGeometry: '" + given.partialPathName().str()
+            + "' is not a mesh or a transform of one.");
+        setStatus(status, MStatus::kInvalidParameter);
+        return nullptr;
+    }
+    auto it = std::make_unique<GeometryIteration>();
+    it->shape = path.node();
+    MObject output;
+    if (!MeshNode::outputOf(it->shape, output)) {
+        setStatus(status, MStatus::kFailure);
+        return nullptr;
+    }
+    it->holder = Data::cloneObject(output);
+    it->mesh = MeshData::from(it->holder);
+    it->readOnly = false;
+    it->toWorld = path.inclusiveMatrix();
+    it->toObject = path.inclusiveMatrixInverse();
+    it->choosePoints(component);
+    setStatus(status, MStatus::kSuccess);
+    return it;
+}
+
+std::unique_ptr<GeometryIteration> overHandle(
+    MDataHandle& handle, const MObject* component, bool readOnly, MStatus* status)
+{
+    MObject data = handle.asMesh();
+    MeshData* mesh = MeshData::from(data);
+    if (!mesh) {
+        output::error("MItGeometry: the data handle holds no mesh.");
+        setStatus(status, MStatus::kInvalidParameter);
+        return nullptr;
+    }
+    auto it = std::make_unique<GeometryIteration>();
+    it->holder = data;
+    it->mesh = mesh;
+    it->readOnly = readOnly;
+    const DeformContext* deform = currentDeform(mesh);
+    if (deform) {
+        it->toWorld = deform->worldMatrix;
+        it->toObject = deform->worldMatrix.inverse();
+    }
+    it->choosePoints(component ? *component : (deform ? deform->component : MObject()));
+    setStatus(status, MStatus::kSuccess);
+    return it;
+}
+
+} // namespace
+
+} // namespace vnhost::geometry
+
+using vnhost::geometry::GeometryIteration;
+
+MItGeometry::MItGeometry(const MDagPath& dagPath, MStatus* ReturnStatus)
+    : m_impl(vnhost::geometry::overPath(dagPath, MObject(), ReturnStatus))
+{
+}
+
+MItGeometry::MItGeometry(const MDagPath& dagPath, MObject& component, MStatus* ReturnStatus)
+    : m_impl(vnhost::geometry::overPath(dagPath, component, ReturnStatus))
+{
+}
+
+MItGeometry::MItGeometry(MObject& dagObject, MStatus* ReturnStatus)
+{
+    MDagPath path;
+    if (!MDagPath::getAPathTo(dagObject, path)) {
+        vnhost::output::error("MItGeometry: the object is not a DAG node.");
+        vnhost::geometry::setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return;
+    }
+    m_impl = vnhost::geometry::overPath(path, MObject(), ReturnStatus);
+}
+
+MItGeometry::MItGeometry(
+    MDataHandle& dataHandle, unsigned int, bool readOnly, MStatus* ReturnStatus)
+    : m_impl(vnhost::geometry::overHandle(dataHandle, nullptr, readOnly, ReturnStatus))
+{
+}
+
+MItGeometry::MItGeometry(MDataHandle& dataHandle, bool readOnly, MStatus* ReturnStatus)
+{
+    static const MObject kEveryPoint;
+    m_impl = vnhost::geometry::overHandle(dataHandle, &kEveryPoint, readOnly, ReturnStatus);
+}
+
+MItGeometry::MItGeometry(
+    MDataHandle& dataHandle, MObject& component, bool readOnly, MStatus* ReturnStatus)
+    : m_impl(vnhost::geometry::overHandle(dataHandle, &component, readOnly, ReturnStatus))
+{
+}
+
+MItGeometry::~MItGeometry() = default;
+
+namespace {
+
+using vnhost::geometry::setStatus;
+
+/// The iteration when it is positioned on a point; otherwise sets the failure.
+const GeometryIteration* atPoint(const GeometryIteration* it, MStatus* status)
+{
+    if (!it || !it->inRange()) {
+        setStatus(status, MStatus::kFailure);
+        return nullptr;
+    }
+    setStatus(status, MStatus::kSuccess);
+    return it;
+}
+
+} // namespace
+
+bool MItGeometry::isDone(MStatus* ReturnStatus) const
+{
+    if (!m_impl) {
+        setStatus(ReturnStatus, MStatus::kFailure);
+        return true;
+    }
+    setStatus(ReturnStatus, MStatus::kSuccess);
+    return m_impl->position >= m_impl->count();
+}
+
+MStatus MItGeometry::next()
+{
+    if (!m_impl || m_impl->position >= m_impl->count())
+        return MStatus::kFailure;
+    ++m_impl->position;
+    return MStatus::kSuccess;
+}
+
+MStatus MItGeometry::reset()
+{
+    if (!m_impl)
+        return MStatus::kFailure;
+    m_impl->position = 0;
+    return MStatus::kSuccess;
+}
+
+int MItGeometry::count(MStatus* ReturnStatus) const
+{
+    setStatus(ReturnStatus, m_impl ? MStatus::kSuccess : MStatus::kFailure);
+    return m_impl ? m_impl->count() : 0;
+}
+
+int MItGeometry::exactCount(MStatus* ReturnStatus)
+{
+    return count(ReturnStatus);
+}
+
+int MItGeometry::index(MStatus* ReturnStatus) const
+{
+    const GeometryIteration* it = atPoint(m_impl.get(), ReturnStatus);
+    return it ? it->vertex() : -1;
+}
+
+int MItGeometry::positionIndex(MStatus* ReturnStatus) const
+{
+    const GeometryIteration* it = atPoint(m_impl.get(), ReturnStatus);
+    return it ? it->position : -1;
+}
+
+MPoint MItGeometry::position(MSpace::Space space, MStatus* ReturnStatus) const
+{
+    const GeometryIteration* it = atPoint(m_impl.get(), ReturnStatus);
+    if (!it)
+        return MPoint();
+    const MPoint& point = it->mesh->points()[static_cast<size_t>(it->vertex())];
+    return space == MSpace::kWorld ? point * it->toWorld : point;
+}
+
+MStatus MItGeometry::setPosition(const MPoint& point, MSpace::Space space)
+{
+    MStatus status;
+    if (!atPoint(m_impl.get(), &status))
+        return status;
+    return m_impl->write(
+        m_impl->vertex(), space == MSpace::kWorld ? point * m_impl->toObject : point);
+}
+
+MVector MItGeometry::normal(MSpace::Space space, MStatus* ReturnStatus) const
+{
+    const GeometryIteration* it = atPoint(m_impl.get(), ReturnStatus);
+    if (!it)
+        return MVector();
+    if (!it->normalsReady)
+        it->computeNormals();
+    MVector normal = it->normals[static_cast<size_t>(it->vertex())];
+    if (space == MSpace::kWorld && normal.length() > 0) {
+        // Normals follow the inverse transpose, so they stay perpendicular under shear and
+        // uneven scale.
+        normal = normal * it->toObject.transpose();
+        normal.normalize();
+    }
+    return normal;
+}
+
+MWeight MItGeometry::weight(MStatus* ReturnStatus) const
+{
+    const GeometryIteration* it = atPoint(m_impl.get(), ReturnStatus);
+    if (!it || it->weights.empty())
+        return MWeight();
+    return MWeight(it->weights[static_cast<size_t>(it->position)]);
+}
+
+MObject MItGeometry::currentItem(MStatus* ReturnStatus) const
+{
+    const GeometryIteration* it = atPoint(m_impl.get(), ReturnStatus);
+    if (!it)
+        return MObject();
+    MObject item = vnhost::geometry::Component::create(MFn::kMeshVertComponent);
+    vnhost::geometry::Component::from(item)->addElement(it->vertex());
+    return item;
+}
+
+MObject MItGeometry::component(MStatus* ReturnStatus) const
+{
+    return currentItem(ReturnStatus);
+}
+
+MStatus MItGeometry::allPositions(MPointArray& points, MSpace::Space space) const
+{
+    if (!m_impl)
+        return MStatus::kFailure;
+    const std::vector<MPoint>& source = m_impl->mesh->points();
+    const bool world = space == MSpace::kWorld;
+    points.setLength(static_cast<unsigned int>(m_impl->indices.size()));
+    for (size_t p = 0; p < m_impl->indices.size(); ++p) {
+        const MPoint& point = source[static_cast<size_t>(m_impl->indices[p])];
+        points[static_cast<unsigned int>(p)] = world ? point * m_impl->toWorld : point;
+    }
+    return MStatus::kSuccess;
+}
+
+MStatus MItGeometry::setAllPositions(const MPointArray& points, MSpace::Space space)
+{
+    if (!m_impl)
+        return MStatus::kFailure;
+    if (points.length() != m_impl->indices.size()) {
+        vnhost::output::error("MItGeometry::setAllPositions: " + std::to_string(points.length())
+            + " points given for " + std::to_string(m_impl->indices.size()) + " iterated.");
+        return MStatus::kInvalidParameter;
+    }
+    const bool world = space == MSpace::kWorld;
+    std::vector<MPoint> objectPoints(points.length());
+    for (unsigned int p = 0; p < points.length(); ++p)
+        objectPoints[p] = world ? points[p] * m_impl->toObject : points[p];
+    if (m_impl->shape.isNull() && !m_impl->readOnly) {
+        // Inside a deformer: straight into the mesh's own buffer.
+        std::vector<MPoint>& target = m_impl->mesh->editPoints();
+        for (size_t p = 0; p < objectPoints.size(); ++p)
+            target[static_cast<size_t>(m_impl->indices[p])] = objectPoints[p];
+        return MStatus::kSuccess;
+    }
+    return m_impl->writeAll(objectPoints);
+}
