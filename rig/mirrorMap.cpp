@@ -29,15 +29,19 @@ bool isFinite(const Point& point)
 }
 
 /// The largest s with sqrt(s) <= limit, so that "sqrt(s) > limit" can be tested as "s > bound"
-/// without a square root and without a rounding difference. `limit` is finite and not negative.
-double squaredBound(double limit)
+/// without a square root and without a rounding difference. `limit` is finite and not negative;
+/// `start`, when given, is a value whose square root is known to be at most `limit`.
+double squaredBound(double limit, double start = -1.0)
 {
     assert(limit >= 0.0 && limit <= kDistanceCap);
     if (limit == 0.0)
         return 0.0;
-    double bound = limit * limit;
-    while (bound > 0.0 && std::sqrt(bound) > limit)
-        bound = std::nextafter(bound, 0.0);
+    double bound = start;
+    if (bound < 0.0) {
+        bound = limit * limit;
+        while (bound > 0.0 && std::sqrt(bound) > limit)
+            bound = std::nextafter(bound, 0.0);
+    }
     for (;;) {
         const double up = std::nextafter(bound, kInfinity);
         if (std::sqrt(up) > limit)
@@ -183,7 +187,7 @@ int KdTree::nearest(const Entry& query, double limit, double limitBound, bool ca
             }
             if (best < 0 || d < bestDistance) {
                 bestDistance = d;
-                limitBound = squaredBound(d);
+                limitBound = squaredBound(d, squared);
             }
             best = entry.index;
         }
