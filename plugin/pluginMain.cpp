@@ -1,6 +1,7 @@
 // The plug-in's load and unload entries and its registration table.
 #include "plugin/displayString.h"
 #include "plugin/hostCheck.h"
+#include "rig/mirrorData.h"
 #include "rig/vnMultiTrigger.h"
 #include "rig/vnSetAttr.h"
 
@@ -58,6 +59,14 @@ const std::array kRows = {
         [](MFnPlugin& plugin) { return plugin.deregisterCommand("vnSetAttr"); },
         {Report::Perror, "registerCommand"}, AfterLoadFailure::Fail,
         {Report::Perror, "deregisterCommand"}, AfterUnloadFailure::Fail},
+    Row{11, Group::PoseAndRig, 11,
+        [](MFnPlugin& plugin) {
+            return plugin.registerNode("mirrorData", mirrorData::id, mirrorData::creator,
+                mirrorData::initialize, MPxNode::kDeformerNode);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterNode(mirrorData::id); },
+        {Report::Error, "Can't register plugin mirrorData."}, AfterLoadFailure::Fail,
+        {Report::Error, "Can't un-register mirrorData plugin."}, AfterUnloadFailure::Fail},
     Row{13, Group::PoseAndRig, 13,
         [](MFnPlugin& plugin) {
             return plugin.registerNode("vnMultiTrigger", vnMultiTrigger::id,
