@@ -3,6 +3,11 @@
 
 namespace vnhost {
 
-void registerFileCommands() { }
+void registerFileCommandsAndTypes();
+
+void registerFileCommands()
+{
+    registerFileCommandsAndTypes();
+}
 
 } // namespace vnhost

@@ -1,0 +1,53 @@
+// Messages about the scene as a whole: new scenes, opening and saving files.
+#pragma once
+
+#include <maya/MMessage.h>
+
+/// The host sends kBeforeNew/kAfterNew around `file -new`, kBeforeOpen/kAfterOpen around
+/// `file -open` (the after-open message once the file's nodes exist) and kBeforeSave/kAfterSave
+/// around `file -save` (after-save only when the file was written). Other messages are accepted
+/// but never sent.
+///
+/// Check callbacks (addCheckCallback, addCheckFileCallback) would let a callback cancel an
+/// operation; this host runs without prompts and does not support them: they fail with
+/// kNotImplemented and an error naming the call. addStringArrayCallback likewise.
+class OPENMAYA_EXPORT MSceneMessage : public MMessage {
+public:
+    enum Message {
+        kSceneUpdate = 0,
+        kBeforeNew = 1,
+        kAfterNew = 2,
+        kBeforeImport = 3,
+        kAfterImport = 4,
+        kBeforeOpen = 5,
+        kAfterOpen = 6,
+        kBeforeFileRead = 7,
+        kAfterFileRead = 8,
+        kAfterSceneReadAndRecordEdits = 9,
+        kBeforeExport = 10,
+        kAfterExport = 11,
+        kBeforeSave = 12,
+        kAfterSave = 13,
+        kBeforeReference = 14,
+        kAfterReference = 15,
+        kMayaInitialized = 29,
+        kMayaExiting = 30,
+        kBeforeNewCheck = 31,
+        kBeforeOpenCheck = 32,
+        kBeforeSaveCheck = 33,
+        kBeforePluginLoad = 40,
+        kAfterPluginLoad = 41,
+        kBeforePluginUnload = 42,
+        kAfterPluginUnload = 43,
+        kLast = 51
+    };
+
+    static MCallbackId addCallback(Message msg, MMessage::MBasicFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    static MCallbackId addCheckCallback(Message msg, MMessage::MCheckFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    static MCallbackId addCheckFileCallback(Message msg, MMessage::MCheckFileFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    static MCallbackId addStringArrayCallback(Message msg, MMessage::MStringArrayFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+};

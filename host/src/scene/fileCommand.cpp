@@ -1,0 +1,160 @@
+// The file and sysFile commands.
+#include "command/commandAlgo.h"
+#include "command/commandRegistry.h"
+#include "scene/sceneFile.h"
+#include "scene/sceneFileUnknownNode.h"
+#include "scene/session.h"
+
+#include <maya/MArgDatabase.h>
+#include <maya/MPxCommand.h>
+#include <maya/MStringArray.h>
+#include <maya/MSyntax.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace vnhost {
+
+namespace {
+
+/// file -new [-f] | -rename PATH | -save [-type "mayaAscii"] | -open [-f] PATH |
+/// -q -sceneName | -q -expandName | -q -exists PATH. The host asks no questions about unsaved
+/// changes: -force is accepted and not needed. Not undoable.
+class FileCommand : public MPxCommand {
+public:
+    static void* creator() { return new FileCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.enableQuery(true);
+        syntax.addFlag("-new", "-newFile");
+        syntax.addFlag("-f", "-force");
+        syntax.addFlag("-rn", "-rename");
+        syntax.addFlag("-s", "-save");
+        syntax.addFlag("-typ", "-type", MSyntax::kString);
+        syntax.addFlag("-o", "-open");
+        syntax.addFlag("-sn", "-sceneName");
+        syntax.addFlag("-exn", "-expandName");
+        syntax.addFlag("-ex", "-exists");
+        syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const std::string path = objects.length() > 0 ? objects[0].str() : std::string();
+        auto needsPath = [&](const char* flag) {
+            return commandError("file", std::string(flag) + " needs a file path.");
+        };
+
+        if (parsed.isQuery()) {
+            if (parsed.isFlagSet("-ex")) {
+                if (path.empty())
+                    return needsPath("-exists");
+                std::error_code code;
+                setResult(std::filesystem::exists(path, code));
+            } else if (parsed.isFlagSet("-exn")) {
+                std::error_code code;
+                const std::string& name = sceneName();
+                const auto expanded = name.empty() ? std::filesystem::path()
+                                                   : std::filesystem::weakly_canonical(name, code);
+                setResult(MString(code ? name : expanded.string()));
+            } else if (parsed.isFlagSet("-sn")) {
+                setResult(MString(sceneName()));
+            } else {
+                return commandError("file", "Query -sceneName, -expandName or -exists.");
+            }
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-new")) {
+            newScene();
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-rn")) {
+            if (path.empty())
+                return needsPath("-rename");
+            status = setSceneName(path);
+            if (status)
+                setResult(MString(sceneName()));
+            return status;
+        }
+        if (parsed.isFlagSet("-o")) {
+            if (path.empty())
+                return needsPath("-open");
+            status = openSceneFile(path);
+            if (status)
+                setResult(MString(sceneName()));
+            return status;
+        }
+        if (parsed.isFlagSet("-s")) {
+            if (parsed.isFlagSet("-typ") && parsed.flagArgumentString("-typ", 0) != "mayaAscii")
+                return commandError("file",
+                    "Unknown file -type '" + parsed.flagArgumentString("-typ", 0).str()
+                        + "'; this host writes \"mayaAscii\" only.");
+            if (sceneName().empty())
+                return commandError(
+                    "file", "The scene has no name yet; give it one with file -rename PATH.");
+            status = saveSceneFile(sceneName());
+            if (status)
+                setResult(MString(sceneName()));
+            return status;
+        }
+        return commandError("file", "Give -new, -rename, -save, -open or a query.");
+    }
+};
+
+/// sysFile -makeDir PATH: makes a folder and any missing parents. Returns whether the folder
+/// exists afterwards.
+class SysFileCommand : public MPxCommand {
+public:
+    static void* creator() { return new SysFileCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-md", "-makeDir");
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const std::string path = objects[0].str();
+        if (!parsed.isFlagSet("-md"))
+            return commandError("sysFile", "Give -makeDir.");
+        std::error_code code;
+        std::filesystem::create_directories(path, code);
+        if (code || !std::filesystem::is_directory(path)) {
+            setResult(false);
+            return commandError("sysFile",
+                "Cannot make the folder '" + path + "': " + code.message() + ".",
+                MStatus::kFailure);
+        }
+        setResult(true);
+        return MStatus::kSuccess;
+    }
+};
+
+} // namespace
+
+void registerFileCommandsAndTypes()
+{
+    registerUnknownNodeTypes();
+    CommandRegistry& registry = CommandRegistry::instance();
+    registry.registerBuiltin("file", FileCommand::creator, FileCommand::newSyntax);
+    registry.registerBuiltin("sysFile", SysFileCommand::creator, SysFileCommand::newSyntax);
+}
+
+} // namespace vnhost

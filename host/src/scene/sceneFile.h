@@ -1,0 +1,49 @@
+// Saving and opening scene files, and the session's scene name.
+#pragma once
+
+#include <maya/MStatus.h>
+
+#include <functional>
+#include <string>
+
+namespace vnhost {
+
+/// The scene's file path ("" for a scene never saved or opened; file -q -sn answers it).
+const std::string& sceneName();
+/// Sets the scene's file path (file -rename). Refuses, with an error naming it, a path whose
+/// extension is neither .ma nor absent (".ma" is added to a path without one).
+MStatus setSceneName(const std::string& path);
+/// Whether the path names a scene file this host writes (.ma); `error` says why not.
+bool isSceneFilePath(const std::string& path, std::string* error);
+
+/// The scene as scene-file text: header, requires, units, file info, every node (DAG parents
+/// before children; default nodes only where they differ from a new scene), their dynamic
+/// attributes and values that differ from the defaults, then every connection. `name` goes into
+/// the header. Values are written in the current UI units, which the text's currentUnit line
+/// names.
+std::string sceneFileText(const std::string& name);
+
+/// Writes the scene to `path` with the before-save and after-save messages. The text goes to a
+/// temporary file beside the target that replaces the target only once written and flushed; a
+/// failed save reports an error naming the file and leaves an earlier file as it was.
+MStatus saveSceneFile(const std::string& path);
+
+/// Empties the scene (default nodes made again) and the undo queue with the before-new and
+/// after-new messages; the scene name becomes "".
+void newScene();
+
+/// Reads a scene file into a new scene with the before-open and after-open messages, and makes it
+/// the scene name. The whole file is parsed first: a syntax error or a cut-off file reports the
+/// file, line and column and changes nothing (the scene stays as it was).
+MStatus openSceneFile(const std::string& path);
+
+/// Runs scene-file text into the current scene (no messages, no clearing): the reading step of
+/// openSceneFile. `sourceName` names the text in messages. A syntax error applies nothing and
+/// returns a failure; errors of single statements (an unknown node type or attribute, a value
+/// that does not fit) are reported with their line and the rest goes on.
+/// `beforeRunning` (when given) runs once the text parsed, before its first command (opening
+/// empties the scene there).
+MStatus readSceneText(const std::string& text, const std::string& sourceName,
+    const std::function<void()>& beforeRunning = {});
+
+} // namespace vnhost

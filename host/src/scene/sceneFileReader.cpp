@@ -1,0 +1,612 @@
+// Reading scene-file text: parsed whole with the script parser, then run one command at a time
+// with the scene-file rules (the current node, unknown types and plug-ins, data kinds).
+#include "base/output.h"
+#include "command/activeSelection.h"
+#include "command/commandHost.h"
+#include "dag/dagAlgo.h"
+#include "dg/attribute.h"
+#include "dg/data.h"
+#include "dg/node.h"
+#include "dg/nodeTypeRegistry.h"
+#include "dg/scene.h"
+#include "scene/dataSerializers.h"
+#include "scene/pluginLoader.h"
+#include "scene/sceneFile.h"
+#include "scene/sceneFileUnknownNode.h"
+#include "script/ast.h"
+#include "script/parser.h"
+#include "script/scriptError.h"
+
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
+
+#include <algorithm>
+#include <cctype>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vnhost {
+
+namespace {
+
+using script::Value;
+
+/// One command of the file with its literal arguments.
+struct Statement {
+    std::string name;
+    std::vector<Value> args;
+    script::SourceLocation where;
+};
+
+/// Why the text is not a scene file: a script construct other than a command with literal
+/// arguments. Scene files are outside input, so nothing in them may compute, loop or define.
+std::string refusedConstruct(const script::ast::Stmt& statement)
+{
+    using script::ast::StmtKind;
+    switch (statement.kind) {
+    case StmtKind::Empty: return "";
+    case StmtKind::Expr: {
+        const auto& expression = static_cast<const script::ast::ExprStmt&>(statement);
+        if (!expression.expr || expression.expr->kind != script::ast::ExprKind::Call)
+            return "an expression";
+        const auto& call = static_cast<const script::ast::CallExpr&>(*expression.expr);
+        if (!call.commandSyntax)
+            return "a function call";
+        for (const auto& arg : call.args)
+            if (arg->kind != script::ast::ExprKind::Literal)
+                return "a computed argument";
+        return "";
+    }
+    case StmtKind::Proc: return "a procedure";
+    case StmtKind::Declaration: return "a variable";
+    default: return "a control statement";
+    }
+}
+
+bool parseStatements(const std::string& text, const std::string& sourceName,
+    std::vector<Statement>& statements, std::string& error)
+{
+    script::ast::Program program;
+    try {
+        script::Parser parser(text, sourceName);
+        program = parser.parse();
+    } catch (const script::SyntaxError& e) {
+        error = e.what();
+        return false;
+    } catch (const std::exception& e) {
+        error = sourceName + ": " + e.what();
+        return false;
+    }
+    for (const auto& statement : program.statements) {
+        const std::string refused = refusedConstruct(*statement);
+        if (!refused.empty()) {
+            error = script::locationText({sourceName, statement->line, statement->column})
+                + ": a scene file holds only commands with plain arguments, not " + refused + ".";
+            return false;
+        }
+        if (statement->kind != script::ast::StmtKind::Expr)
+            continue;
+        const auto& call = static_cast<const script::ast::CallExpr&>(
+            *static_cast<const script::ast::ExprStmt&>(*statement).expr);
+        Statement parsed;
+        parsed.name = call.name;
+        for (const auto& arg : call.args)
+            parsed.args.push_back(static_cast<const script::ast::LiteralExpr&>(*arg).value);
+        parsed.where = {sourceName, statement->line, statement->column};
+        statements.push_back(std::move(parsed));
+    }
+    return true;
+}
+
+/// Whether the words of a flag name match ("-type" and "-typ").
+bool isFlag(const Value& arg, std::initializer_list<const char*> names)
+{
+    if (arg.type() != Value::Type::String)
+        return false;
+    const std::string text = arg.asString();
+    for (const char* name : names)
+        if (text == name)
+            return true;
+    return false;
+}
+
+bool isFlagWord(const Value& arg)
+{
+    if (arg.type() != Value::Type::String)
+        return false;
+    const std::string text = arg.asString();
+    return text.size() > 1 && text[0] == '-' && std::isalpha(static_cast<unsigned char>(text[1]));
+}
+
+/// A statement as text that reads back the same: flags bare, numbers as numbers, every other
+/// word quoted and escaped.
+std::string statementText(const std::string& name, const std::vector<Value>& args)
+{
+    std::string text = name;
+    for (const Value& arg : args) {
+        text += ' ';
+        if (arg.type() == Value::Type::Int)
+            text += std::to_string(arg.asInt());
+        else if (arg.type() == Value::Type::Float)
+            text += formatSceneNumber(arg.asFloat());
+        else if (isFlagWord(arg))
+            text += arg.asString();
+        else
+            text += quoteScriptString(arg.asString());
+    }
+    return text;
+}
+
+/// A plug-in name a file may ask for: a plain module name, never a path.
+bool isPlainPluginName(const std::string& name)
+{
+    if (name.empty() || name.size() > 128)
+        return false;
+    return std::all_of(name.begin(), name.end(),
+               [](char c) {
+                   return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'
+                       || c == '.';
+               })
+        && name.find("..") == std::string::npos && name[0] != '.';
+}
+
+class SceneReader {
+public:
+    explicit SceneReader(const std::string& sourceName) : m_source(sourceName) { }
+
+    void run(const Statement& statement)
+    {
+        m_where = &statement.where;
+        const std::string& name = statement.name;
+        if (name == "requires")
+            requirePlugin(statement.args);
+        else if (name == "fileInfo" || name == "workspace")
+            return; // information for the host that wrote the file
+        else if (name == "createNode")
+            createNode(statement.args);
+        else if (name == "setAttr")
+            setAttr(statement.args);
+        else if (name == "addAttr")
+            addAttr(statement.args);
+        else if (name == "connectAttr")
+            connectAttr(statement.args);
+        else if (name == "select")
+            select(statement.args);
+        else if (name == "currentUnit" || name == "parent" || name == "disconnectAttr"
+            || name == "lockNode" || name == "rename")
+            passThrough(name, statement.args);
+        else
+            report("'" + name + "' is not a command of scene files; it is skipped.");
+    }
+
+private:
+    // --- messages --------------------------------------------------------------------------
+    std::string at() const { return script::locationText(*m_where) + ": "; }
+    void report(const std::string& message) const { output::error(at() + message); }
+    void warn(const std::string& message) const { output::warning(at() + message); }
+
+    /// Runs a host command; its error lines are shown again with the file's line.
+    bool passThrough(const std::string& name, const std::vector<Value>& args)
+    {
+        std::vector<std::string> messages;
+        const int observer = output::addObserver([&](output::Kind kind, const std::string& text) {
+            if (kind == output::Kind::Error || kind == output::Kind::Warning)
+                messages.push_back(text);
+        });
+        output::pushQuiet();
+        Value result;
+        const bool ok = CommandRunner::instance().runCommand(name, args, result, *m_where);
+        output::popQuiet();
+        output::removeObserver(observer);
+        for (const std::string& message : messages)
+            (ok ? output::warning(at() + message) : output::error(at() + message));
+        return ok;
+    }
+
+    // --- names -----------------------------------------------------------------------------
+    /// The node a name of the file means now (nodes renamed on creation are followed).
+    MObject nodeNamed(std::string name) const
+    {
+        if (!name.empty() && name[0] == ':')
+            name.erase(0, 1);
+        if (auto found = m_renamed.find(name); found != m_renamed.end())
+            name = found->second;
+        return Scene::instance().findNode(name);
+    }
+
+    /// "node.attr" with the node part mapped to its name now; ".attr" on the current node.
+    bool plugText(const std::string& text, std::string& out) const
+    {
+        if (!text.empty() && text[0] == '.') {
+            if (m_current.isNull()) {
+                report("'" + text + "' names no node, and no node was created before it.");
+                return false;
+            }
+            out = Node::from(m_current)->name() + text;
+            return true;
+        }
+        const size_t dot = text.find('.');
+        const MObject node = nodeNamed(text.substr(0, dot));
+        out = node.isNull() ? text : Node::from(node)->name() + text.substr(dot);
+        return true;
+    }
+
+    // --- commands ----------------------------------------------------------------------------
+    void requirePlugin(const std::vector<Value>& args)
+    {
+        std::vector<std::string> positional;
+        std::vector<std::string> nodeTypes;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (isFlag(args[i], {"-nodeType", "-nt", "-dataType", "-dt"}) && i + 1 < args.size()) {
+                if (isFlag(args[i], {"-nodeType", "-nt"}))
+                    nodeTypes.push_back(args[i + 1].asString());
+                ++i;
+            } else if (isFlagWord(args[i])) {
+                continue;
+            } else {
+                positional.push_back(args[i].asString());
+            }
+        }
+        if (positional.empty()) {
+            report("requires needs a plug-in name.");
+            return;
+        }
+        const std::string& plugin = positional[0];
+        const std::string version = positional.size() > 1 ? positional[1] : "";
+        if (plugin == "maya" || PluginLoader::instance().isLoaded(plugin))
+            return;
+        bool loaded = false;
+        if (isPlainPluginName(plugin)) {
+            output::pushQuiet();
+            std::string loadedName;
+            loaded = PluginLoader::instance().load(plugin, &loadedName);
+            output::popQuiet();
+        }
+        if (loaded)
+            return;
+        warn("The plug-in '" + plugin
+            + "' could not be loaded; nodes of its types are kept as unknown nodes.");
+        m_missingPlugins.emplace_back(plugin, version);
+        for (const std::string& type : nodeTypes)
+            m_pluginOfType[type] = m_missingPlugins.size() - 1;
+    }
+
+    void createNode(const std::vector<Value>& args)
+    {
+        m_current = MObject();
+        std::string type, name, parentName;
+        bool hasParent = false;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (isFlag(args[i], {"-n", "-name"}) && i + 1 < args.size()) {
+                name = args[++i].asString();
+            } else if (isFlag(args[i], {"-p", "-parent"}) && i + 1 < args.size()) {
+                parentName = args[++i].asString();
+                hasParent = true;
+            } else if (isFlag(args[i], {"-s", "-shared", "-ss", "-skipSelect"})) {
+                continue;
+            } else if (isFlagWord(args[i])) {
+                report("createNode: unknown flag '" + args[i].asString() + "'.");
+                return;
+            } else if (type.empty()) {
+                type = args[i].asString();
+            }
+        }
+        if (type.empty()) {
+            report("createNode needs a node type.");
+            return;
+        }
+        MObject parent;
+        if (hasParent) {
+            parent = nodeNamed(parentName);
+            if (parent.isNull()) {
+                report("createNode: the parent '" + parentName + "' of '" + name
+                    + "' does not exist; it is created at the top.");
+            } else if (!parent.hasFn(MFn::kTransform)) {
+                report("createNode: the parent '" + parentName + "' of '" + name
+                    + "' is not a transform; it is created at the top.");
+                parent = MObject();
+            }
+        }
+        const NodeType* known = NodeTypeRegistry::instance().find(type);
+        const bool unknown = !known || known->isAbstract || type == kUnknownNodeType
+            || type == kUnknownDagNodeType;
+        const std::string madeType
+            = !unknown ? type : (hasParent ? kUnknownDagNodeType : kUnknownNodeType);
+        const bool dag = unknown ? hasParent : known->isDag;
+
+        MStatus status;
+        output::pushQuiet();
+        std::vector<std::string> messages;
+        const int observer = output::addObserver([&](output::Kind kind, const std::string& text) {
+            if (kind == output::Kind::Error)
+                messages.push_back(text);
+        });
+        MObject node = dag ? dag::createDagNode(madeType, name, parent, &status)
+                           : Scene::instance().createNode(madeType, name, MObject(), &status);
+        output::removeObserver(observer);
+        output::popQuiet();
+        if (!status || node.isNull()) {
+            report("createNode " + type + " '" + name + "' failed"
+                + (messages.empty() ? std::string(".") : ": " + messages.front()));
+            return;
+        }
+        const std::string madeName = Node::from(node)->name();
+        if (!name.empty() && madeName != name)
+            m_renamed[name] = madeName;
+        if (unknown) {
+            UnknownNodeRecord* record = unknownNodeRecord(node);
+            record->originalType = type;
+            if (auto owner = m_pluginOfType.find(type); owner != m_pluginOfType.end())
+                record->missingPlugins.push_back(m_missingPlugins[owner->second]);
+            else
+                record->missingPlugins = m_missingPlugins;
+            if (m_missingPlugins.empty())
+                report("Unknown node type '" + type + "'; '" + madeName
+                    + "' is kept as an unknown node.");
+        }
+        m_current = node;
+    }
+
+    /// setAttr [flags] PLUG [VALUES...]: on the current node for ".attr"; data kinds through the
+    /// serializer registry. Flags of presentation (-k, -cb, -av, -c, -ca) and the size hint (-s)
+    /// are read and not needed here.
+    void setAttr(const std::vector<Value>& args)
+    {
+        if (UnknownNodeRecord* record = currentUnknown(args, "setAttr")) {
+            record->attributeStatements.push_back(statementText("setAttr", args));
+            return;
+        }
+        std::string type;
+        std::vector<Value> passed;
+        std::vector<Value> values;
+        std::string plugName;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const Value& arg = args[i];
+            const bool hasNext = i + 1 < args.size();
+            if (isFlag(arg, {"-type", "-typ"}) && hasNext) {
+                type = args[++i].asString();
+            } else if (isFlag(arg, {"-l", "-lock"}) && hasNext) {
+                passed.push_back(arg);
+                passed.push_back(args[++i]);
+            } else if (isFlag(arg,
+                           {"-s", "-size", "-ca", "-caching", "-k", "-keyable", "-cb",
+                               "-channelBox"})
+                && hasNext) {
+                ++i;
+            } else if (isFlag(arg, {"-av", "-alteredValue", "-c", "-clamp"})) {
+                continue;
+            } else if (plugName.empty() && !arg.isNumber() && isFlagWord(arg)) {
+                report("setAttr: unknown flag '" + arg.asString() + "'.");
+                return;
+            } else if (plugName.empty()) {
+                plugName = arg.asString();
+            } else {
+                values.push_back(arg);
+            }
+        }
+        if (plugName.empty()) {
+            report("setAttr needs a plug.");
+            return;
+        }
+        std::string text;
+        if (!plugText(plugName, text))
+            return;
+        // An index range ("w[0:3]") names elements of the array before it.
+        std::string resolvable = text;
+        const size_t bracket = text.rfind('[');
+        if (bracket != std::string::npos && text.find(':', bracket) != std::string::npos)
+            resolvable = text.substr(0, bracket);
+        MPlug plug;
+        std::string error;
+        if (!Scene::instance().resolvePlug(resolvable, plug, &error)) {
+            report("setAttr: " + error + " It is skipped.");
+            return;
+        }
+
+        MFnData::Type kind = MFnData::kInvalid;
+        const DataSerializer* serializer = type.empty() ? nullptr : findDataSerializer(type, &kind);
+        if (serializer && kind != MFnData::kString && kind != MFnData::kMatrix) {
+            setData(plug, text, *serializer, kind, values);
+            if (!passed.empty()) {
+                passed.push_back(Value(text));
+                passThrough("setAttr", passed);
+            }
+            return;
+        }
+        if (values.empty() && passed.empty())
+            return; // only flags this host keeps no record of
+        if (!type.empty()) {
+            passed.push_back(Value("-type"));
+            passed.push_back(Value(type));
+        }
+        passed.push_back(Value(text));
+        passed.insert(passed.end(), values.begin(), values.end());
+        passThrough("setAttr", passed);
+    }
+
+    void setData(MPlug& plug, const std::string& text, const DataSerializer& serializer,
+        MFnData::Type kind, const std::vector<Value>& values)
+    {
+        const Attribute* attribute = plug.attributeObject();
+        const bool fits = attribute->valueType() == ValueType::Data
+            && (attribute->kind() == Attribute::Kind::Generic || attribute->dataType() == kind
+                || attribute->dataType() == MFnData::kAny);
+        if (!fits) {
+            report("setAttr: '" + text + "' does not hold -type " + serializer.typeName
+                + " values; it is skipped.");
+            return;
+        }
+        if (plug.isDestination()) {
+            report("setAttr: '" + text + "' is connected; it cannot be set.");
+            return;
+        }
+        DataReader reader(values);
+        const MObject data = serializer.read(reader);
+        if (data.isNull() || reader.failed()) {
+            report("setAttr: the " + serializer.typeName + " value of '" + text + "' is not valid: "
+                + (reader.failed() ? reader.error() : std::string("it could not be read")) + ".");
+            return;
+        }
+        if (!reader.atEnd()) {
+            report("setAttr: the " + serializer.typeName + " value of '" + text + "' has "
+                + std::to_string(reader.remaining()) + " values too many.");
+            return;
+        }
+        if (!plug.setMObject(data))
+            report("setAttr: '" + text + "' could not be set.");
+    }
+
+    void addAttr(const std::vector<Value>& args)
+    {
+        if (UnknownNodeRecord* record = currentUnknown(args, "addAttr")) {
+            record->attributeStatements.push_back(statementText("addAttr", args));
+            return;
+        }
+        // Flags of the attribute's presentation and caching that this host does not keep.
+        std::vector<Value> passed;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (isFlag(args[i],
+                    {"-ci", "-cachedInternally", "-h", "-hidden", "-smn", "-softMinValue", "-smx",
+                        "-softMaxValue", "-nn", "-niceName", "-r", "-readable", "-w", "-writable",
+                        "-s", "-storable", "-im", "-internalSet"})
+                && i + 1 < args.size()) {
+                ++i;
+                continue;
+            }
+            if (isFlag(args[i], {"-uac", "-usedAsColor"}))
+                continue;
+            passed.push_back(args[i]);
+        }
+        if (m_current.isNull()) {
+            report("addAttr: no node was created before it.");
+            return;
+        }
+        // The attribute goes to the current node: addAttr takes the selection when it is given
+        // no node.
+        MSelectionList selection;
+        selection.add(m_current);
+        setActiveSelection(selection);
+        passThrough("addAttr", passed);
+        setActiveSelection(MSelectionList());
+    }
+
+    void connectAttr(const std::vector<Value>& args)
+    {
+        std::vector<Value> flags;
+        std::vector<std::string> plugs;
+        for (const Value& arg : args) {
+            if (isFlag(arg, {"-f", "-force"}))
+                flags.push_back(arg);
+            else if (isFlag(arg, {"-na", "-nextAvailable", "-l", "-lock"}))
+                continue;
+            else
+                plugs.push_back(arg.asString());
+        }
+        if (plugs.size() != 2) {
+            report("connectAttr needs a source and a destination plug.");
+            return;
+        }
+        for (const std::string& text : plugs) {
+            const MObject node = nodeNamed(text.substr(0, text.find('.')));
+            if (UnknownNodeRecord* record = unknownNodeRecord(node)) {
+                record->connectionStatements.push_back(statementText("connectAttr", args));
+                return;
+            }
+        }
+        std::vector<Value> passed = flags;
+        for (const std::string& text : plugs) {
+            std::string mapped;
+            if (!plugText(text, mapped))
+                return;
+            MPlug plug;
+            std::string error;
+            if (!Scene::instance().resolvePlug(mapped, plug, &error)) {
+                report("connectAttr: " + error + " The connection is skipped.");
+                return;
+            }
+            passed.push_back(Value(mapped));
+        }
+        passThrough("connectAttr", passed);
+    }
+
+    /// select -ne NODE makes NODE the current node (default nodes, ":time1"); other forms
+    /// select as the command does.
+    void select(const std::vector<Value>& args)
+    {
+        if (!args.empty() && isFlag(args[0], {"-ne", "-noExpand"}) && args.size() == 2) {
+            m_current = nodeNamed(args[1].asString());
+            if (m_current.isNull())
+                report("select: no node '" + args[1].asString() + "'.");
+            return;
+        }
+        passThrough("select", args);
+    }
+
+    /// The record of the current node when it is unknown, so its statements are kept as text.
+    UnknownNodeRecord* currentUnknown(const std::vector<Value>& args, const char* command)
+    {
+        // A statement that names its node explicitly goes to that node.
+        for (const Value& arg : args)
+            if (arg.type() == Value::Type::String && !isFlagWord(arg)) {
+                const std::string text = arg.asString();
+                if (!text.empty() && text[0] != '.' && text.find('.') != std::string::npos)
+                    return unknownNodeRecord(nodeNamed(text.substr(0, text.find('.'))));
+                break;
+            }
+        (void)command;
+        return unknownNodeRecord(m_current);
+    }
+
+    std::string m_source;
+    const script::SourceLocation* m_where = nullptr;
+    MObject m_current;
+    std::map<std::string, std::string> m_renamed;
+    std::vector<std::pair<std::string, std::string>> m_missingPlugins;
+    std::map<std::string, size_t> m_pluginOfType;
+};
+
+/// Whether a file this host wrote lacks its last line: the files it writes name it as their
+/// application and end with "// End of NAME", so a cut between two statements shows.
+bool isCutOff(const std::string& text)
+{
+    if (text.find("\nfileInfo \"application\" \"vnhost\";") == std::string::npos)
+        return false;
+    size_t end = text.find_last_not_of(" \t\r\n");
+    if (end == std::string::npos)
+        return true;
+    const size_t start = text.rfind('\n', end);
+    const std::string last = text.substr(start == std::string::npos ? 0 : start + 1);
+    return last.rfind("// End of ", 0) != 0;
+}
+
+} // namespace
+
+MStatus readSceneText(const std::string& text, const std::string& sourceName,
+    const std::function<void()>& beforeRunning)
+{
+    std::vector<Statement> statements;
+    std::string error;
+    if (!parseStatements(text, sourceName, statements, error)) {
+        output::error(error + " Nothing of the file is applied.");
+        return MStatus::kFailure;
+    }
+    if (isCutOff(text)) {
+        output::error(sourceName + ": the file ends early (it was cut off after line "
+            + std::to_string(std::count(text.begin(), text.end(), '\n') + 1)
+            + "); nothing of it is applied.");
+        return MStatus::kFailure;
+    }
+    if (beforeRunning)
+        beforeRunning();
+    SceneReader reader(sourceName);
+    for (const Statement& statement : statements)
+        reader.run(statement);
+    setActiveSelection(MSelectionList());
+    return MStatus::kSuccess;
+}
+
+} // namespace vnhost

@@ -1,0 +1,665 @@
+// Writing the scene as scene-file text, and saving it safely.
+#include "base/output.h"
+#include "command/commandHost.h"
+#include "dag/dagAlgo.h"
+#include "dg/attribute.h"
+#include "dg/data.h"
+#include "dg/node.h"
+#include "dg/plugAddress.h"
+#include "dg/scene.h"
+#include "scene/dataSerializers.h"
+#include "scene/pluginLoader.h"
+#include "scene/sceneFile.h"
+#include "scene/sceneFileMessages.h"
+#include "scene/sceneFileUnknownNode.h"
+
+#include <maya/MAngle.h>
+#include <maya/MDistance.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MIntArray.h>
+#include <maya/MPlug.h>
+#include <maya/MSceneMessage.h>
+#include <maya/MTime.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace vnhost {
+
+namespace {
+
+/// Text for a comment line: control characters become '?', so a name cannot end the comment.
+std::string commentSafe(const std::string& text)
+{
+    std::string safe = text;
+    for (char& c : safe)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    return safe;
+}
+
+std::string queryUnit(const char* flag)
+{
+    script::Value result;
+    CommandRunner::instance().runCommand(
+        "currentUnit", {script::Value("-q"), script::Value(flag)}, result, {});
+    return result.asString();
+}
+
+bool isFloatType(ValueType type)
+{
+    return type == ValueType::Float || type == ValueType::Float2 || type == ValueType::Float3;
+}
+
+bool isIntegralType(ValueType type)
+{
+    switch (type) {
+    case ValueType::Bool:
+    case ValueType::Char:
+    case ValueType::Short:
+    case ValueType::Int:
+    case ValueType::Int64:
+    case ValueType::Short2:
+    case ValueType::Short3:
+    case ValueType::Int2:
+    case ValueType::Int3: return true;
+    default: return false;
+    }
+}
+
+/// A number of a value of that type: floats with the fewest digits that read back to the same
+/// float, integers as integers.
+std::string numberText(double value, ValueType type)
+{
+    if (isIntegralType(type))
+        return std::to_string(static_cast<long long>(std::llround(value)));
+    if (isFloatType(type) && std::isfinite(value)) {
+        char buffer[32];
+        auto [end, error]
+            = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<float>(value));
+        if (error == std::errc())
+            return std::string(buffer, end);
+    }
+    return formatSceneNumber(value);
+}
+
+/// A scalar plug's number in the UI unit (what setAttr takes).
+double uiNumber(const MPlug& plug)
+{
+    const Attribute* attribute = plug.attributeObject();
+    if (attribute->kind() == Attribute::Kind::Unit) {
+        switch (attribute->unitType()) {
+        case MFnUnitAttribute::kAngle: return plug.asMAngle().as(MAngle::uiUnit());
+        case MFnUnitAttribute::kDistance: return plug.asMDistance().as(MDistance::uiUnit());
+        case MFnUnitAttribute::kTime: return plug.asMTime().as(MTime::uiUnit());
+        default: break;
+        }
+    }
+    return plug.asDouble();
+}
+
+/// A value in internal units converted to the UI unit of a unit attribute.
+double uiValueOf(const Attribute& attribute, double internal)
+{
+    if (attribute.kind() != Attribute::Kind::Unit)
+        return internal;
+    switch (attribute.unitType()) {
+    case MFnUnitAttribute::kAngle: return MAngle(internal, MAngle::kRadians).as(MAngle::uiUnit());
+    case MFnUnitAttribute::kDistance:
+        return MDistance(internal, MDistance::kCentimeters).as(MDistance::uiUnit());
+    case MFnUnitAttribute::kTime: return MTime(internal, MTime::kSeconds).as(MTime::uiUnit());
+    default: return internal;
+    }
+}
+
+const char* tupleTypeName(ValueType type)
+{
+    switch (type) {
+    case ValueType::Double2: return "double2";
+    case ValueType::Double3: return "double3";
+    case ValueType::Double4: return "double4";
+    case ValueType::Float2: return "float2";
+    case ValueType::Float3: return "float3";
+    case ValueType::Int2: return "long2";
+    case ValueType::Int3: return "long3";
+    case ValueType::Short2: return "short2";
+    case ValueType::Short3: return "short3";
+    default: return nullptr;
+    }
+}
+
+bool isScalarNumeric(const Attribute& attribute)
+{
+    return componentCount(attribute.valueType()) == 1 && !attribute.isPacked()
+        && attribute.kind() != Attribute::Kind::Message;
+}
+
+bool isTuple(const Attribute& attribute)
+{
+    return attribute.isPacked() && tupleTypeName(attribute.valueType()) != nullptr;
+}
+
+/// The plug's name for setAttr after the node: short names, full path (".t", ".w[2]", ".a[0].b").
+std::string plugPath(const MPlug& plug)
+{
+    return "." + plug.partialName(false, false, false, false, true, false).str();
+}
+
+std::string fullPlugName(const MPlug& plug)
+{
+    return Node::from(plug.node())->name() + plugPath(plug);
+}
+
+/// Whether `plug` or a plug below it is the destination of a connection.
+bool hasDestinationBelow(const MPlug& plug)
+{
+    if (plug.isDestination())
+        return true;
+    for (unsigned int i = 0; i < plug.numChildren(); ++i)
+        if (hasDestinationBelow(plug.child(i)))
+            return true;
+    return false;
+}
+
+/// Writes the statements of one node's values.
+class ValueWriter {
+public:
+    explicit ValueWriter(std::string& out) : m_out(out) { }
+
+    void writeAttribute(const MPlug& plug, bool forceWrite)
+    {
+        const Attribute& attribute = *plug.attributeObject();
+        if (!attribute.flags.storable || !attribute.flags.writable
+            || attribute.kind() == Attribute::Kind::Message
+            || attribute.kind() == Attribute::Kind::Generic)
+            return;
+        if (attribute.flags.array && !plug.isElement()) {
+            writeArray(plug);
+            return;
+        }
+        if (plug.isDestination())
+            return;
+        if (isScalarNumeric(attribute)) {
+            const double value = plug.asDouble();
+            if (forceWrite || value != attribute.numericDefault[0])
+                line(plugPath(plug), {numberText(uiNumber(plug), attribute.valueType())});
+            return;
+        }
+        if (isTuple(attribute)) {
+            writeTuple(plug, forceWrite);
+            return;
+        }
+        switch (attribute.valueType()) {
+        case ValueType::Matrix:
+        case ValueType::FloatMatrix: writeMatrix(plug, forceWrite); return;
+        case ValueType::String: writeString(plug, forceWrite); return;
+        case ValueType::Data: writeData(plug, forceWrite); return;
+        default: break;
+        }
+        for (unsigned int i = 0; i < plug.numChildren(); ++i)
+            writeAttribute(plug.child(i), forceWrite);
+    }
+
+    /// `setAttr FLAGS "PATH" [-type "TYPE"] VALUES;`
+    void line(const std::string& path, const std::vector<std::string>& values,
+        const std::string& flags = "", const std::string& type = "")
+    {
+        m_out += "\tsetAttr " + flags + quoteScriptString(path);
+        if (!type.empty())
+            m_out += " -type " + quoteScriptString(type);
+        for (const std::string& value : values)
+            m_out += " " + value;
+        m_out += ";\n";
+    }
+
+private:
+    void writeTuple(const MPlug& plug, bool forceWrite)
+    {
+        const Attribute& attribute = *plug.attributeObject();
+        if (hasDestinationBelow(plug)) {
+            // Connected components come from upstream; the others are written one by one.
+            for (unsigned int i = 0; i < plug.numChildren(); ++i)
+                writeAttribute(plug.child(i), forceWrite);
+            return;
+        }
+        std::vector<std::string> values;
+        bool differs = forceWrite;
+        for (unsigned int i = 0; i < plug.numChildren(); ++i) {
+            const MPlug child = plug.child(i);
+            const Attribute& childAttribute = *child.attributeObject();
+            const double value = child.asDouble();
+            differs = differs || value != childAttribute.numericDefault[0];
+            values.push_back(numberText(uiNumber(child), childAttribute.valueType()));
+        }
+        if (differs)
+            line(plugPath(plug), values, "", tupleTypeName(attribute.valueType()));
+    }
+
+    void writeMatrix(const MPlug& plug, bool forceWrite)
+    {
+        const Attribute& attribute = *plug.attributeObject();
+        MStatus status;
+        const MObject data = plug.asMObject(&status);
+        if (!status || data.isNull())
+            return;
+        const MMatrix matrix = MFnMatrixData(data).matrix();
+        bool differs = forceWrite;
+        std::vector<std::string> values;
+        for (unsigned int i = 0; i < 16; ++i) {
+            differs = differs || matrix[i / 4][i % 4] != attribute.matrixDefault[i];
+            values.push_back(formatSceneNumber(matrix[i / 4][i % 4]));
+        }
+        if (differs)
+            line(plugPath(plug), values, "", "matrix");
+    }
+
+    void writeString(const MPlug& plug, bool forceWrite)
+    {
+        const Attribute& attribute = *plug.attributeObject();
+        const std::string value = plug.asString().str();
+        std::string fallback;
+        if (const auto* data = dynamic_cast<const StringData*>(Data::from(attribute.dataDefault)))
+            fallback = data->string.str();
+        if (forceWrite || value != fallback)
+            line(plugPath(plug), {quoteScriptString(value)}, "", "string");
+    }
+
+    void writeData(const MPlug& plug, bool forceWrite)
+    {
+        const Attribute& attribute = *plug.attributeObject();
+        MStatus status;
+        const MObject value = plug.asMObject(&status);
+        const Data* data = Data::from(value);
+        if (!status || !data)
+            return;
+        const DataSerializer* serializer = findDataSerializer(data->dataType());
+        if (!serializer) {
+            output::warning("The value of '" + fullPlugName(plug)
+                + "' is of a data kind that scene files cannot hold; it is not saved.");
+            return;
+        }
+        DataWriter writer;
+        if (!serializer->write(value, writer)) {
+            output::warning("The value of '" + fullPlugName(plug) + "' could not be written.");
+            return;
+        }
+        if (!forceWrite && !attribute.dataDefault.isNull()) {
+            const Data* fallback = Data::from(attribute.dataDefault);
+            DataWriter defaultWriter;
+            if (fallback && fallback->dataType() == data->dataType()
+                && serializer->write(attribute.dataDefault, defaultWriter)
+                && defaultWriter.tokens() == writer.tokens())
+                return;
+        }
+        line(plugPath(plug), writer.tokens(), "", serializer->typeName);
+    }
+
+    void writeArray(const MPlug& arrayPlug)
+    {
+        MPlug array = arrayPlug;
+        MIntArray indices;
+        array.getExistingArrayAttributeIndices(indices);
+        if (indices.length() == 0)
+            return;
+        const Attribute& element = *array.attributeObject();
+        const bool rangeable
+            = element.children().empty() ? isScalarNumeric(element) : isTuple(element);
+        if (!rangeable) {
+            // Every existing element is written, so that the elements exist again on reading.
+            for (unsigned int i = 0; i < indices.length(); ++i)
+                writeAttribute(
+                    array.elementByLogicalIndex(static_cast<unsigned int>(indices[i])), true);
+            return;
+        }
+        // Runs of consecutive unconnected elements go into one statement with an index range.
+        unsigned int i = 0;
+        while (i < indices.length()) {
+            const unsigned int first = static_cast<unsigned int>(indices[i]);
+            const MPlug firstPlug = array.elementByLogicalIndex(first);
+            if (hasDestinationBelow(firstPlug)) {
+                writeAttribute(firstPlug, true);
+                ++i;
+                continue;
+            }
+            unsigned int last = first;
+            std::vector<std::string> values;
+            while (i < indices.length()) {
+                const unsigned int index = static_cast<unsigned int>(indices[i]);
+                const MPlug plug = array.elementByLogicalIndex(index);
+                if ((index != first && index != last + 1) || hasDestinationBelow(plug))
+                    break;
+                if (plug.numChildren() == 0) {
+                    values.push_back(numberText(uiNumber(plug), element.valueType()));
+                } else {
+                    for (unsigned int c = 0; c < plug.numChildren(); ++c) {
+                        const MPlug child = plug.child(c);
+                        values.push_back(
+                            numberText(uiNumber(child), child.attributeObject()->valueType()));
+                    }
+                }
+                last = index;
+                ++i;
+            }
+            const std::string base = plugPath(array);
+            const std::string path = base + "[" + std::to_string(first)
+                + (last != first ? ":" + std::to_string(last) : std::string()) + "]";
+            line(path, values, "-s " + std::to_string(indices.length()) + " ",
+                isTuple(element) ? tupleTypeName(element.valueType()) : "");
+        }
+    }
+
+    std::string& m_out;
+};
+
+// --- dynamic attributes ---------------------------------------------------------------------
+
+const char* numericTypeName(MFnNumericData::Type type)
+{
+    switch (type) {
+    case MFnNumericData::kBoolean: return "bool";
+    case MFnNumericData::kByte: return "byte";
+    case MFnNumericData::kChar: return "char";
+    case MFnNumericData::kShort: return "short";
+    case MFnNumericData::kInt: return "long";
+    case MFnNumericData::kFloat: return "float";
+    case MFnNumericData::kDouble: return "double";
+    case MFnNumericData::k2Double: return "double2";
+    case MFnNumericData::k3Double: return "double3";
+    case MFnNumericData::k2Float: return "float2";
+    case MFnNumericData::k3Float: return "float3";
+    case MFnNumericData::k2Int: return "long2";
+    case MFnNumericData::k3Int: return "long3";
+    case MFnNumericData::k2Short: return "short2";
+    case MFnNumericData::k3Short: return "short3";
+    default: return nullptr;
+    }
+}
+
+const char* dataTypeName(MFnData::Type type)
+{
+    switch (type) {
+    case MFnData::kString: return "string";
+    case MFnData::kMatrix: return "matrix";
+    case MFnData::kDoubleArray: return "doubleArray";
+    case MFnData::kIntArray: return "Int32Array";
+    case MFnData::kStringArray: return "stringArray";
+    case MFnData::kPointArray: return "pointArray";
+    case MFnData::kVectorArray: return "vectorArray";
+    case MFnData::kMesh: return "mesh";
+    default: return nullptr;
+    }
+}
+
+/// The -at/-dt part of an addAttr for one attribute, or "" when addAttr cannot make it.
+std::string typeFlags(const Attribute& attribute)
+{
+    switch (attribute.kind()) {
+    case Attribute::Kind::Numeric:
+        if (const char* name = numericTypeName(attribute.numericType()))
+            return std::string("-at \"") + name + "\"";
+        return "";
+    case Attribute::Kind::Unit:
+        switch (attribute.unitType()) {
+        case MFnUnitAttribute::kDistance: return "-at \"doubleLinear\"";
+        case MFnUnitAttribute::kAngle: return "-at \"doubleAngle\"";
+        case MFnUnitAttribute::kTime: return "-at \"time\"";
+        default: return "";
+        }
+    case Attribute::Kind::Enum: {
+        std::string fields;
+        for (const auto& [field, value] : attribute.fields())
+            fields += (fields.empty() ? "" : ":") + field + "=" + std::to_string(value);
+        return "-at \"enum\" -en " + quoteScriptString(fields);
+    }
+    case Attribute::Kind::Typed:
+        if (const char* name = dataTypeName(attribute.dataType()))
+            return std::string("-dt \"") + name + "\"";
+        return "";
+    case Attribute::Kind::Matrix:
+        return attribute.isFloatMatrix() ? "-at \"fltMatrix\"" : "-at \"matrix\"";
+    case Attribute::Kind::Message: return "-at \"message\"";
+    case Attribute::Kind::Compound:
+        return "-at \"compound\" -nc " + std::to_string(attribute.children().size());
+    case Attribute::Kind::Generic: return "";
+    }
+    return "";
+}
+
+bool writeAddAttr(const Attribute& attribute, const std::string& parent, std::string& out)
+{
+    const std::string type = typeFlags(attribute);
+    if (type.empty())
+        return false;
+    std::string text = "\taddAttr -ln " + quoteScriptString(attribute.longName()) + " -sn "
+        + quoteScriptString(attribute.shortName()) + " " + type;
+    if (attribute.flags.array)
+        text += " -m";
+    if (attribute.flags.keyable)
+        text += " -k true";
+    const bool scalar = attribute.kind() == Attribute::Kind::Numeric
+        || attribute.kind() == Attribute::Kind::Unit || attribute.kind() == Attribute::Kind::Enum;
+    if (scalar && attribute.children().empty()) {
+        auto ui = [&](double value) { return formatSceneNumber(uiValueOf(attribute, value)); };
+        if (attribute.numericDefault[0] != 0.0)
+            text += " -dv " + ui(attribute.numericDefault[0]);
+        if (attribute.hasMin)
+            text += " -min " + ui(attribute.minValue[0]);
+        if (attribute.hasMax)
+            text += " -max " + ui(attribute.maxValue[0]);
+    }
+    if (!parent.empty())
+        text += " -p " + quoteScriptString(parent);
+    out += text + ";\n";
+    for (const auto& child : attribute.children())
+        if (!writeAddAttr(*child, attribute.longName(), out))
+            return false;
+    return true;
+}
+
+// --- nodes ---------------------------------------------------------------------------------
+
+void writeNodeValues(Node& node, std::string& out)
+{
+    MObject object = node.object();
+    ValueWriter values(out);
+    for (size_t i = 0; i < node.attributeCount(); ++i) {
+        Attribute* attribute = node.attribute(i);
+        if (attribute->parent())
+            continue;
+        values.writeAttribute(MPlug(object, attribute->object()), false);
+    }
+    for (const PlugAddress& address : node.lockedPlugs) {
+        const MPlug plug = PlugAccess::plug(address);
+        if (!plug.isNull())
+            values.line(plugPath(plug), {}, "-l on ");
+    }
+}
+
+void writeNode(Node& node, std::string& out)
+{
+    MObject object = node.object();
+    const MObject parent = dag::parentOf(object);
+    const std::string parentFlag = !parent.isNull() && !dag::isWorld(parent)
+        ? " -p " + quoteScriptString(Node::from(parent)->name())
+        : std::string();
+    if (const UnknownNodeRecord* record = unknownNodeRecord(object)) {
+        out += "createNode " + quoteScriptString(record->originalType) + " -n "
+            + quoteScriptString(node.name()) + parentFlag + ";\n";
+        for (const std::string& statement : record->attributeStatements)
+            out += "\t" + statement + ";\n";
+        return;
+    }
+    if (node.isDefaultNode) {
+        std::string values;
+        writeNodeValues(node, values);
+        if (!values.empty())
+            out += "select -ne " + quoteScriptString(":" + node.name()) + ";\n" + values;
+        return;
+    }
+    out += "createNode " + quoteScriptString(node.type().name) + " -n "
+        + quoteScriptString(node.name()) + parentFlag + ";\n";
+    for (const auto& attribute : node.dynamicAttributes())
+        if (!writeAddAttr(*attribute, "", out))
+            output::warning("The dynamic attribute '" + node.name() + "." + attribute->longName()
+                + "' is of a kind scene files cannot hold; it is not saved.");
+    writeNodeValues(node, out);
+}
+
+/// Every node to write, DAG nodes depth first from the world (parents before children), then the
+/// other nodes in creation order.
+std::vector<Node*> nodesInFileOrder()
+{
+    std::vector<Node*> ordered;
+    const MObject world = dag::worldNode();
+    if (!world.isNull())
+        for (const MObject& node : dag::descendantsOf(world))
+            ordered.push_back(Node::from(node));
+    for (const MObject& object : Scene::instance().nodes()) {
+        Node* node = Node::from(object);
+        if (!dag::isDagNode(object))
+            ordered.push_back(node);
+    }
+    return ordered;
+}
+
+std::string baseName(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+std::string sceneFileText(const std::string& name)
+{
+    const std::vector<Node*> nodes = nodesInFileOrder();
+    std::string out = "//Maya ASCII 2020 scene\n";
+    out += "//Name: " + commentSafe(baseName(name)) + "\n";
+    out += "requires maya \"2020\";\n";
+
+    // Plug-ins whose node types are in the scene, and those unknown nodes still wait for.
+    std::vector<std::pair<std::string, std::string>> plugins;
+    auto require = [&](const std::string& plugin, const std::string& version) {
+        for (const auto& known : plugins)
+            if (known.first == plugin)
+                return;
+        plugins.emplace_back(plugin, version);
+    };
+    for (Node* node : nodes) {
+        if (const UnknownNodeRecord* record = unknownNodeRecord(node->object())) {
+            for (const auto& [plugin, version] : record->missingPlugins)
+                require(plugin, version);
+        } else if (!node->type().pluginName.empty()) {
+            const auto plugin = PluginLoader::instance().find(node->type().pluginName);
+            require(node->type().pluginName, plugin ? plugin->version : "Unknown");
+        }
+    }
+    for (const auto& [plugin, version] : plugins)
+        out += "requires " + quoteScriptString(plugin) + " " + quoteScriptString(version) + ";\n";
+    out += "currentUnit -l " + queryUnit("-l") + " -a " + queryUnit("-a") + " -t " + queryUnit("-t")
+        + ";\n";
+    out += "fileInfo \"application\" \"vnhost\";\n";
+
+    for (Node* node : nodes)
+        writeNode(*node, out);
+
+    // Connections after every node exists; each once, from its source's side.
+    for (Node* node : nodes) {
+        for (const Connection& connection : node->outgoing()) {
+            const MPlug source = PlugAccess::plug(connection.source);
+            const MPlug destination = PlugAccess::plug(connection.destination);
+            out += "connectAttr " + quoteScriptString(fullPlugName(source)) + " "
+                + quoteScriptString(fullPlugName(destination)) + ";\n";
+        }
+    }
+    for (Node* node : nodes)
+        if (const UnknownNodeRecord* record = unknownNodeRecord(node->object()))
+            for (const std::string& statement : record->connectionStatements)
+                out += statement + ";\n";
+    out += "// End of " + commentSafe(baseName(name)) + "\n";
+    return out;
+}
+
+// --- saving -------------------------------------------------------------------------------------
+
+namespace {
+
+/// Writes all of `text` to a new file beside `path` and renames it over `path` once flushed to
+/// disk. On failure the temporary file is removed and `error` says what went wrong.
+bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error)
+{
+    std::string temporary = path + ".vnhost-XXXXXX";
+    std::vector<char> pattern(temporary.begin(), temporary.end());
+    pattern.push_back('\0');
+    const int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    temporary = pattern.data();
+    auto failWith = [&](int code) {
+        error = std::strerror(code);
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    };
+    // mkstemp makes the file readable by its owner only; a scene file gets the usual mode.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    size_t written = 0;
+    while (written < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return failWith(errno);
+        }
+        written += static_cast<size_t>(n);
+    }
+    if (::fsync(fd) != 0)
+        return failWith(errno);
+    if (::close(fd) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    if (::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ::unlink(temporary.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+MStatus saveSceneFile(const std::string& path)
+{
+    std::string error;
+    if (!isSceneFilePath(path, &error)) {
+        output::error(error);
+        return MStatus::kInvalidParameter;
+    }
+    sendSceneMessage(MSceneMessage::kBeforeSave);
+    const std::string text = sceneFileText(path);
+    if (!writeFileAtomically(path, text, error)) {
+        output::error("Cannot save the scene to '" + path + "': " + error + ".");
+        return MStatus::kFailure;
+    }
+    sendSceneMessage(MSceneMessage::kAfterSave);
+    return MStatus::kSuccess;
+}
+
+} // namespace vnhost

@@ -1,0 +1,75 @@
+// MSceneMessage: callbacks of the scene's file operations.
+#include "base/output.h"
+#include "dg/callbacks.h"
+#include "scene/sceneFileMessages.h"
+
+#include <maya/MSceneMessage.h>
+
+#include <string>
+
+namespace vnhost {
+
+namespace {
+
+std::string topicOf(MSceneMessage::Message message)
+{
+    return "sceneMessage:" + std::to_string(static_cast<int>(message));
+}
+
+MCallbackId refuse(const char* call, MStatus* ReturnStatus)
+{
+    output::error(std::string("MSceneMessage::") + call
+        + " is not supported: this host runs file operations without checks or prompts.");
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kNotImplemented;
+    return 0;
+}
+
+} // namespace
+
+void sendSceneMessage(MSceneMessage::Message message)
+{
+    const std::string topic = topicOf(message);
+    if (!Callbacks::instance().has(topic))
+        return;
+    Callbacks::instance().forEach(topic, nullptr, [](const Callbacks::Entry& entry) {
+        auto function = reinterpret_cast<MMessage::MBasicFunction>(entry.function);
+        function(entry.clientData);
+    });
+}
+
+} // namespace vnhost
+
+MCallbackId MSceneMessage::addCallback(
+    Message msg, MMessage::MBasicFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    if (!func || msg < kSceneUpdate || msg >= kLast) {
+        vnhost::output::error("MSceneMessage::addCallback: give a function and a valid message.");
+        if (ReturnStatus)
+            *ReturnStatus = MStatus::kInvalidParameter;
+        return 0;
+    }
+    const MCallbackId id = vnhost::Callbacks::instance().add(
+        vnhost::topicOf(msg), reinterpret_cast<const void*>(func), clientData);
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kSuccess;
+    return id;
+}
+
+MCallbackId MSceneMessage::addCheckCallback(
+    Message, MMessage::MCheckFunction, void*, MStatus* ReturnStatus)
+{
+    return vnhost::refuse("addCheckCallback", ReturnStatus);
+}
+
+MCallbackId MSceneMessage::addCheckFileCallback(
+    Message, MMessage::MCheckFileFunction, void*, MStatus* ReturnStatus)
+{
+    return vnhost::refuse("addCheckFileCallback", ReturnStatus);
+}
+
+MCallbackId MSceneMessage::addStringArrayCallback(
+    Message, MMessage::MStringArrayFunction, void*, MStatus* ReturnStatus)
+{
+    return vnhost::refuse("addStringArrayCallback", ReturnStatus);
+}

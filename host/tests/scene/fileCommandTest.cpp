@@ -1,0 +1,126 @@
+// Tests of the file and sysFile commands and of the scene messages around them.
+#include "sceneFileTestFixture.h"
+
+#include <maya/MSceneMessage.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace vnhost::testing {
+namespace {
+
+using FileCommandTest = SceneFileTest;
+
+TEST_F(FileCommandTest, RenameAcceptsSceneFilePathsOnly)
+{
+    struct Case {
+        const char* given;
+        const char* named; ///< "" when refused
+    };
+    const Case cases[] = {
+        {"scene.ma", "scene.ma"},
+        {"plain", "plain.ma"},
+        {"dotted.v2/plain", "dotted.v2/plain.ma"},
+        {"binary.mb", ""},
+        {"notes.txt", ""},
+        {"archive.ma.gz", ""},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.given);
+        ok("file -new -f");
+        const std::string given = path(item.given);
+        if (*item.named == '\0') {
+            const std::string error = fails("file -rename \"" + given + "\"");
+            EXPECT_NE(error.find(given), std::string::npos) << error;
+            EXPECT_EQ(ok("file -q -sn").asString(), "");
+        } else {
+            ok("file -rename \"" + given + "\"");
+            EXPECT_EQ(ok("file -q -sn").asString(), path(item.named));
+        }
+    }
+    EXPECT_NE(fails("file -save -type \"mayaBinary\"").find("mayaBinary"), std::string::npos);
+    EXPECT_NE(
+        fails("file -open \"" + path("none.ma") + "\"").find(path("none.ma")), std::string::npos);
+}
+
+TEST_F(FileCommandTest, QueriesAndFolders)
+{
+    EXPECT_EQ(ok("file -q -sn").asString(), "");
+    const std::string folder = path("a/b/c");
+    EXPECT_EQ(ok("sysFile -md \"" + folder + "\"").asInt(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(folder));
+    EXPECT_EQ(ok("sysFile -md \"" + folder + "\"").asInt(), 1); // already there
+    EXPECT_EQ(ok("file -q -exists \"" + folder + "/scene.ma\"").asInt(), 0);
+    ok("file -rename \"" + folder + "/../c/./scene.ma\"; file -save");
+    EXPECT_EQ(ok("file -q -exists \"" + folder + "/scene.ma\"").asInt(), 1);
+    EXPECT_EQ(ok("file -q -sn").asString(), folder + "/scene.ma");
+    EXPECT_EQ(ok("file -q -exn").asString(),
+        std::filesystem::weakly_canonical(folder + "/scene.ma").string());
+
+    writeText(path("plainFile"), "x");
+    EXPECT_NE(fails("sysFile -md \"" + path("plainFile") + "/sub\"").find("plainFile"),
+        std::string::npos);
+}
+
+TEST_F(FileCommandTest, NewEmptiesTheSceneAndTheUndoQueue)
+{
+    ok("createNode transform -n a; file -rename \"" + path("named.ma") + "\"");
+    ok("file -new");
+    EXPECT_FALSE(exists("a"));
+    EXPECT_TRUE(exists("time1"));
+    EXPECT_EQ(ok("file -q -sn").asString(), "");
+    run("undo"); // nothing is left to undo: the node stays gone
+    EXPECT_FALSE(exists("a"));
+    takeErrors();
+    warnings();
+}
+
+std::vector<int>& heard()
+{
+    static std::vector<int> messages;
+    return messages;
+}
+
+void remember(void* message)
+{
+    heard().push_back(static_cast<int>(reinterpret_cast<intptr_t>(message)));
+}
+
+TEST_F(FileCommandTest, SceneMessagesSurroundNewOpenAndSave)
+{
+    std::vector<MCallbackId> ids;
+    for (MSceneMessage::Message message :
+        {MSceneMessage::kBeforeNew, MSceneMessage::kAfterNew, MSceneMessage::kBeforeOpen,
+            MSceneMessage::kAfterOpen, MSceneMessage::kBeforeSave, MSceneMessage::kAfterSave}) {
+        MStatus status;
+        ids.push_back(MSceneMessage::addCallback(
+            message, remember, reinterpret_cast<void*>(static_cast<intptr_t>(message)), &status));
+        ASSERT_TRUE(status);
+    }
+    heard().clear();
+    ok("createNode transform -n a");
+    const std::string file = save("messages.ma");
+    ok("file -new -f");
+    ok("file -open \"" + file + "\"");
+    EXPECT_EQ(heard(), (std::vector<int>{12, 13, 1, 2, 5, 6}));
+
+    // Nothing is sent for operations that do not happen.
+    heard().clear();
+    writeText(path("broken.ma"), "createNode transform -n \"b\" )");
+    fails("file -open \"" + path("broken.ma") + "\"");
+    ok("file -rename \"" + path("no/folder/x.ma") + "\"");
+    fails("file -save");
+    EXPECT_EQ(heard(), (std::vector<int>{12})); // before-save only: the save failed
+    for (MCallbackId id : ids)
+        MMessage::removeCallback(id);
+
+    MStatus status;
+    EXPECT_EQ(MSceneMessage::addCheckCallback(
+                  MSceneMessage::kBeforeSaveCheck, [](bool*, void*) {}, nullptr, &status),
+        0u);
+    EXPECT_EQ(status, MStatus::kNotImplemented);
+    takeErrors();
+}
+
+} // namespace
+} // namespace vnhost::testing
