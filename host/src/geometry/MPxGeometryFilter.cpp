@@ -97,15 +97,18 @@ MStatus MPxGeometryFilter::compute(const MPlug& plug, MDataBlock& block)
 {
     if (plug.attribute() != outputGeom)
         return MStatus::kUnknownParameter;
-    if (plug.isElement())
-        return computeOutput(*this, block, plug.logicalIndex());
-    // The whole array: every geometry that has an input.
+    // Every geometry is deformed whenever one is asked for: the array and all its elements are
+    // then clean together, so the next change of an input dirties (and reaches past) them all.
     for (unsigned int index : vnhost::geometry::inputIndices(thisMObject())) {
         const MStatus status = computeOutput(*this, block, index);
         if (!status)
             return status;
     }
-    block.setClean(plug);
+    if (plug.isElement())
+        block.outputValue(plug).setClean();
+    MArrayDataHandle outputs = block.outputArrayValue(outputGeom);
+    outputs.setAllClean();
+    block.setClean(outputGeom);
     return MStatus::kSuccess;
 }
 
