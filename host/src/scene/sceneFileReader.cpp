@@ -230,7 +230,7 @@ private:
             return true;
         }
         const size_t dot = text.find('.');
-        const MObject node = nodeNamed(text.substr(0, dot));
+        const MObject node = dot == std::string::npos ? MObject() : nodeNamed(text.substr(0, dot));
         out = node.isNull() ? text : Node::from(node)->name() + text.substr(dot);
         return true;
     }
