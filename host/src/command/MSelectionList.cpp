@@ -13,6 +13,16 @@
 
 namespace vnhost {
 
+namespace {
+
+ComponentSelectionHooks& componentHooks()
+{
+    static ComponentSelectionHooks hooks;
+    return hooks;
+}
+
+} // namespace
+
 SelectionItem SelectionItem::ofNode(const MObject& node)
 {
     // A DAG node is selected through a path to it, so that getDagPath works for it.
@@ -69,10 +79,35 @@ std::string SelectionItem::text() const
 {
     switch (kind) {
     case Kind::Node: return MFnDependencyNode(node).name().str();
-    case Kind::Dag: return path.partialPathName().str();
+    case Kind::Dag:
+        if (!component.isNull() && componentHooks().suffixes)
+            return texts().front();
+        return path.partialPathName().str();
     case Kind::Plug: return plug.name().str();
     }
     return {};
+}
+
+void setComponentSelectionHooks(const ComponentSelectionHooks& hooks)
+{
+    componentHooks() = hooks;
+}
+
+std::vector<std::string> SelectionItem::texts() const
+{
+    if (kind != Kind::Dag || component.isNull() || !componentHooks().suffixes)
+        return {text()};
+    // A component is named through its shape's transform, as the user typed it.
+    MDagPath owner = path;
+    if (owner.length() > 1 && owner.node().hasFn(MFn::kShape))
+        owner.pop();
+    const std::string prefix = owner.partialPathName().str() + ".";
+    std::vector<std::string> names;
+    for (const std::string& suffix : componentHooks().suffixes(component))
+        names.push_back(prefix + suffix);
+    if (names.empty())
+        names.push_back(path.partialPathName().str());
+    return names;
 }
 
 void SelectionListData::prune()
@@ -157,6 +192,10 @@ MStatus resolveSelectionText(
         return noMatch();
     Scene& scene = Scene::instance();
     if (text.find('.') != std::string::npos) {
+        MStatus componentStatus;
+        if (componentHooks().resolve
+            && componentHooks().resolve(text, items, error, componentStatus))
+            return componentStatus;
         MPlug plug;
         std::string plugError;
         if (!scene.resolvePlug(text, plug, &plugError)) {
@@ -435,7 +474,8 @@ MStatus MSelectionList::getSelectionStrings(MStringArray& array) const
     m_data->prune();
     array.clear();
     for (const SelectionItem& item : m_data->items)
-        array.append(MString(item.text()));
+        for (const std::string& text : item.texts())
+            array.append(MString(text.c_str()));
     return MStatus::kSuccess;
 }
 
@@ -445,6 +485,7 @@ MStatus MSelectionList::getSelectionStrings(unsigned int index, MStringArray& ar
     if (index >= m_data->items.size())
         return MStatus::kInvalidParameter;
     array.clear();
-    array.append(MString(m_data->items[index].text()));
+    for (const std::string& text : m_data->items[index].texts())
+        array.append(MString(text.c_str()));
     return MStatus::kSuccess;
 }

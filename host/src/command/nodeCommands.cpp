@@ -365,6 +365,12 @@ public:
                 continue;
             if (patterns.length() > 0 && !matchesAny(item, patterns))
                 continue;
+            // A selected component lists as its selection strings ("pCube1.vtx[0:3]").
+            if (item.kind == SelectionItem::Kind::Dag && !item.component.isNull()) {
+                for (const std::string& text : item.texts())
+                    names.push_back(text);
+                continue;
+            }
             names.push_back(nameOf(item));
         }
         // Plugs named outright are listed after the nodes.

@@ -31,9 +31,25 @@ struct SelectionItem {
     /// The same selected thing: same node and kind, same path, same component object, same
     /// plug.
     bool sameAs(const SelectionItem& other) const;
-    /// What getSelectionStrings shows for it.
+    /// What getSelectionStrings shows for it (the first of texts()).
     std::string text() const;
+    /// Every string naming it: one, or for a component one per run of elements
+    /// ("pCube1.vtx[0:3]", "pCube1.vtx[7]").
+    std::vector<std::string> texts() const;
 };
+
+/// Component selection, which the geometry area provides at start-up (null until then).
+struct ComponentSelectionHooks {
+    /// Resolves "object.vtx[...]" to a DAG path with a component. False when the text names
+    /// no component (the caller goes on); true when it does, with the item appended or, for a
+    /// component of nothing usable, `status` failed and `error` set.
+    bool (*resolve)(const std::string& text, std::vector<SelectionItem>& items, std::string* error,
+        MStatus& status)
+        = nullptr;
+    /// The selection-string suffixes naming a component ("vtx[0:3]").
+    std::vector<std::string> (*suffixes)(const MObject& component) = nullptr;
+};
+void setComponentSelectionHooks(const ComponentSelectionHooks& hooks);
 
 struct SelectionListData {
     std::vector<SelectionItem> items;

@@ -66,6 +66,15 @@ TransformValues scaled(const MObject& node, TransformValues values, const MVecto
 /// joint ends without a driven inverse scale (so it should be reset to 1).
 bool queueInverseScaleLinks(const MObject& joint, const MObject& newParent, MDGModifier& modifier);
 
+/// Moves the components a name gives ("pCube1.vtx[0:3]") for the move command; the geometry
+/// area sets it at start-up. It queues its plug writes on `modifier` (the caller does it) and
+/// returns true when `name` names components, with `status` failed (error shown) when they
+/// cannot move. Absolute moves place each component at `value`; world space is the default,
+/// `objectSpace` measures in the shape's own space.
+using ComponentMoveHook = bool (*)(const std::string& name, const MVector& value, bool relative,
+    bool objectSpace, MDGModifier& modifier, MStatus& status);
+void setComponentMoveHook(ComponentMoveHook hook);
+
 /// Remembers the active selection, to give it back when a command that changed it is undone.
 class SelectionSnapshot {
 public:

@@ -23,6 +23,8 @@ namespace vnhost::dag {
 
 namespace {
 
+ComponentMoveHook g_componentMove = nullptr;
+
 void addSpaceFlags(MSyntax& syntax)
 {
     syntax.addFlag("-r", "-relative");
@@ -101,11 +103,17 @@ public:
         if (!spaceOf(m_name, parsed, m_objectSpace, m_fallback, space)
             || !relativeOf(m_name, parsed, relative))
             return MStatus::kInvalidParameter;
+        const MVector values = commandTriple(parsed);
+        if (m_name == "move" && g_componentMove) {
+            bool handled = false;
+            status = moveComponents(parsed, values, relative, space, handled);
+            if (!status || handled)
+                return status;
+        }
         std::vector<MObject> nodes;
         status = targets(m_name, parsed, nodes);
         if (!status)
             return status;
-        const MVector values = commandTriple(parsed);
         for (const MObject& node : nodes) {
             TransformValues v = readTransformValues(node);
             if (!m_change(node, v, values, relative, space)) {
@@ -123,6 +131,38 @@ public:
     }
 
 private:
+    /// Moves the components among the objects when every object names components; `handled`
+    /// tells whether they did (a mix of components and transforms is refused).
+    MStatus moveComponents(const MArgDatabase& parsed, const MVector& values, bool relative,
+        EditSpace space, bool& handled)
+    {
+        MStringArray names;
+        parsed.getObjects(names);
+        unsigned int components = 0;
+        for (unsigned int i = 0; i < names.length(); ++i) {
+            MStatus status;
+            if (!g_componentMove(names[i].asChar(), values, relative, space == EditSpace::Object,
+                    modifier(), status))
+                continue;
+            ++components;
+            if (!status) {
+                revert();
+                return status;
+            }
+        }
+        handled = components > 0;
+        if (!handled)
+            return MStatus::kSuccess;
+        if (components != names.length()) {
+            revert();
+            return commandError(m_name, "Move components or objects, not both at once.");
+        }
+        const MStatus status = modifier().doIt();
+        if (!status)
+            revert();
+        return status;
+    }
+
     std::string m_name;
     EditSpace m_objectSpace;
     EditSpace m_fallback;
@@ -452,6 +492,11 @@ private:
 };
 
 } // namespace
+
+void setComponentMoveHook(ComponentMoveHook hook)
+{
+    g_componentMove = hook;
+}
 
 void registerTransformCommands()
 {

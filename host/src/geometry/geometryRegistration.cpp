@@ -1,5 +1,6 @@
 // Registration of the geometry node types and commands.
 #include "dg/nodeTypeRegistry.h"
+#include "geometry/componentSelection.h"
 #include "geometry/meshNode.h"
 #include "geometry/polyCommands.h"
 #include "scene/session.h"
@@ -33,6 +34,7 @@ void registerGeometryNodeTypes()
 void registerGeometryCommands()
 {
     geometry::registerPolyCommands();
+    geometry::installComponentSelection();
 }
 
 } // namespace vnhost

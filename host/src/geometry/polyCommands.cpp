@@ -23,10 +23,12 @@
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MItSelectionList.h>
+#include <maya/MMatrix.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
+#include <maya/MVector.h>
 
 #include <cmath>
 #include <functional>
@@ -497,6 +499,40 @@ private:
     }
 };
 
+/// move on mesh vertices: writes the shape's point tweaks through the move command's modifier,
+/// so undo takes them back.
+bool moveVertices(const std::string& name, const MVector& value, bool relative, bool objectSpace,
+    MDGModifier& modifier, MStatus& status)
+{
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos)
+        return false;
+    const std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1));
+    if (!parsed)
+        return false;
+    MObject shape;
+    status = meshShapeNamed("move", name.substr(0, dot), shape);
+    if (!status)
+        return true;
+    MObject holder;
+    const MeshData* mesh = MeshNode::outputOf(shape, holder);
+    const int count = mesh ? mesh->numVertices() : 0;
+    const MMatrix toObject = objectSpace ? MMatrix::identity : dag::worldMatrixOf(shape).inverse();
+    for (int index : Component::from(*parsed)->indicesWithin(count)) {
+        const MPoint& current = mesh->points()[static_cast<size_t>(index)];
+        const MVector delta = relative ? value * toObject : MPoint(value) * toObject - current;
+        MPlug element
+            = MPlug(shape, MeshNode::pnts).elementByLogicalIndex(static_cast<unsigned int>(index));
+        const MObject* children[3] = {&MeshNode::pntx, &MeshNode::pnty, &MeshNode::pntz};
+        for (unsigned int axis = 0; axis < 3; ++axis) {
+            MPlug channel = element.child(*const_cast<MObject*>(children[axis]));
+            modifier.newPlugValueDouble(channel, channel.asDouble() + delta[axis]);
+        }
+    }
+    status = MStatus::kSuccess;
+    return true;
+}
+
 } // namespace
 
 MStatus meshShapeNamed(const char* command, const std::string& name, MObject& shape)
@@ -559,6 +595,7 @@ void registerPolyCommands()
     registry.registerBuiltin(
         "pointPosition", PointPositionCommand::creator, PointPositionCommand::newSyntax);
     registry.registerBuiltin("duplicate", DuplicateCommand::creator, DuplicateCommand::newSyntax);
+    dag::setComponentMoveHook(moveVertices);
 }
 
 } // namespace vnhost::geometry

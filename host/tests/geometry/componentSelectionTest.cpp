@@ -1,0 +1,102 @@
+// Tests of vertex components in selection strings and of moving them.
+#include "geometryTestFixture.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MFnSingleIndexedComponent.h>
+#include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MSelectionList.h>
+#include <maya/MStringArray.h>
+
+#include <string>
+#include <vector>
+
+namespace vnhost::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+using ComponentSelectionTest = GeometryTest;
+
+TEST_F(ComponentSelectionTest, VertexNamesGiveTheShapePathWithAComponentAndPrintBack)
+{
+    ok("polyCube");
+    struct Case {
+        std::string text;
+        std::vector<int> elements;
+        Names printed;
+    };
+    const Case cases[] = {
+        {"pCube1.vtx[0:3]", {0, 1, 2, 3}, {"pCube1.vtx[0:3]"}},
+        {"pCubeShape1.vtx[5]", {5}, {"pCube1.vtx[5]"}},
+        {"pCube1.vtx[*]", {}, {"pCube1.vtx[*]"}},
+    };
+    for (const Case& c : cases) {
+        MSelectionList list;
+        ASSERT_TRUE(list.add(MString(c.text.c_str()))) << c.text;
+        MDagPath path;
+        MObject component;
+        ASSERT_TRUE(list.getDagPath(0, path, component));
+        EXPECT_EQ(path.partialPathName().str(), "pCubeShape1") << c.text;
+        MFnSingleIndexedComponent fn(component);
+        MIntArray elements;
+        if (!c.elements.empty()) {
+            fn.getElements(elements);
+            EXPECT_EQ(elements.items(), c.elements) << c.text;
+        } else {
+            EXPECT_TRUE(fn.isComplete()) << c.text;
+        }
+        MStringArray strings;
+        list.getSelectionStrings(strings);
+        Names printed;
+        for (unsigned int i = 0; i < strings.length(); ++i)
+            printed.push_back(strings[i].asChar());
+        EXPECT_EQ(printed, c.printed);
+    }
+
+    ok("select pCube1.vtx[1] pCube1.vtx[6:7]");
+    EXPECT_EQ(ok("ls -sl").asStringArray(), (Names{"pCube1.vtx[1]", "pCube1.vtx[6:7]"}));
+    EXPECT_NE(fails("select nothing.vtx[1]").find("nothing"), std::string::npos);
+    EXPECT_NE(fails("select time1.vtx[1]").find("time1"), std::string::npos);
+    EXPECT_NE(fails("select pCube1.vtx[3:1]").find("vtx"), std::string::npos)
+        << "a reversed range is not a component, and no plug either";
+}
+
+TEST_F(ComponentSelectionTest, MovingVerticesWritesTweaksThatUndo)
+{
+    ok("polyCube; move 10 0 0 pCube1");
+    ok("move -r 0 1 0 pCube1.vtx[0:3]");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(number("pCubeShape1.pnts[" + std::to_string(i) + "].pnty"), 1.0) << i;
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[0]"), MPoint(9.5, 0.5, -0.5)));
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[4]"), MPoint(9.5, 0.5, -0.5)))
+        << "the top face is where the bottom went";
+
+    ok("select pCube1.vtx[7]; move 0 0 0");
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[7]"), MPoint(0, 0, 0)))
+        << "absolute moves place the selected vertex in world space";
+    EXPECT_EQ(number("pCubeShape1.pnts[7].pntx"), -10.5);
+
+    ok("undo");
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[7]"), MPoint(10.5, 0.5, 0.5)));
+    ok("undo; undo"); // the select, then the first move
+    EXPECT_EQ(number("pCubeShape1.pnts[0].pnty"), 0.0);
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[0]"), MPoint(9.5, -0.5, -0.5)));
+    ok("redo");
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[3]"), MPoint(10.5, 0.5, 0.5)));
+
+    EXPECT_NE(fails("move 1 0 0 pCube1.vtx[0] pCube1").find("not both"), std::string::npos);
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[0]"), MPoint(9.5, 0.5, -0.5)))
+        << "a refused move leaves nothing behind";
+}
+
+TEST_F(ComponentSelectionTest, ObjectSpaceMovesFollowTheShapeAxes)
+{
+    ok("polyCube; scale 2 2 2 pCube1");
+    ok("move -r 0 2 0 pCube1.vtx[0]");
+    EXPECT_EQ(number("pCubeShape1.pnts[0].pnty"), 1.0) << "world distance in object units";
+    ok("move -r -os 0 2 0 pCube1.vtx[1]");
+    EXPECT_EQ(number("pCubeShape1.pnts[1].pnty"), 2.0);
+}
+
+} // namespace
+} // namespace vnhost::testing

@@ -1,0 +1,108 @@
+// Tests of the mesh data object: copy-on-write buffers, topology checks, odd points.
+#include "geometry/meshData.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+namespace vnhost::geometry {
+namespace {
+
+MeshData triangle()
+{
+    MeshData mesh;
+    EXPECT_TRUE(mesh.setMesh({MPoint(0, 0, 0), MPoint(1, 0, 0), MPoint(0, 1, 0)}, {3}, {0, 1, 2}));
+    return mesh;
+}
+
+TEST(MeshDataTest, CloneSharesBuffersUntilOneSideWrites)
+{
+    const MeshData original = triangle();
+    const std::shared_ptr<Data> cloned = original.clone();
+    auto* copy = dynamic_cast<MeshData*>(cloned.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_TRUE(copy->sharesPointsWith(original));
+    EXPECT_TRUE(copy->sharesFacesWith(original));
+    EXPECT_EQ(&copy->points()[0], &original.points()[0]) << "a clone must not copy the points";
+
+    copy->editPoints()[1].x = 5.0;
+    EXPECT_FALSE(copy->sharesPointsWith(original));
+    EXPECT_TRUE(copy->sharesFacesWith(original)) << "writing points keeps the faces shared";
+    EXPECT_EQ(original.points()[1].x, 1.0) << "the original is untouched";
+    EXPECT_EQ(copy->points()[1].x, 5.0);
+
+    // A mesh that no longer shares writes in place.
+    const MPoint* before = &copy->points()[0];
+    copy->editPoints()[0].y = 2.0;
+    EXPECT_EQ(&copy->points()[0], before);
+}
+
+TEST(MeshDataTest, CopiesOfCopiesSeparateOnlyTheWriter)
+{
+    MeshData a = triangle();
+    MeshData b(a);
+    MeshData c;
+    c = b;
+    b.editPoints()[2].z = -1.0;
+    EXPECT_TRUE(a.sharesPointsWith(c));
+    EXPECT_FALSE(b.sharesPointsWith(a));
+    EXPECT_EQ(a.points()[2].z, 0.0);
+    EXPECT_EQ(c.points()[2].z, 0.0);
+}
+
+TEST(MeshDataTest, SetMeshRefusesInconsistentTopologyAndKeepsTheMesh)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> counts;
+        std::vector<int> connects;
+    };
+    const Case cases[] = {
+        {"counts sum past the connects", {3, 3}, {0, 1, 2}},
+        {"connects left over", {3}, {0, 1, 2, 0}},
+        {"index past the points", {3}, {0, 1, 3}},
+        {"negative index", {3}, {0, -1, 2}},
+        {"negative count", {-3}, {}},
+    };
+    for (const Case& c : cases) {
+        MeshData mesh = triangle();
+        EXPECT_FALSE(mesh.setMesh({MPoint(), MPoint(), MPoint()}, c.counts, c.connects)) << c.what;
+        EXPECT_EQ(mesh.numPolygons(), 1) << c.what;
+        EXPECT_EQ(mesh.faceConnects(), (std::vector<int>{0, 1, 2})) << c.what;
+    }
+}
+
+TEST(MeshDataTest, EmptyAndNonFinitePointsAreKept)
+{
+    MeshData empty;
+    EXPECT_EQ(empty.numVertices(), 0);
+    EXPECT_TRUE(empty.isConsistent());
+    EXPECT_TRUE(empty.boundingBox().isEmpty());
+    EXPECT_TRUE(empty.setMesh({}, {}, {}));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    MeshData odd;
+    ASSERT_TRUE(
+        odd.setMesh({MPoint(nan, 0, 0), MPoint(1, inf, 0), MPoint(2, 3, 4)}, {3}, {0, 1, 2}));
+    EXPECT_TRUE(std::isnan(odd.points()[0].x));
+    EXPECT_TRUE(std::isinf(odd.points()[1].y));
+    // The box covers the finite points only.
+    const MBoundingBox box = odd.boundingBox();
+    EXPECT_EQ(box.min(), MPoint(2, 3, 4));
+    EXPECT_EQ(box.max(), MPoint(2, 3, 4));
+}
+
+TEST(MeshDataTest, SetPointsCanBreakConsistencyWhichIsReported)
+{
+    MeshData mesh = triangle();
+    mesh.setPoints({MPoint(), MPoint()});
+    EXPECT_FALSE(mesh.isConsistent());
+    EXPECT_EQ(MeshData::from(MeshData::create())->numVertices(), 0);
+}
+
+} // namespace
+} // namespace vnhost::geometry
