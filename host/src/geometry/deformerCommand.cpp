@@ -125,6 +125,14 @@ public:
             if (!status)
                 return status;
         }
+        // The points a deformer moves are kept by its deformer set; until the host has object
+        // sets, only whole meshes can be deformed (rather than silently deforming them all).
+        for (const Target& target : targets)
+            if (!target.component.isNull())
+                return commandError(kCommand,
+                    "Deforming some points of '" + MFnDagNode(target.shape).name().str()
+                        + "' needs a deformer set, which this host cannot make yet; give the "
+                          "whole mesh.");
 
         const MObject deformer
             = static_cast<MDGModifier&>(m_nodes).createNode(MString(typeName), &status);
