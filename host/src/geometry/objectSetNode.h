@@ -1,0 +1,100 @@
+// The object set node: a named collection of nodes, DAG paths with components, and plugs.
+#pragma once
+
+#include "command/selectionListData.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MObject.h>
+#include <maya/MPxNode.h>
+#include <maya/MStatus.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vnhost::geometry {
+
+/// "objectSet". The set keeps its members itself, each one a DAG path (with an optional
+/// component: the points of a shape it holds), a dependency node or a plug, in the order they
+/// were added. A DAG path holds at most one entry per path: adding a component to a path that
+/// is already a member merges the elements into its component (a whole-shape member stays
+/// whole); removing a component takes its elements out and drops the entry once none are left.
+///
+/// So the graph shows the membership, each entry owns one element of a message array fed by
+/// its node's message plug: dagSetMembers (dsm) for DAG members, dnSetMembers (dnsm) for the
+/// others. The element's logical index is fixed while the entry lives. usedBy (ub) is where the
+/// nodes that use the set connect their message (a deformer feeds its deformer set's ub[0]).
+///
+/// A member whose node is deleted leaves the set: readers skip it (and the scene breaks its
+/// connection). Undoing the deletion restores the node and so the membership.
+class ObjectSetNode : public MPxNode {
+public:
+    /// One member entry.
+    struct Entry {
+        SelectionItem item;
+        unsigned int logicalIndex = 0;
+    };
+
+    static MObject dagSetMembers;
+    static MObject dnSetMembers;
+    static MObject usedBy;
+    static MObject memberWireframeColor;
+    static MObject restrictionAttr;
+
+    static void* creator();
+    static MStatus initialize();
+
+    /// The set node behind an MObject, or null when it is no live objectSet.
+    static ObjectSetNode* from(const MObject& set);
+
+    /// Every entry, the members of deleted nodes included (see liveEntries()).
+    const std::vector<Entry>& entries() const { return m_entries; }
+    /// The entries whose nodes are alive, in order.
+    std::vector<Entry> liveEntries() const;
+    /// Replaces every entry (undo puts a saved list back) and makes the message connections
+    /// match.
+    MStatus setEntries(const std::vector<Entry>& entries);
+
+    /// Adds one member (component merged into an existing path entry). False with `error`
+    /// naming the member when it cannot be a member (a dead node, a component on a non-DAG
+    /// item, or a member the set's restriction refuses).
+    MStatus add(const SelectionItem& item, std::string* error);
+    /// Removes a member or some of a path's elements; a member that is not in the set is
+    /// ignored.
+    MStatus remove(const SelectionItem& item);
+    /// Whether the item is a member: a node, the path (when `component` is null: the path is
+    /// a member with any component), or every element of the component held for the path.
+    bool contains(const SelectionItem& item) const;
+    MStatus clear();
+
+    /// The restriction (MFnSet::Restriction values), fixed when the set is created.
+    int restriction() const;
+    void setRestriction(int restriction);
+
+private:
+    MStatus syncConnections();
+    unsigned int nextLogicalIndex() const;
+
+    std::vector<Entry> m_entries;
+};
+
+/// Creates an objectSet named `name` ("" for the automatic name set1, set2, ...) with no
+/// members and adds it to the scene. Not undoable by itself: undoable commands create the
+/// node through their modifier and then add members.
+MObject createObjectSet(const std::string& name, MStatus* status);
+/// Adds a shape (or any DAG path) with an optional component (null: the whole shape).
+MStatus addSetMember(const MObject& set, const MDagPath& shape, const MObject& component);
+/// Removes a path's component elements (null component: the whole path).
+MStatus removeSetMember(const MObject& set, const MDagPath& shape, const MObject& component);
+/// The set's DAG members with their components (null for a whole member), in order; members
+/// of deleted nodes are left out, as are non-DAG members.
+MStatus setMembers(const MObject& set, std::vector<std::pair<MDagPath, MObject>>* members);
+/// The component the set holds for the DAG path (a copy), a null object when the path is a
+/// whole member, and `isMember` false when it is no member at all.
+MObject setMemberComponent(const MObject& set, const MDagPath& path, bool* isMember);
+
+/// Registered at start-up from registerGeometryNodeTypes / registerGeometryCommands.
+void registerSetNodeType();
+void registerSetsCommand();
+
+} // namespace vnhost::geometry
