@@ -802,6 +802,31 @@ MStatus Evaluation::finishSet(const PlugAddress& plug, const Location& location)
 
 // --- dirty propagation -------------------------------------------------------------------
 
+namespace {
+
+// Flags the containers above a plug dirty (only their own flag): they need evaluating too.
+void markContainers(const PlugAddress& plug)
+{
+    Attribute* attribute = plug.attribute;
+    if (!attribute->owningArray()) {
+        // No array above: the array plug of an element and every compound above keep their
+        // flags in the node's top-level slots.
+        Node& node = *plug.node;
+        if (plug.isElement())
+            node.slot(attribute->index()).dirty |= Slot::kAllDirty;
+        for (const Attribute* a = attribute->parent(); a; a = a->parent())
+            node.slot(a->index()).dirty |= Slot::kAllDirty;
+        return;
+    }
+    for (PlugAddress up = Evaluation::parentOf(plug); !up.isNull(); up = Evaluation::parentOf(up)) {
+        Location above = Evaluation::locate(up, nullptr, false);
+        if (above)
+            above.slot->dirty |= maskOf(above);
+    }
+}
+
+} // namespace
+
 void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
 {
     struct Item {
@@ -828,33 +853,45 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
         Node& node = *plug.node;
         if (!node.isAlive())
             continue;
-        Location location = locate(plug, nullptr, false);
         if (item.mark) {
+            Location location = locate(plug, nullptr, false);
             if (!location)
                 continue; // nothing stored there (a missing element) and nothing reads it
             const unsigned char mask = maskOf(location);
             if ((location.slot->dirty & mask) == mask)
                 continue; // already dirty: so is everything downstream
-            forSubtree(plug, nullptr, location, [](Slot& s, int component) {
-                if (component >= 0)
-                    s.dirty |= static_cast<unsigned char>(1u << component);
-                else
-                    markAll(s);
-            });
-            // Containers above need evaluating too (only their own flag).
-            for (PlugAddress up = parentOf(plug); !up.isNull(); up = parentOf(up)) {
-                Location above = locate(up, nullptr, false);
-                if (above)
-                    above.slot->dirty |= maskOf(above);
-            }
+            if (location.component >= 0)
+                location.slot->dirty |= mask;
+            else if (location.slot->elements || plug.attribute->children().empty())
+                markAll(*location.slot);
+            else
+                forSubtree(plug, nullptr, location, [](Slot& s, int component) {
+                    if (component >= 0)
+                        s.dirty |= static_cast<unsigned char>(1u << component);
+                    else
+                        markAll(s);
+                });
+            markContainers(plug);
         }
         if (node.callbackCount > 0
             && std::find(notified.begin(), notified.end(), &node) == notified.end()) {
             notified.push_back(&node);
             messages::nodeDirty(node);
         }
-        for (int index : node.affects(plug.attribute->index())) {
-            PlugAddress affected = related(plug, node.attribute(static_cast<size_t>(index)));
+        const Attribute* attribute = plug.attribute;
+        const std::vector<Attribute*>& typeAttributes = node.type().attributes();
+        for (int index : node.affects(attribute->index())) {
+            // Affects pairs only name the type's own attributes.
+            Attribute* a = typeAttributes[static_cast<size_t>(index)];
+            if (a->arrayDepth() == (a->flags.array ? 1 : 0)) {
+                // No array above it: the plug of the attribute itself (as related() gives).
+                Item next{PlugAddress(), true};
+                next.plug.node = &node;
+                next.plug.attribute = a;
+                work.push_back(next);
+                continue;
+            }
+            PlugAddress affected = related(plug, a);
             if (!affected.isNull())
                 work.push_back({affected, true});
         }
@@ -871,9 +908,9 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
                     work.push_back({other, true});
             }
         }
-        if (node.isSourceRoot(plug.attribute->root()->index())) {
+        if (node.isSourceRoot(attribute->root()->index())) {
             for (const Connection& c : node.outgoing())
-                if (c.source.contains(plug) || plug.contains(c.source))
+                if (c.source == plug || c.source.contains(plug) || plug.contains(c.source))
                     work.push_back({c.destination, true});
         }
     }

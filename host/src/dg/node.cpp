@@ -12,8 +12,6 @@ namespace vnhost {
 
 namespace {
 
-const std::vector<int> kNoAffects;
-
 int rootIndex(const PlugAddress& plug)
 {
     return plug.attribute->root()->index();
@@ -174,13 +172,6 @@ bool Node::removeDynamicAttribute(const Attribute* attr, std::string* error)
         m_dynamic.insert(m_dynamic.end(), placed.begin(), placed.end());
     }
     return true;
-}
-
-const std::vector<int>& Node::affects(int attributeIndex) const
-{
-    if (static_cast<size_t>(attributeIndex) >= m_type->attributes().size())
-        return kNoAffects;
-    return m_type->affects(attributeIndex);
 }
 
 void Node::addIncoming(const Connection& connection)

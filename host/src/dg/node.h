@@ -78,7 +78,11 @@ public:
         return m_dynamicOwned;
     }
     /// What changing an attribute dirties on this node (see NodeType::affects).
-    const std::vector<int>& affects(int attributeIndex) const;
+    const std::vector<int>& affects(int attributeIndex) const
+    {
+        // Dynamic attributes affect nothing (the type's table stops at its own attributes).
+        return m_type->affects(attributeIndex);
+    }
 
     // --- storage -----------------------------------------------------------------------------
     /// The normal-context slot of a top-level (not array-owned) attribute.

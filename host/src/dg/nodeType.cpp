@@ -35,18 +35,9 @@ Attribute* NodeType::attribute(const std::string& attributeName) const
     return it == m_byName.end() ? nullptr : it->second;
 }
 
-const std::vector<int>& NodeType::affects(int attributeIndex) const
+const std::vector<int>& NodeType::none()
 {
-    if (attributeIndex < 0 || static_cast<size_t>(attributeIndex) >= m_affects.size())
-        return kNone;
-    return m_affects[static_cast<size_t>(attributeIndex)];
-}
-
-const std::vector<int>& NodeType::affectedBy(int attributeIndex) const
-{
-    if (attributeIndex < 0 || static_cast<size_t>(attributeIndex) >= m_affectedBy.size())
-        return kNone;
-    return m_affectedBy[static_cast<size_t>(attributeIndex)];
+    return kNone;
 }
 
 bool NodeType::addAttribute(const std::shared_ptr<Attribute>& attribute, std::string* error)

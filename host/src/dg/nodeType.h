@@ -48,9 +48,19 @@ public:
     /// What an attribute dirties when it changes: indices of the attributes of this type,
     /// closed over attributeAffects chains and compound parents and children. Empty for an
     /// attribute that affects nothing.
-    const std::vector<int>& affects(int attributeIndex) const;
+    const std::vector<int>& affects(int attributeIndex) const
+    {
+        if (attributeIndex < 0 || static_cast<size_t>(attributeIndex) >= m_affects.size())
+            return none();
+        return m_affects[static_cast<size_t>(attributeIndex)];
+    }
     /// The reverse of affects(): the attributes whose change dirties this one.
-    const std::vector<int>& affectedBy(int attributeIndex) const;
+    const std::vector<int>& affectedBy(int attributeIndex) const
+    {
+        if (attributeIndex < 0 || static_cast<size_t>(attributeIndex) >= m_affectedBy.size())
+            return none();
+        return m_affectedBy[static_cast<size_t>(attributeIndex)];
+    }
     /// The declared affects pairs (whenChanges, isAffected) as attribute indices.
     const std::vector<std::pair<int, int>>& declaredAffects() const { return m_declared; }
 
@@ -74,6 +84,8 @@ public:
     bool finish(std::string* error);
 
 private:
+    static const std::vector<int>& none();
+
     std::vector<std::shared_ptr<Attribute>> m_owned; ///< keeps every attribute alive
     std::vector<Attribute*> m_ordered;
     std::vector<Attribute*> m_topLevel;
