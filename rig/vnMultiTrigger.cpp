@@ -24,6 +24,33 @@ enum TriggerMode : short { kLowest = 0, kAverage = 1, kMultiply = 2 };
 // The node state whose nodes pass nothing on.
 constexpr short kHasNoEffect = 1;
 
+// The values of one compute, in a buffer kept between evaluations: a long chain of these nodes
+// would otherwise allocate and free an array for every node it recomputes. readInputValues
+// sizes it to the element count each time, so nothing of an earlier evaluation is read. One
+// buffer per thread; a compute that runs while the buffer is in use (nested in another one on
+// the same thread) gets an array of its own.
+class ValueBuffer {
+public:
+    ValueBuffer() : m_borrowed(!s_inUse) { s_inUse = true; }
+    ~ValueBuffer()
+    {
+        if (m_borrowed)
+            s_inUse = false;
+    }
+    ValueBuffer(const ValueBuffer&) = delete;
+    ValueBuffer& operator=(const ValueBuffer&) = delete;
+    MDoubleArray& values() { return m_borrowed ? s_kept : m_own; }
+
+private:
+    static thread_local MDoubleArray s_kept;
+    static thread_local bool s_inUse;
+    bool m_borrowed;
+    MDoubleArray m_own;
+};
+
+thread_local MDoubleArray ValueBuffer::s_kept;
+thread_local bool ValueBuffer::s_inUse = false;
+
 } // namespace
 
 vnMultiTrigger::~vnMultiTrigger() = default;
@@ -109,7 +136,8 @@ MStatus vnMultiTrigger::compute(const MPlug& plug, MDataBlock& data)
     double result = 0.0;
     if (envelope != 0.0f && nodeState != kHasNoEffect) {
         const short mode = data.inputValue(aTriggerMode).asShort();
-        MDoubleArray values;
+        ValueBuffer buffer;
+        MDoubleArray& values = buffer.values();
         unsigned int count = 0;
         readInputValues(data, values, count);
         if (count > 0) {
