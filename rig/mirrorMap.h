@@ -64,9 +64,10 @@ std::vector<int> bruteForce(const std::vector<Point>& points, Axis axis, double 
 /// threshold (then a threshold large against the point spacing, or 0, gives crowded or unusable
 /// cells) or to the point density (then the threshold decides how many cells each query reads).
 /// The tree needs no such size: it adapts to the point distribution, uneven density costs it
-/// nothing, and it answers the unbounded nearest query the threshold may ask for. Measured on
-/// symmetric meshes the two are close where the grid suits (small thresholds), so the tree's
-/// robustness decides.
+/// nothing, and it answers the unbounded nearest query a threshold of 1e8 or more asks for.
+/// Measured on symmetric meshes with the default threshold (bench/mirrorMapBench.cpp), a grid of
+/// cells twice the threshold was faster up to 100k points (about 1.5x) and slower at 1M (about
+/// 0.6x); the tree's independence from the threshold decides.
 ///
 /// Exactness: the search compares the very distances bruteForce compares (same function, same
 /// rounding) in (distance, index) order, and prunes a subtree only when a lower bound, rounded
