@@ -3,6 +3,9 @@
 
 #include "dg/data.h"
 
+#include <maya/MFnMesh.h>
+#include <maya/MFnMeshData.h>
+
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -211,6 +214,69 @@ DataSerializer arraySerializer(const char* name, unsigned int width, Write write
         }};
 }
 
+/// Meshes as their points and faces: the point count and x y z of each, the face count and
+/// each face's vertex count, then the count of face-vertices and their point indices. The
+/// geometry area may register a fuller form in its place.
+DataSerializer meshSerializer()
+{
+    return {"mesh",
+        [](const MObject& object, DataWriter& out) {
+            MStatus status;
+            MFnMesh mesh(object, &status);
+            MPointArray points;
+            MIntArray counts, connects;
+            if (!status || !mesh.getPoints(points) || !mesh.getVertices(counts, connects))
+                return false;
+            out.integer(points.length());
+            for (unsigned int i = 0; i < points.length(); ++i) {
+                out.number(points[i].x);
+                out.number(points[i].y);
+                out.number(points[i].z);
+            }
+            out.integer(counts.length());
+            for (unsigned int i = 0; i < counts.length(); ++i)
+                out.integer(counts[i]);
+            out.integer(connects.length());
+            for (unsigned int i = 0; i < connects.length(); ++i)
+                out.integer(connects[i]);
+            return true;
+        },
+        [](DataReader& in) {
+            unsigned int pointCount = 0, faceCount = 0, connectCount = 0;
+            MPointArray points;
+            MIntArray counts, connects;
+            if (!in.count(pointCount, 3))
+                return MObject();
+            points.setLength(pointCount);
+            for (unsigned int i = 0; i < pointCount; ++i)
+                if (!in.number(points[i].x) || !in.number(points[i].y) || !in.number(points[i].z))
+                    return MObject();
+            if (!in.count(faceCount))
+                return MObject();
+            counts.setLength(faceCount);
+            for (unsigned int i = 0; i < faceCount; ++i)
+                if (!in.integer(counts[i]))
+                    return MObject();
+            if (!in.count(connectCount))
+                return MObject();
+            connects.setLength(connectCount);
+            for (unsigned int i = 0; i < connectCount; ++i)
+                if (!in.integer(connects[i]))
+                    return MObject();
+            MFnMeshData dataFn;
+            MObject data = dataFn.create();
+            MStatus status;
+            MFnMesh meshFn;
+            meshFn.create(static_cast<int>(pointCount), static_cast<int>(faceCount), points, counts,
+                connects, data, &status);
+            if (!status) {
+                in.fail("the faces do not fit the points");
+                return MObject();
+            }
+            return data;
+        }};
+}
+
 struct Registry {
     std::map<MFnData::Type, DataSerializer> byType;
 
@@ -246,6 +312,7 @@ struct Registry {
                 return in.number(item.x) && in.number(item.y) && in.number(item.z)
                     && in.number(item.w);
             });
+        byType[MFnData::kMesh] = meshSerializer();
         byType[MFnData::kVectorArray] = arraySerializer<VectorArrayData>(
             "vectorArray", 3,
             [](DataWriter& out, const MVector& item) {

@@ -77,8 +77,8 @@ struct DataSerializer {
 
 /// Adds (or replaces) the serializer of a data kind. Areas call it from their start-up hook; the
 /// host's own kinds (string, matrix, stringArray, doubleArray, Int32Array, pointArray,
-/// vectorArray) are present from the first use of the registry, whatever the order of start-up.
-/// Not thread-safe: register at start-up only.
+/// vectorArray, and mesh as points and faces) are present from the first use of the registry,
+/// whatever the order of start-up. Not thread-safe: register at start-up only.
 void registerDataSerializer(MFnData::Type type, DataSerializer serializer);
 
 /// The serializer of a data kind, or null.

@@ -138,6 +138,12 @@ TEST(DataSerializersTest, DamagedArgumentsAreRefusedWithAReason)
         {"Int32Array", {Value(1), Value(0.5)}, "not a whole number"},
         {"matrix", {Value(1), Value(0)}, "ends early"},
         {"string", {}, "ends early"},
+        {"mesh",
+            {Value(3), Value(0), Value(0), Value(0), Value(1), Value(0), Value(0), Value(0),
+                Value(1), Value(0), Value(1), Value(3), Value(3), Value(0), Value(1), Value(7)},
+            "faces do not fit the points"},
+        {"mesh", {Value(1), Value(0), Value(0), Value(0), Value(1), Value(3), Value(3)},
+            "needs 3 values; 0 follow"},
     };
     for (const Case& item : cases) {
         SCOPED_TRACE(item.typeName + std::string(" ") + item.reason);

@@ -66,6 +66,26 @@ TEST_F(SceneFileWriterTest, RoundTripKeepsEveryValueAndConnection)
     EXPECT_EQ(readText(file), first);
 }
 
+TEST_F(SceneFileWriterTest, RoundTripOfCurvesMeshDeformerAndPluginNodes)
+{
+    ok("loadPlugin \"tolvane\"");
+    ok("polyCube -n box; move -r 0 1 0 box.vtx[2]");
+    ok("createNode transform -n ball");
+    ok("setKeyframe -t 1 -v 0 ball.tx; setKeyframe -t 10 -v 5 ball.tx; setKeyframe -t 4 -v -2 "
+       "ball.rz");
+    ok("keyTangent -t 10 -ott step ball.tx");
+    ok("deformer -type mirrorData box");
+    ok("createNode vnMultiTrigger -n trigger");
+    const GraphSnapshot before = snapshotScene();
+    const std::string file = save("rich.ma");
+    EXPECT_NE(readText(file).find("requires \"tolvane\""), std::string::npos);
+    ok("file -new -f");
+    ok("file -open \"" + file + "\"");
+    EXPECT_EQ(snapshotDifferences(before, snapshotScene()), "") << readText(file);
+    EXPECT_NEAR(ok("getAttr -t 10 ball.tx").asFloat(), 5.0, 1e-9);
+    EXPECT_NEAR(ok("getAttr -t 4 ball.rz").asFloat(), -2.0, 1e-9);
+}
+
 TEST_F(SceneFileWriterTest, FileHasHeaderUnitsNodesInOrderAndConnectionsLast)
 {
     buildRig(*this);
