@@ -109,6 +109,17 @@ double uiNumber(const MPlug& plug)
     return plug.asDouble();
 }
 
+/// A scalar plug's number as the attribute's defaults hold it (time in seconds, other units
+/// internal), to tell whether it differs from the default.
+double storedNumber(const MPlug& plug)
+{
+    const Attribute* attribute = plug.attributeObject();
+    if (attribute->kind() == Attribute::Kind::Unit
+        && attribute->unitType() == MFnUnitAttribute::kTime)
+        return plug.asMTime().as(MTime::kSeconds);
+    return plug.asDouble();
+}
+
 /// A value in internal units converted to the UI unit of a unit attribute.
 double uiValueOf(const Attribute& attribute, double internal)
 {
@@ -191,7 +202,7 @@ public:
         if (plug.isDestination())
             return;
         if (isScalarNumeric(attribute)) {
-            const double value = plug.asDouble();
+            const double value = storedNumber(plug);
             if (forceWrite || value != attribute.numericDefault[0])
                 line(plugPath(plug), {numberText(uiNumber(plug), attribute.valueType())});
             return;
@@ -238,7 +249,7 @@ private:
         for (unsigned int i = 0; i < plug.numChildren(); ++i) {
             const MPlug child = plug.child(i);
             const Attribute& childAttribute = *child.attributeObject();
-            const double value = child.asDouble();
+            const double value = storedNumber(child);
             differs = differs || value != childAttribute.numericDefault[0];
             values.push_back(numberText(uiNumber(child), childAttribute.valueType()));
         }

@@ -110,6 +110,20 @@ TEST_F(SceneFileWriterTest, FileHasHeaderUnitsNodesInOrderAndConnectionsLast)
     EXPECT_EQ(text.substr(text.size() - 18), "// End of form.ma\n");
 }
 
+TEST_F(SceneFileWriterTest, NewSceneWritesNoNodesAndDefaultNodesOnlyWhenEdited)
+{
+    const std::string untouched = readText(save("empty.ma"));
+    EXPECT_EQ(untouched.find("createNode"), std::string::npos) << untouched;
+    EXPECT_EQ(untouched.find("select"), std::string::npos) << untouched;
+    EXPECT_EQ(untouched.find("setAttr"), std::string::npos) << untouched;
+
+    ok("currentTime 30");
+    const std::string edited = readText(save("edited.ma"));
+    EXPECT_NE(edited.find("select -ne \":time1\";\n\tsetAttr \".o\" 30;\n"), std::string::npos)
+        << edited;
+    EXPECT_EQ(edited.find("createNode"), std::string::npos) << edited;
+}
+
 TEST_F(SceneFileWriterTest, StringsAreQuotedSoNoValueChangesTheFile)
 {
     // Each value would end the statement or start a new one if written unquoted.
