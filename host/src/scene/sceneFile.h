@@ -38,11 +38,24 @@ void newScene();
 MStatus openSceneFile(const std::string& path);
 
 /// Runs scene-file text into the current scene (no messages, no clearing): the reading step of
-/// openSceneFile. `sourceName` names the text in messages. A syntax error applies nothing and
-/// returns a failure; errors of single statements (an unknown node type or attribute, a value
-/// that does not fit) are reported with their line and the rest goes on.
-/// `beforeRunning` (when given) runs once the text parsed, before its first command (opening
-/// empties the scene there).
+/// openSceneFile.
+///
+/// The text is parsed whole by the script parser; it may hold only commands with plain
+/// arguments (no variables, procedures, control flow or back-quotes: a scene file is outside
+/// input and must not compute). Only the scene-file commands run: requires (a missing plug-in is
+/// a warning; only plain module names are loaded, never paths), fileInfo, currentUnit,
+/// createNode, setAttr and addAttr (".attr" means the node of the last createNode or
+/// `select -ne`), connectAttr, select, parent, rename, lockNode, disconnectAttr. Any other
+/// command is reported with its line and skipped. A node of an unknown type becomes an "unknown"
+/// (or, with a parent, "unknownDag") node that keeps its setAttr/addAttr/connectAttr statements
+/// as text for the next save; its own values are not applied. setAttr -type of a registered data
+/// kind goes through the serializer registry; flags of presentation (-k, -cb, -av, -ca, -c) and
+/// the size hint (-s) are accepted and not kept. Files written by this host end with an
+/// "// End of" line; one of them that lacks it was cut off and applies nothing. `sourceName` names
+/// the text in messages. A syntax error applies nothing and returns a failure; errors of single
+/// statements (an unknown node type or attribute, a value that does not fit) are reported with
+/// their line and the rest goes on. `beforeRunning` (when given) runs once the text parsed, before
+/// its first command (opening empties the scene there).
 MStatus readSceneText(const std::string& text, const std::string& sourceName,
     const std::function<void()>& beforeRunning = {});
 
