@@ -2,6 +2,7 @@
 #include "dg/nodeTypeRegistry.h"
 #include "geometry/componentSelection.h"
 #include "geometry/meshNode.h"
+#include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
 #include "scene/session.h"
 
@@ -29,12 +30,14 @@ void registerGeometryNodeTypes()
     mesh.creator = geometry::MeshNode::creator;
     mesh.initialize = geometry::MeshNode::initialize;
     NodeTypeRegistry::instance().registerBuiltin(mesh);
+    geometry::registerSetNodeType();
 }
 
 void registerGeometryCommands()
 {
     geometry::registerPolyCommands();
     geometry::installComponentSelection();
+    geometry::registerSetsCommand();
 }
 
 } // namespace vnhost

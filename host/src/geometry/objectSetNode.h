@@ -39,7 +39,10 @@ public:
     static MObject dnSetMembers;
     static MObject usedBy;
     static MObject memberWireframeColor;
-    static MObject restrictionAttr;
+    /// The restriction flags (one at most is on): verticesOnlySet (vo), edgesOnlySet (eo),
+    /// facetsOnlySet (fo), editPointsOnlySet (ep), renderableOnlySet (ro).
+    static MObject verticesOnlySet, edgesOnlySet, facetsOnlySet, editPointsOnlySet,
+        renderableOnlySet;
 
     static void* creator();
     static MStatus initialize();
@@ -67,9 +70,12 @@ public:
     bool contains(const SelectionItem& item) const;
     MStatus clear();
 
-    /// The restriction (MFnSet::Restriction values), fixed when the set is created.
+    /// The restriction (MFnSet::Restriction values) read from the flags above: kNone when
+    /// none is on. A vertices-only set takes mesh-vertex components only; edge, face and
+    /// edit-point sets take components of those kinds (which this host does not make); a
+    /// renderable-only set takes DAG members only.
     int restriction() const;
-    void setRestriction(int restriction);
+    MStatus setRestriction(int restriction);
 
 private:
     MStatus syncConnections();
