@@ -642,7 +642,7 @@ void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugA
 
 // --- locating -------------------------------------------------------------------------------
 
-Location Evaluation::locate(const PlugAddress& plug, Storage* storage, bool create)
+Location Evaluation::locateInArrays(const PlugAddress& plug, Storage* storage, bool create)
 {
     Location location;
     if (plug.isNull())
@@ -654,7 +654,7 @@ Location Evaluation::locate(const PlugAddress& plug, Storage* storage, bool crea
     Slot* slot;
     Element* element = nullptr;
     if (!target->owningArray()) {
-        // Most plugs: a top-level slot, or the element of a top-level array.
+        // The element of a top-level array.
         slot = &topSlot(node, target->index(), storage);
     } else {
         const Attribute* arrays[MPlug::kMaxArrayDepth];
@@ -812,8 +812,8 @@ void markContainers(const PlugAddress& plug)
         // No array above: the array plug of an element and every compound above keep their
         // flags in the node's top-level slots.
         Node& node = *plug.node;
-        if (plug.isElement())
-            node.slot(attribute->index()).dirty |= Slot::kAllDirty;
+        if (attribute->flags.array && plug.count == attribute->arrayDepth())
+            node.slot(attribute->index()).dirty |= Slot::kAllDirty; // the array plug
         for (const Attribute* a = attribute->parent(); a; a = a->parent())
             node.slot(a->index()).dirty |= Slot::kAllDirty;
         return;
@@ -823,6 +823,17 @@ void markContainers(const PlugAddress& plug)
         if (above)
             above.slot->dirty |= maskOf(above);
     }
+}
+
+// The same plug (an inline form of PlugAddress::operator== for the propagation loop).
+bool sameCompletePlug(const PlugAddress& a, const PlugAddress& b)
+{
+    if (a.node != b.node || a.attribute != b.attribute || a.count != b.count)
+        return false;
+    for (int k = 0; k < a.count; ++k)
+        if (a.indices[k] != b.indices[k])
+            return false;
+    return true;
 }
 
 } // namespace
@@ -851,7 +862,7 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
         work.pop_back();
         const PlugAddress& plug = item.plug;
         Node& node = *plug.node;
-        if (!node.isAlive())
+        if (!node.alive())
             continue;
         if (item.mark) {
             Location location = locate(plug, nullptr, false);
@@ -908,9 +919,13 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
                     work.push_back({other, true});
             }
         }
-        if (node.isSourceRoot(attribute->root()->index())) {
+        const Attribute* root = attribute;
+        while (root->parent())
+            root = root->parent();
+        if (node.isSourceRoot(root->index())) {
             for (const Connection& c : node.outgoing())
-                if (c.source == plug || c.source.contains(plug) || plug.contains(c.source))
+                if (sameCompletePlug(c.source, plug) || c.source.contains(plug)
+                    || plug.contains(c.source))
                     work.push_back({c.destination, true});
         }
     }

@@ -97,7 +97,30 @@ public:
     /// Copies the value of one plug into another as a connection does (children by position,
     /// array elements by logical index; numbers converted) and leaves the target clean.
     static void transfer(const PlugAddress& from, Storage* storage, const PlugAddress& to);
+
+private:
+    /// locate() for the plugs that need more than a top-level slot (array elements, values
+    /// inside array elements) and for null plugs.
+    static Location locateInArrays(const PlugAddress& plug, Storage* storage, bool create);
 };
+
+inline Location Evaluation::locate(const PlugAddress& plug, Storage* storage, bool create)
+{
+    // Most plugs live in a top-level slot of their node (a packed child in its parent's): no
+    // array lies above or at the attribute. They are found here without a call; evaluation and
+    // dirty propagation locate plugs at every step.
+    if (!plug.isNull()) {
+        Attribute* attribute = plug.attribute;
+        Attribute* target = attribute->component() >= 0 ? attribute->parent() : attribute;
+        if (!target->owningArray() && !target->flags.array) {
+            Location location;
+            location.slot = &topSlot(*plug.node, target->index(), storage);
+            location.component = attribute->component();
+            return location;
+        }
+    }
+    return locateInArrays(plug, storage, create);
+}
 
 template <typename Write> MStatus Evaluation::set(const PlugAddress& plug, Write&& write)
 {

@@ -289,11 +289,6 @@ std::shared_ptr<Node> Node::shared()
     return std::static_pointer_cast<Node>(shared_from_this());
 }
 
-bool Node::asksDependentsDirty() const
-{
-    return m_user && !m_user->m_defaultDependentsDirty;
-}
-
 NodeKeeper::~NodeKeeper()
 {
     // The last keeper of a node that left the scene for good: its MPxNode goes now (the Node

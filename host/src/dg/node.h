@@ -49,6 +49,8 @@ public:
     bool hasFn(MFn::Type type) const override;
     /// Not deleted: function sets accept the node (also a made node not yet in the scene).
     bool isAlive() const override { return m_alive; }
+    /// isAlive() without the virtual call, for the graph's inner loops.
+    bool alive() const { return m_alive; }
     /// In the scene: listed by Scene::nodes() and found by name.
     bool inScene() const { return m_inScene; }
     void setInScene(bool inScene) { m_inScene = inScene; }
@@ -134,7 +136,7 @@ public:
     std::shared_ptr<Node> shared();
 
     /// Whether the MPxNode's setDependentsDirty still needs to be asked (it is not the default).
-    bool asksDependentsDirty() const;
+    bool asksDependentsDirty() const { return m_user && !m_user->m_defaultDependentsDirty; }
     void destroyUserNode();
 
 private:
