@@ -64,7 +64,20 @@ bool holdsElements(const MObject& held, const MObject& component)
         [mine](int index) { return mine->contains(index); });
 }
 
+SetMembersChangedHook s_membersChanged = nullptr;
+
+void notifyMembersChanged(const MObject& set)
+{
+    if (s_membersChanged)
+        s_membersChanged(set);
+}
+
 } // namespace
+
+void setSetMembersChangedHook(SetMembersChangedHook hook)
+{
+    s_membersChanged = hook;
+}
 
 void* ObjectSetNode::creator()
 {
@@ -221,6 +234,7 @@ MStatus ObjectSetNode::add(const SelectionItem& item, std::string* error)
             return MStatus::kSuccess;
         if (!component) {
             entry.item.component = MObject();
+            notifyMembersChanged(thisMObject());
             return MStatus::kSuccess;
         }
         if (component->componentType() != Component::from(entry.item.component)->componentType()) {
@@ -236,6 +250,7 @@ MStatus ObjectSetNode::add(const SelectionItem& item, std::string* error)
         else
             for (int index : component->elements())
                 held->addElement(index);
+        notifyMembersChanged(thisMObject());
         return MStatus::kSuccess;
     }
 
@@ -280,8 +295,10 @@ MStatus ObjectSetNode::remove(const SelectionItem& item)
             }
             for (int index : removed->elements())
                 held->removeElement(index);
-            if (!held->isEmpty())
+            if (!held->isEmpty()) {
+                notifyMembersChanged(thisMObject());
                 return MStatus::kSuccess;
+            }
         }
         m_entries.erase(m_entries.begin() + static_cast<std::ptrdiff_t>(i));
         return syncConnections();
@@ -323,6 +340,8 @@ MStatus ObjectSetNode::clear()
 MStatus ObjectSetNode::syncConnections()
 {
     const MObject self = thisMObject();
+    // Every change of the entry list that adds or drops an entry comes through here.
+    notifyMembersChanged(self);
     std::map<unsigned int, MObject> wanted[2]; // logical index -> member node; dsm, dnsm
     for (const Entry& entry : m_entries)
         if (entry.item.isAlive())
@@ -365,7 +384,9 @@ MStatus ObjectSetNode::syncConnections()
 
 MObject createObjectSet(const std::string& name, MStatus* status)
 {
-    return Scene::instance().createNode("objectSet", name, MObject(), status);
+    // Sets are named set1, set2, ... as the host names them, not after their type.
+    return Scene::instance().createNode(
+        "objectSet", name.empty() ? "set#" : name, MObject(), status);
 }
 
 MStatus addSetMember(const MObject& set, const MDagPath& shape, const MObject& component)

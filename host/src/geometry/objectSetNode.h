@@ -99,6 +99,12 @@ MStatus setMembers(const MObject& set, std::vector<std::pair<MDagPath, MObject>>
 /// whole member, and `isMember` false when it is no member at all.
 MObject setMemberComponent(const MObject& set, const MDagPath& path, bool* isMember);
 
+/// Called after the members of a set change (an entry added, merged, trimmed or dropped, the
+/// list replaced or cleared), with the set. The deformer evaluation installs it to dirty the
+/// deformers that use the set; null for none.
+using SetMembersChangedHook = void (*)(const MObject& set);
+void setSetMembersChangedHook(SetMembersChangedHook hook);
+
 /// Registered at start-up from registerGeometryNodeTypes / registerGeometryCommands.
 void registerSetNodeType();
 void registerSetsCommand();

@@ -239,8 +239,9 @@ private:
         m_creation = std::make_unique<MDGModifier>();
         MStatus status;
         const MObject node = m_creation->createNode("objectSet", &status);
-        if (status && !name.empty())
-            status = m_creation->renameNode(node, MString(name.c_str()));
+        // Sets are named set1, set2, ... as the host names them, not after their type.
+        if (status)
+            status = m_creation->renameNode(node, MString(name.empty() ? "set#" : name.c_str()));
         if (status)
             status = m_creation->doIt();
         if (!status) {
