@@ -3,6 +3,7 @@
 #include "dag/dagNode.h"
 #include "geometry/deformerAlgo.h"
 #include "geometry/meshData.h"
+#include "geometry/objectSetNode.h"
 
 #include <maya/MArrayDataHandle.h>
 #include <maya/MDGContext.h>
@@ -155,6 +156,10 @@ namespace vnhost::geometry {
 
 MStatus initializeGeometryFilter()
 {
+    // A deformer reads its points from its deformer set when it computes, so an edit of the set
+    // has to dirty it like an input change would.
+    setSetMembersChangedHook(&deformerSetMembersChanged);
+
     MStatus status;
     MFnTypedAttribute typed;
     MPxGeometryFilter::inputGeom

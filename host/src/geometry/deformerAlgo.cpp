@@ -1,10 +1,14 @@
 // Helpers of the deformer evaluation.
 #include "geometry/deformerAlgo.h"
 
+#include "dg/graph.h"
 #include "dg/node.h"
 #include "dg/value.h" // the Slot that node.h uses inline
+#include "geometry/component.h"
 #include "geometry/meshNode.h"
+#include "geometry/objectSetNode.h"
 
+#include <maya/MDagPath.h>
 #include <maya/MFn.h>
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
@@ -148,7 +152,36 @@ MObject deformedComponentOf(const MObject& deformer, unsigned int index)
     const MObject shape = outputShapeOf(deformer, index);
     if (set.isNull() || shape.isNull())
         return MObject();
-    return MObject();
+    std::vector<std::pair<MDagPath, MObject>> members;
+    if (!setMembers(set, &members))
+        return MObject();
+    // Each instance of the shape may be a member of its own; the deformer moves the points any
+    // of them holds. A shape that is no member at all keeps every point where it is.
+    MObject chosen = Component::create(MFn::kMeshVertComponent);
+    Component* points = Component::from(chosen);
+    for (const auto& [path, component] : members) {
+        if (path.node() != shape)
+            continue;
+        const Component* held = Component::from(component);
+        if (!held || held->isComplete())
+            return MObject();
+        for (int element : held->elements())
+            points->addElement(element);
+    }
+    return chosen;
+}
+
+void deformerSetMembersChanged(const MObject& set)
+{
+    Node* node = Node::from(set);
+    if (!node || !node->isAlive())
+        return;
+    Attribute* usedBy = attributeOf(ObjectSetNode::usedBy);
+    Attribute* message = attributeOf(MPxNode::message);
+    for (const Connection& c : node->incoming())
+        if (c.destination.attribute == usedBy && c.source.attribute == message
+            && isGeometryFilter(c.source.node))
+            graph::dirty(MPlug(c.source.node->object(), MPxGeometryFilter::outputGeom));
 }
 
 } // namespace vnhost::geometry

@@ -56,7 +56,12 @@ std::vector<unsigned int> connectedOutputIndices(const MObject& deformer);
 std::vector<unsigned int> inputIndices(const MObject& deformer);
 
 /// The points of geometry `index` the deformer moves: the deformer set's component for its
-/// output shape; null (every point) when the set holds the whole shape or there is no set.
+/// output shape; null (every point) when the set holds the whole shape or there is no set, and
+/// an empty component when the set no longer holds the shape.
 MObject deformedComponentOf(const MObject& deformer, unsigned int index);
+
+/// Tells the deformers that use `set` (their message feeds its usedBy) that its members
+/// changed: their outputs are dirtied so the shapes pick up the new choice of points.
+void deformerSetMembersChanged(const MObject& set);
 
 } // namespace vnhost::geometry

@@ -8,7 +8,9 @@
 #include "dg/value.h" // the Slot that node.h uses inline
 #include "geometry/component.h"
 #include "geometry/deformerAlgo.h"
+#include "geometry/meshData.h"
 #include "geometry/meshNode.h"
+#include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
 
 #include <maya/MArgDatabase.h>
@@ -33,7 +35,7 @@ namespace {
 
 constexpr const char* kCommand = "deformer";
 
-/// One mesh to deform, with the points the deformer moves (null: all of them).
+/// One mesh to deform, with the points the deformer moves (a complete component: all of them).
 struct Target {
     MObject shape;
     MObject component;
@@ -52,27 +54,42 @@ MStatus addTarget(const std::string& name, std::vector<Target>& targets)
     MStatus status = meshShapeNamed(kCommand, nodeName, shape);
     if (!status)
         return status;
+    MObject holder;
+    const MeshData* mesh = MeshNode::outputOf(shape, holder);
+    if (!mesh)
+        return commandError(kCommand, "'" + nodeName + "' has no geometry to deform.");
+    const int pointCount = mesh->numVertices();
+
     MObject component;
-    if (dot != std::string::npos) {
+    if (dot == std::string::npos) {
+        component = Component::create(MFn::kMeshVertComponent);
+        Component::from(component)->setComplete(true, pointCount);
+    } else {
         std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1));
         if (!parsed || !parsed->hasFn(MFn::kMeshVertComponent))
             return commandError(kCommand, "'" + name + "' names no points of a mesh.");
-        component = *parsed;
+        const Component* named = Component::from(*parsed);
+        if (named->elementMax() >= pointCount)
+            return commandError(kCommand,
+                "'" + name + "' names points beyond the " + std::to_string(pointCount) + " of '"
+                    + MFnDagNode(shape).name().str() + "'.");
+        component = Component::copy(*parsed);
+        if (named->isComplete())
+            Component::from(component)->setComplete(true, pointCount);
     }
     for (Target& target : targets) {
         if (target.shape != shape)
             continue;
         Component* existing = Component::from(target.component);
         const Component* added = Component::from(component);
-        if (!existing || !added || added->isComplete()) {
-            target.component = MObject();
-        } else {
+        if (added->isComplete())
+            target.component = component;
+        else if (!existing->isComplete())
             for (int index : added->elements())
                 existing->addElement(index);
-        }
         return MStatus::kSuccess;
     }
-    targets.push_back({shape, component.isNull() ? MObject() : Component::copy(component)});
+    targets.push_back({shape, component});
     return MStatus::kSuccess;
 }
 
@@ -125,15 +142,6 @@ public:
             if (!status)
                 return status;
         }
-        // The points a deformer moves are kept by its deformer set; until the host has object
-        // sets, only whole meshes can be deformed (rather than silently deforming them all).
-        for (const Target& target : targets)
-            if (!target.component.isNull())
-                return commandError(kCommand,
-                    "Deforming some points of '" + MFnDagNode(target.shape).name().str()
-                        + "' needs a deformer set, which this host cannot make yet; give the "
-                          "whole mesh.");
-
         const MObject deformer
             = static_cast<MDGModifier&>(m_nodes).createNode(MString(typeName), &status);
         if (!status || deformer.isNull())
@@ -158,8 +166,6 @@ public:
             return status;
         // The set is named after the deformer's final name, known once it is in the scene.
         status = addDeformerSet(deformer, targets);
-        if (status)
-            status = m_set.doIt();
         if (!status) {
             m_set.undoIt();
             m_nodes.undoIt();
@@ -256,6 +262,9 @@ private:
         return MStatus::kSuccess;
     }
 
+    /// Makes the deformer set (through m_set, so undo takes it away) and puts the targets'
+    /// points in it. The members live in the set node itself, which undo keeps, so redo brings
+    /// the set back as it was.
     MStatus addDeformerSet(const MObject& deformer, const std::vector<Target>& targets);
 
     MDagModifier m_nodes;
@@ -263,9 +272,29 @@ private:
     MObject m_deformer;
 };
 
-MStatus DeformerCommand::addDeformerSet(const MObject&, const std::vector<Target>&)
+MStatus DeformerCommand::addDeformerSet(const MObject& deformer, const std::vector<Target>& targets)
 {
-    return MStatus::kSuccess;
+    MStatus status;
+    const MObject set = static_cast<MDGModifier&>(m_set).createNode("objectSet", &status);
+    if (!status || set.isNull())
+        return status ? MStatus(MStatus::kFailure) : status;
+    status = m_set.renameNode(set, MString(Node::from(deformer)->name() + "Set"));
+    if (status)
+        status = m_set.connect(MPlug(deformer, MPxNode::message),
+            MPlug(set, ObjectSetNode::usedBy).elementByLogicalIndex(0));
+    if (status)
+        status = m_set.doIt();
+    for (size_t i = 0; status && i < targets.size(); ++i) {
+        MDagPath path;
+        status = MDagPath::getAPathTo(targets[i].shape, path);
+        if (status)
+            status = addSetMember(set, path, targets[i].component);
+        if (!status)
+            commandError(kCommand,
+                "Cannot add '" + MFnDagNode(targets[i].shape).name().str() + "' to '"
+                    + Node::from(set)->name() + "'.");
+    }
+    return status;
 }
 
 } // namespace

@@ -1,12 +1,42 @@
 // Tests of the deformer command: what it inserts, stacking, components, errors and undo.
 #include "deformerTestFixture.h"
+#include "geometry/component.h"
+#include "geometry/objectSetNode.h"
 
+#include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
+#include <maya/MFnGeometryFilter.h>
+
+#include <algorithm>
 
 namespace vnhost::testing {
 namespace {
 
 const MVector kUp(0, 1, 0);
+
+/// The points a set holds for a shape: every index of a complete component, the listed ones
+/// otherwise (sorted); "whole" when the set holds the shape without a component, "none" when it
+/// does not hold it.
+std::string heldPoints(const MObject& set, const std::string& shape, int pointCount)
+{
+    std::vector<std::pair<MDagPath, MObject>> members;
+    if (!geometry::setMembers(set, &members))
+        return "no set";
+    for (const auto& [path, component] : members) {
+        if (MFnDagNode(path.node()).name() != shape.c_str())
+            continue;
+        const geometry::Component* held = geometry::Component::from(component);
+        if (!held)
+            return "whole";
+        std::vector<int> indices = held->indicesWithin(pointCount);
+        std::sort(indices.begin(), indices.end());
+        std::string text;
+        for (int index : indices)
+            text += (text.empty() ? "" : " ") + std::to_string(index);
+        return text;
+    }
+    return "none";
+}
 
 TEST_F(DeformerTest, InsertsAnOriginalShapeBetweenTheMeshAndItsHistory)
 {
@@ -118,6 +148,124 @@ TEST_F(DeformerTest, UndoTakesTheDeformerOutAndRedoPutsItBack)
     EXPECT_TRUE(pointsAre("pCubeShape1", expected));
 }
 
+TEST_F(DeformerTest, MakesADeformerSetThatTheDeformerUses)
+{
+    ok("polyCube; polyCube");
+    ok("deformer -type testOffsetDeformer -n bend pCube1 pCubeShape2");
+
+    ASSERT_TRUE(exists("bendSet"));
+    const MObject set = node("bendSet");
+    EXPECT_TRUE(set.hasFn(MFn::kSet));
+    EXPECT_TRUE(connected("bend.message", "bendSet.usedBy[0]"));
+    EXPECT_TRUE(connected("pCubeShape1.message", "bendSet.dagSetMembers[0]"));
+    EXPECT_TRUE(connected("pCubeShape2.message", "bendSet.dagSetMembers[1]"));
+    EXPECT_EQ(heldPoints(set, "pCubeShape1", 8), "0 1 2 3 4 5 6 7");
+    EXPECT_EQ(heldPoints(set, "pCubeShape2", 8), "0 1 2 3 4 5 6 7");
+    EXPECT_EQ(heldPoints(set, "pCubeShape1Orig", 8), "none") << "the original is not deformed";
+
+    MStatus status;
+    EXPECT_EQ(MFnGeometryFilter(node("bend")).deformerSet(&status), set);
+    EXPECT_TRUE(status);
+
+    // Each deformer of a stack has a set of its own.
+    ok("deformer -type testDoubleYDeformer -n twist pCube1");
+    EXPECT_TRUE(connected("twist.message", "twistSet.usedBy[0]"));
+    EXPECT_EQ(heldPoints(node("twistSet"), "pCubeShape1", 8), "0 1 2 3 4 5 6 7");
+    EXPECT_EQ(heldPoints(node("twistSet"), "pCubeShape2", 8), "none");
+}
+
+TEST_F(DeformerTest, NamedPointsAreTheOnlyOnesDeformed)
+{
+    struct Case {
+        std::string targets;
+        std::string held; // what the set holds for pCubeShape1
+        std::vector<int> moved;
+    };
+    const Case cases[] = {
+        {"pCube1.vtx[0:3]", "0 1 2 3", {0, 1, 2, 3}},
+        {"pCubeShape1.vtx[6] pCube1.vtx[1]", "1 6", {1, 6}},
+        {"pCube1.vtx[2:3] pCube1.vtx[3:4]", "2 3 4", {2, 3, 4}},
+        {"pCube1.vtx[*]", "0 1 2 3 4 5 6 7", {}},
+        {"pCube1.vtx[5] pCube1", "0 1 2 3 4 5 6 7", {}},
+        {"pCube1 pCube1.vtx[5]", "0 1 2 3 4 5 6 7", {}},
+    };
+    for (const Case& c : cases) {
+        ok("file -f -new; polyCube");
+        const std::vector<MPoint> before = points("pCubeShape1");
+        OffsetDeformer::lastIterated.clear();
+        ok("deformer -type testOffsetDeformer " + c.targets);
+        EXPECT_EQ(heldPoints(node("testOffsetDeformer1Set"), "pCubeShape1", 8), c.held)
+            << c.targets;
+        EXPECT_TRUE(pointsAre("pCubeShape1", offsetPoints(before, kUp, c.moved))) << c.targets;
+        std::vector<int> iterated = OffsetDeformer::lastIterated;
+        std::sort(iterated.begin(), iterated.end());
+        std::vector<int> expected = c.moved;
+        if (expected.empty())
+            for (int i = 0; i < 8; ++i)
+                expected.push_back(i);
+        EXPECT_EQ(iterated, expected) << c.targets << ": deform visits the set's points only";
+    }
+}
+
+TEST_F(DeformerTest, EditingTheSetChangesWhichPointsMove)
+{
+    ok("polyCube");
+    const std::vector<MPoint> before = points("pCubeShape1");
+    ok("deformer -type testOffsetDeformer pCube1.vtx[0:1]");
+    const MObject set = node("testOffsetDeformer1Set");
+    ASSERT_TRUE(pointsAre("pCubeShape1", offsetPoints(before, kUp, {0, 1})));
+
+    // Each edit is read back through the shape, which was evaluated (clean) before it: adding
+    // to the shape's entry, trimming it, dropping it and making a new one.
+    struct Step {
+        std::string command;
+        std::string held;
+        std::vector<int> moved; // empty with held "none": nothing moves
+    };
+    const Step steps[] = {
+        {"sets -add testOffsetDeformer1Set pCube1.vtx[5:6]", "0 1 5 6", {0, 1, 5, 6}},
+        {"sets -rm testOffsetDeformer1Set pCube1.vtx[0]", "1 5 6", {1, 5, 6}},
+        {"sets -rm testOffsetDeformer1Set pCube1.vtx[1] pCube1.vtx[5:6]", "none", {}},
+        {"sets -add testOffsetDeformer1Set pCube1.vtx[7]", "7", {7}},
+        {"undo", "none", {}},
+        {"redo", "7", {7}},
+        {"sets -add testOffsetDeformer1Set pCube1.vtx[*]", "0 1 2 3 4 5 6 7", {}},
+    };
+    for (const Step& step : steps) {
+        ok(step.command);
+        EXPECT_EQ(heldPoints(set, "pCubeShape1", 8), step.held) << step.command;
+        const std::vector<MPoint> expected
+            = step.held == "none" ? before : offsetPoints(before, kUp, step.moved);
+        EXPECT_TRUE(pointsAre("pCubeShape1", expected)) << step.command;
+    }
+}
+
+TEST_F(DeformerTest, UndoOfAComponentDeformerTakesItsSetAndRedoBringsItBack)
+{
+    ok("polyCube");
+    const std::vector<MPoint> before = points("pCubeShape1");
+    const size_t nodesBefore = Scene::instance().nodeCount();
+    ok("deformer -type testOffsetDeformer pCube1.vtx[2:3]");
+    ASSERT_TRUE(pointsAre("pCubeShape1", offsetPoints(before, kUp, {2, 3})));
+
+    ok("undo");
+    EXPECT_FALSE(exists("testOffsetDeformer1Set"));
+    EXPECT_EQ(Scene::instance().nodeCount(), nodesBefore);
+    EXPECT_FALSE(plug("pCubeShape1.message").isConnected());
+    EXPECT_TRUE(pointsAre("pCubeShape1", before));
+
+    ok("redo");
+    ASSERT_TRUE(exists("testOffsetDeformer1Set"));
+    EXPECT_TRUE(connected("testOffsetDeformer1.message", "testOffsetDeformer1Set.usedBy[0]"));
+    EXPECT_TRUE(connected("pCubeShape1.message", "testOffsetDeformer1Set.dagSetMembers[0]"));
+    EXPECT_EQ(heldPoints(node("testOffsetDeformer1Set"), "pCubeShape1", 8), "2 3");
+    EXPECT_TRUE(pointsAre("pCubeShape1", offsetPoints(before, kUp, {2, 3})));
+
+    ok("undo");
+    EXPECT_EQ(Scene::instance().nodeCount(), nodesBefore);
+    EXPECT_TRUE(pointsAre("pCubeShape1", before));
+}
+
 TEST_F(DeformerTest, RefusesWhatCannotBeDeformedAndLeavesNothingBehind)
 {
     ok("polyCube; spaceLocator -n marker; createNode transform -n empty");
@@ -135,6 +283,8 @@ TEST_F(DeformerTest, RefusesWhatCannotBeDeformedAndLeavesNothingBehind)
         {"deformer -type testOffsetDeformer empty", "empty"},
         {"deformer -type testOffsetDeformer nowhere", "nowhere"},
         {"deformer -type testOffsetDeformer pCube1 marker", "marker"},
+        {"deformer -type testOffsetDeformer pCube1.vtx[3:8]", "pCube1.vtx[3:8]"},
+        {"deformer -type testOffsetDeformer pCube1.e[2]", "pCube1.e[2]"},
     };
     const size_t nodesBefore = Scene::instance().nodeCount();
     for (const Case& c : cases) {
