@@ -75,6 +75,14 @@ using ComponentMoveHook = bool (*)(const std::string& name, const MVector& value
     bool objectSpace, MDGModifier& modifier, MStatus& status);
 void setComponentMoveHook(ComponentMoveHook hook);
 
+/// Answers where a single component a name gives ("pCube1.vtx[3]") lies, for `xform -q -t`;
+/// the geometry area sets it at start-up. Returns true when `name` names components, with
+/// `status` failed (error shown) when it names no single vertex that exists. `world` asks for
+/// world space, otherwise the shape's own space.
+using ComponentPositionHook
+    = bool (*)(const std::string& name, bool world, MPoint& point, MStatus& status);
+void setComponentPositionHook(ComponentPositionHook hook);
+
 /// Remembers the active selection, to give it back when a command that changed it is undone.
 class SelectionSnapshot {
 public:

@@ -24,6 +24,7 @@ namespace vnhost::dag {
 namespace {
 
 ComponentMoveHook g_componentMove = nullptr;
+ComponentPositionHook g_componentPosition = nullptr;
 
 void addSpaceFlags(MSyntax& syntax)
 {
@@ -260,6 +261,19 @@ public:
         if (!spaceOf("xform", parsed, EditSpace::Channels, EditSpace::Channels, space)
             || !relativeOf("xform", parsed, relative))
             return MStatus::kInvalidParameter;
+        if (parsed.isQuery() && parsed.isFlagSet("-t") && g_componentPosition) {
+            MStringArray objects;
+            parsed.getObjects(objects);
+            MPoint point;
+            if (objects.length() == 1
+                && g_componentPosition(
+                    objects[0].asChar(), space == EditSpace::World, point, status)) {
+                m_query = true;
+                if (status)
+                    setResult(distances(MVector(point)));
+                return status;
+            }
+        }
         std::vector<MObject> nodes;
         status = targets("xform", parsed, nodes);
         if (!status)
@@ -492,6 +506,11 @@ private:
 };
 
 } // namespace
+
+void setComponentPositionHook(ComponentPositionHook hook)
+{
+    g_componentPosition = hook;
+}
 
 void setComponentMoveHook(ComponentMoveHook hook)
 {

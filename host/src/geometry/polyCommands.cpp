@@ -596,6 +596,13 @@ void registerPolyCommands()
         "pointPosition", PointPositionCommand::creator, PointPositionCommand::newSyntax);
     registry.registerBuiltin("duplicate", DuplicateCommand::creator, DuplicateCommand::newSyntax);
     dag::setComponentMoveHook(moveVertices);
+    dag::setComponentPositionHook(
+        [](const std::string& name, bool world, MPoint& point, MStatus& status) {
+            if (name.find(".vtx[") == std::string::npos)
+                return false;
+            status = vertexPosition("xform", name, world, point);
+            return true;
+        });
 }
 
 } // namespace vnhost::geometry

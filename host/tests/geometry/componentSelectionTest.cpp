@@ -61,6 +61,16 @@ TEST_F(ComponentSelectionTest, VertexNamesGiveTheShapePathWithAComponentAndPrint
         << "a reversed range is not a component, and no plug either";
 }
 
+TEST_F(ComponentSelectionTest, XformQueriesAVertexInWorldOrObjectSpace)
+{
+    ok("polyCube; move 10 0 0 pCube1; scale 2 2 2 pCube1");
+    EXPECT_EQ(ok("xform -q -ws -t pCube1.vtx[7]").asFloatArray(), (std::vector<double>{11, 1, 1}));
+    EXPECT_EQ(
+        ok("xform -q -t pCubeShape1.vtx[7]").asFloatArray(), (std::vector<double>{0.5, 0.5, 0.5}));
+    EXPECT_NE(fails("xform -q -ws -t pCube1.vtx[99]").find("outside"), std::string::npos);
+    EXPECT_NE(fails("xform -q -ws -t pCube1.vtx[0:1]").find("one vertex"), std::string::npos);
+}
+
 TEST_F(ComponentSelectionTest, MovingVerticesWritesTweaksThatUndo)
 {
     ok("polyCube; move 10 0 0 pCube1");
