@@ -24,32 +24,29 @@ enum TriggerMode : short { kLowest = 0, kAverage = 1, kMultiply = 2 };
 // The node state whose nodes pass nothing on.
 constexpr short kHasNoEffect = 1;
 
-// The values of one compute, in a buffer kept between evaluations: a long chain of these nodes
-// would otherwise allocate and free an array for every node it recomputes. readInputValues
-// sizes it to the element count each time, so nothing of an earlier evaluation is read. One
-// buffer per thread; a compute that runs while the buffer is in use (nested in another one on
-// the same thread) gets an array of its own.
-class ValueBuffer {
-public:
-    ValueBuffer() : m_borrowed(!s_inUse) { s_inUse = true; }
-    ~ValueBuffer()
-    {
-        if (m_borrowed)
-            s_inUse = false;
+// Visits the values of `inputValues` in array order as readInputValues lays them out: first
+// each element that could be read, then a 0 for each one that could not. Returns the element
+// count. Reading through this lets compute fold the values without collecting them in an array
+// (a long chain of these nodes would otherwise allocate one per node it recomputes).
+template <typename Visit>
+unsigned int visitInputValues(MDataBlock& data, const MObject& attribute, Visit&& visit)
+{
+    MArrayDataHandle elements = data.inputArrayValue(attribute);
+    const unsigned int count = elements.elementCount();
+    unsigned int unread = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        MStatus status;
+        MDataHandle element = elements.inputValue(&status);
+        if (status)
+            visit(element.asDouble());
+        else
+            ++unread;
+        elements.next();
     }
-    ValueBuffer(const ValueBuffer&) = delete;
-    ValueBuffer& operator=(const ValueBuffer&) = delete;
-    MDoubleArray& values() { return m_borrowed ? s_kept : m_own; }
-
-private:
-    static thread_local MDoubleArray s_kept;
-    static thread_local bool s_inUse;
-    bool m_borrowed;
-    MDoubleArray m_own;
-};
-
-thread_local MDoubleArray ValueBuffer::s_kept;
-thread_local bool ValueBuffer::s_inUse = false;
+    for (; unread > 0; --unread)
+        visit(0.0);
+    return count;
+}
 
 } // namespace
 
@@ -109,19 +106,8 @@ MStatus vnMultiTrigger::initialize()
 
 MStatus vnMultiTrigger::readInputValues(MDataBlock& data, MDoubleArray& values, unsigned int& count)
 {
-    MArrayDataHandle elements = data.inputArrayValue(aInputValues);
-    count = elements.elementCount();
-    values.setLength(count);
-    for (unsigned int i = 0; i < count; ++i)
-        values[i] = 0.0;
-    unsigned int position = 0;
-    for (unsigned int i = 0; i < count; ++i) {
-        MStatus status;
-        MDataHandle element = elements.inputValue(&status);
-        if (status)
-            values[position++] = element.asDouble();
-        elements.next();
-    }
+    values.clear();
+    count = visitInputValues(data, aInputValues, [&](double value) { values.append(value); });
     return MStatus::kSuccess;
 }
 
@@ -136,26 +122,24 @@ MStatus vnMultiTrigger::compute(const MPlug& plug, MDataBlock& data)
     double result = 0.0;
     if (envelope != 0.0f && nodeState != kHasNoEffect) {
         const short mode = data.inputValue(aTriggerMode).asShort();
-        ValueBuffer buffer;
-        MDoubleArray& values = buffer.values();
-        unsigned int count = 0;
-        readInputValues(data, values, count);
-        if (count > 0) {
-            result = values[0];
-            for (unsigned int i = 1; i < count; ++i) {
-                switch (mode) {
-                case kLowest:
-                    if (result > values[i])
-                        result = values[i];
-                    break;
-                case kAverage: result += values[i]; break;
-                case kMultiply: result *= values[i]; break;
-                default: break;
-                }
+        unsigned int taken = 0;
+        const unsigned int count = visitInputValues(data, aInputValues, [&](double value) {
+            if (taken++ == 0) {
+                result = value;
+                return;
             }
-            if (mode == kAverage)
-                result /= count;
-        }
+            switch (mode) {
+            case kLowest:
+                if (result > value)
+                    result = value;
+                break;
+            case kAverage: result += value; break;
+            case kMultiply: result *= value; break;
+            default: break;
+            }
+        });
+        if (count > 0 && mode == kAverage)
+            result /= count;
     }
 
     MDataHandle out = data.outputValue(aOutWeight);
