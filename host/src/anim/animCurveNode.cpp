@@ -47,8 +47,10 @@ const AnimCurveKind kKinds[] = {
 /// Every curve node that exists, for the time-change dirtying.
 std::vector<AnimCurveNode*>& liveCurves()
 {
-    static std::vector<AnimCurveNode*> s_live;
-    return s_live;
+    // Never destroyed: curves held by the scene or the undo queue may outlive static objects
+    // at exit and still unregister themselves here.
+    static auto* s_live = new std::vector<AnimCurveNode*>;
+    return *s_live;
 }
 
 /// A plain number, or a unit attribute of that unit.

@@ -223,8 +223,10 @@ void evaluateDirty(
                 else
                     cleanAll(s);
             });
+        // The compute may have rebuilt the array this plug lives in: find its slot again.
         if (location.component >= 0)
-            location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+            if (Location again = Evaluation::locate(plug, storage, false))
+                again.slot->dirty &= static_cast<unsigned char>(~maskOf(again));
         settleInputs(cleaned, storage);
         return;
     }
@@ -243,7 +245,9 @@ void evaluateDirty(
         for (const auto& child : attribute->children())
             evaluateNested(Evaluation::childOf(plug, child.get()), storage);
     }
-    location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+    // Evaluating what is below may have rebuilt the array this plug lives in.
+    if (Location again = Evaluation::locate(plug, storage, false))
+        again.slot->dirty &= static_cast<unsigned char>(~maskOf(again));
 }
 
 // Evaluates the plug, whose location (or a null one for a missing element) the caller found.
@@ -316,10 +320,9 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
     g_active.pop_back();
     const bool unmoved = !location.element && (storage || node.slots().data() == slotsBefore);
     Location after = unmoved ? location : Evaluation::locate(plug, storage, false);
+    // A slot that is gone (its element was removed meanwhile) has no guard left to clear.
     if (after)
         after.slot->evaluating &= static_cast<unsigned char>(~guard);
-    else
-        location.slot->evaluating &= static_cast<unsigned char>(~guard);
     return after;
 }
 

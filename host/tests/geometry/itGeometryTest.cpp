@@ -75,7 +75,8 @@ TEST_F(ItGeometryTest, AComponentChoosesThePointsAndTheirOrder)
         EXPECT_FLOAT_EQ(it.weight().influence(), expectedWeight[position]);
         EXPECT_LT(
             it.position().distanceTo(local[static_cast<size_t>(expectedIndex[position])]), 1e-12);
-        const geometry::Component* item = geometry::Component::from(it.currentItem());
+        const MObject current = it.currentItem();
+        const geometry::Component* item = geometry::Component::from(current);
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(item->elements(), std::vector<int>{expectedIndex[position]});
     }
