@@ -24,30 +24,6 @@ enum TriggerMode : short { kLowest = 0, kAverage = 1, kMultiply = 2 };
 // The node state whose nodes pass nothing on.
 constexpr short kHasNoEffect = 1;
 
-// Visits the values of `inputValues` in array order as readInputValues lays them out: first
-// each element that could be read, then a 0 for each one that could not. Returns the element
-// count. Reading through this lets compute fold the values without collecting them in an array
-// (a long chain of these nodes would otherwise allocate one per node it recomputes).
-template <typename Visit>
-unsigned int visitInputValues(MDataBlock& data, const MObject& attribute, Visit&& visit)
-{
-    MArrayDataHandle elements = data.inputArrayValue(attribute);
-    const unsigned int count = elements.elementCount();
-    unsigned int unread = 0;
-    for (unsigned int i = 0; i < count; ++i) {
-        MStatus status;
-        MDataHandle element = elements.inputValue(&status);
-        if (status)
-            visit(element.asDouble());
-        else
-            ++unread;
-        elements.next();
-    }
-    for (; unread > 0; --unread)
-        visit(0.0);
-    return count;
-}
-
 } // namespace
 
 vnMultiTrigger::~vnMultiTrigger() = default;
@@ -106,8 +82,19 @@ MStatus vnMultiTrigger::initialize()
 
 MStatus vnMultiTrigger::readInputValues(MDataBlock& data, MDoubleArray& values, unsigned int& count)
 {
-    values.clear();
-    count = visitInputValues(data, aInputValues, [&](double value) { values.append(value); });
+    MArrayDataHandle elements = data.inputArrayValue(aInputValues);
+    count = elements.elementCount();
+    values.setLength(count);
+    for (unsigned int i = 0; i < count; ++i)
+        values[i] = 0.0;
+    unsigned int position = 0;
+    for (unsigned int i = 0; i < count; ++i) {
+        MStatus status;
+        MDataHandle element = elements.inputValue(&status);
+        if (status)
+            values[position++] = element.asDouble();
+        elements.next();
+    }
     return MStatus::kSuccess;
 }
 
@@ -122,24 +109,25 @@ MStatus vnMultiTrigger::compute(const MPlug& plug, MDataBlock& data)
     double result = 0.0;
     if (envelope != 0.0f && nodeState != kHasNoEffect) {
         const short mode = data.inputValue(aTriggerMode).asShort();
-        unsigned int taken = 0;
-        const unsigned int count = visitInputValues(data, aInputValues, [&](double value) {
-            if (taken++ == 0) {
-                result = value;
-                return;
+        MDoubleArray values;
+        unsigned int count = 0;
+        readInputValues(data, values, count);
+        if (count > 0) {
+            result = values[0];
+            for (unsigned int i = 1; i < count; ++i) {
+                switch (mode) {
+                case kLowest:
+                    if (result > values[i])
+                        result = values[i];
+                    break;
+                case kAverage: result += values[i]; break;
+                case kMultiply: result *= values[i]; break;
+                default: break;
+                }
             }
-            switch (mode) {
-            case kLowest:
-                if (result > value)
-                    result = value;
-                break;
-            case kAverage: result += value; break;
-            case kMultiply: result *= value; break;
-            default: break;
-            }
-        });
-        if (count > 0 && mode == kAverage)
-            result /= count;
+            if (mode == kAverage)
+                result /= count;
+        }
     }
 
     MDataHandle out = data.outputValue(aOutWeight);
