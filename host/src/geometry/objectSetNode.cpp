@@ -1,6 +1,7 @@
 // The object set node.
 #include "geometry/objectSetNode.h"
 
+#include "base/output.h"
 #include "dg/graph.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
@@ -8,22 +9,28 @@
 #include "geometry/component.h"
 #include "geometry/meshData.h"
 #include "geometry/meshNode.h"
+#include "scene/sceneFile.h"
 
+#include <maya/MDataHandle.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMessageAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MFnSet.h>
+#include <maya/MFnStringArrayData.h>
+#include <maya/MFnTypedAttribute.h>
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
+#include <maya/MStringArray.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
 #include <map>
 
 namespace vnhost::geometry {
 
 MObject ObjectSetNode::dagSetMembers, ObjectSetNode::dnSetMembers, ObjectSetNode::usedBy;
-MObject ObjectSetNode::memberWireframeColor;
+MObject ObjectSetNode::memberWireframeColor, ObjectSetNode::memberStrings;
 MObject ObjectSetNode::verticesOnlySet, ObjectSetNode::edgesOnlySet, ObjectSetNode::facetsOnlySet,
     ObjectSetNode::editPointsOnlySet, ObjectSetNode::renderableOnlySet;
 
@@ -106,9 +113,16 @@ MStatus ObjectSetNode::initialize()
         *restrictionFlags[i]
             = numeric.create(names[i][0], names[i][1], MFnNumericData::kBoolean, 0);
 
-    for (const MObject* attribute :
-        {&dagSetMembers, &dnSetMembers, &usedBy, &memberWireframeColor, &verticesOnlySet,
-            &edgesOnlySet, &facetsOnlySet, &editPointsOnlySet, &renderableOnlySet}) {
+    MFnTypedAttribute typed;
+    MFnStringArrayData noStrings;
+    memberStrings = typed.create("memberStrings", "mbs", MFnData::kStringArray, noStrings.create());
+    typed.setHidden(true);
+    typed.setInternal(true);
+    typed.setConnectable(false);
+
+    for (const MObject* attribute : {&dagSetMembers, &dnSetMembers, &usedBy, &memberWireframeColor,
+             &verticesOnlySet, &edgesOnlySet, &facetsOnlySet, &editPointsOnlySet,
+             &renderableOnlySet, &memberStrings}) {
         MStatus status = addAttribute(*attribute);
         if (!status)
             return status;
@@ -124,8 +138,199 @@ ObjectSetNode* ObjectSetNode::from(const MObject& set)
     return dynamic_cast<ObjectSetNode*>(node->userNode());
 }
 
+bool ObjectSetNode::getInternalValue(const MPlug& plug, MDataHandle& handle)
+{
+    if (plug.attribute() != memberStrings)
+        return false;
+    resolvePendingMembers();
+    // While a file is read, strings not yet resolved are what the set holds.
+    const std::vector<std::string> strings = m_hasPending ? m_pendingStrings : memberStringsOf();
+    MStringArray array;
+    for (const std::string& text : strings)
+        array.append(MString(text.c_str()));
+    MFnStringArrayData data;
+    handle.set(data.create(array));
+    return true;
+}
+
+bool ObjectSetNode::setInternalValue(const MPlug& plug, const MDataHandle& handle)
+{
+    if (plug.attribute() != memberStrings)
+        return false;
+    MDataHandle copy(handle);
+    MStatus status;
+    MFnStringArrayData data(copy.data(), &status);
+    m_pendingStrings.clear();
+    if (status) {
+        const MStringArray array = data.array();
+        for (unsigned int i = 0; i < array.length(); ++i)
+            m_pendingStrings.push_back(array[i].str());
+    }
+    m_hasPending = true;
+    // Outside a file every member already exists: the strings are resolved now.
+    resolvePendingMembers();
+    return true;
+}
+
+const std::vector<ObjectSetNode::Entry>& ObjectSetNode::entries() const
+{
+    resolvePendingMembers();
+    return m_entries;
+}
+
+std::vector<std::string> ObjectSetNode::memberStringsOf() const
+{
+    resolvePendingMembers();
+    std::vector<std::string> strings;
+    for (const Entry& entry : m_entries) {
+        if (!entry.item.isAlive())
+            continue;
+        const std::string index = std::to_string(entry.logicalIndex);
+        switch (entry.item.kind) {
+        case SelectionItem::Kind::Dag: {
+            // The shortest unique path, which reads back to the same path.
+            const std::string path = entry.item.path.partialPathName().str();
+            const Component* component = Component::from(entry.item.component);
+            if (!component) {
+                strings.push_back("d" + index + " " + path);
+                break;
+            }
+            // An entry left with an empty component holds nothing to write.
+            for (const std::string& suffix : component->suffixStrings())
+                strings.push_back("d" + index + " " + path + "." + suffix);
+            break;
+        }
+        case SelectionItem::Kind::Node: {
+            MDagPath path;
+            const bool dag = entry.item.node.hasFn(MFn::kDagNode)
+                && MDagPath::getAPathTo(entry.item.node, path);
+            strings.push_back("n" + index + " "
+                + (dag ? path.partialPathName().str()
+                       : MFnDependencyNode(entry.item.node).name().str()));
+            break;
+        }
+        case SelectionItem::Kind::Plug:
+            strings.push_back("p" + index + " " + entry.item.plug.name().str());
+            break;
+        }
+    }
+    return strings;
+}
+
+void ObjectSetNode::resolvePendingMembers(bool force) const
+{
+    if (!m_hasPending || (!force && isReadingSceneFile()))
+        return;
+    // Taken first: what resolving reads of this set sees the entries as they were.
+    const std::vector<std::string> strings = std::move(m_pendingStrings);
+    m_pendingStrings.clear();
+    m_hasPending = false;
+    m_entries = entriesFromStrings(strings);
+    syncConnections();
+}
+
+std::vector<ObjectSetNode::Entry> ObjectSetNode::entriesFromStrings(
+    const std::vector<std::string>& strings) const
+{
+    const std::string setName = name().asChar();
+    std::vector<Entry> entries;
+    auto leaveOut = [&](const std::string& text, const std::string& why) {
+        output::warning(
+            "Set '" + setName + "': the member string '" + text + "' " + why + "; it is left out.");
+    };
+    for (const std::string& text : strings) {
+        // "<kind><logical index> <selection string>"
+        const size_t space = text.find(' ');
+        const char kind = text.empty() ? '\0' : text[0];
+        const bool digits = space != std::string::npos && space >= 2 && space <= 10
+            && std::all_of(text.begin() + 1, text.begin() + static_cast<std::ptrdiff_t>(space),
+                [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+        if ((kind != 'd' && kind != 'n' && kind != 'p') || !digits) {
+            leaveOut(text, "is not a kind letter and index followed by a member");
+            continue;
+        }
+        const auto index = static_cast<unsigned int>(std::stoul(text.substr(1, space - 1)));
+        const std::string selection = text.substr(space + 1);
+
+        // A DAG member's component follows its path (no path holds a dot).
+        std::string target = selection;
+        MObject component;
+        const size_t dot = selection.find('.');
+        if (kind == 'd' && dot != std::string::npos) {
+            target = selection.substr(0, dot);
+            const std::optional<MObject> parsed = Component::parseSuffix(selection.substr(dot + 1));
+            if (!parsed) {
+                leaveOut(text, "has a component this host does not know");
+                continue;
+            }
+            component = *parsed;
+        }
+        // A pattern could name several nodes: a member string names one.
+        if (target.empty() || hasWildcard(target)) {
+            leaveOut(text, "names no single member");
+            continue;
+        }
+        std::vector<SelectionItem> found;
+        std::string error;
+        if (!resolveSelectionText(target, found, &error) || found.size() != 1) {
+            leaveOut(text, found.empty() ? "names no node" : "names more than one member");
+            continue;
+        }
+        SelectionItem item = found.front();
+        const bool fits = (kind == 'd' && item.kind == SelectionItem::Kind::Dag)
+            || (kind == 'n' && item.kind != SelectionItem::Kind::Plug)
+            || (kind == 'p' && item.kind == SelectionItem::Kind::Plug);
+        if (!fits) {
+            leaveOut(text, "names another kind of member than its letter says");
+            continue;
+        }
+        if (kind == 'd')
+            item = SelectionItem::ofPath(item.path, component);
+        else if (kind == 'n')
+            item = SelectionItem::ofNode(item.node);
+        const std::string refusal = refusalOf(item);
+        if (!refusal.empty()) {
+            leaveOut(text, "cannot be a member: " + refusal);
+            continue;
+        }
+
+        // Several strings of one index are the component runs of one path.
+        auto same = std::find_if(entries.begin(), entries.end(),
+            [index](const Entry& entry) { return entry.logicalIndex == index; });
+        if (same == entries.end()) {
+            const bool repeated = std::any_of(
+                entries.begin(), entries.end(), [&item](const Entry& entry) {
+                    return entry.item.kind == item.kind && entry.item.node == item.node
+                        && (item.kind != SelectionItem::Kind::Dag || entry.item.path == item.path)
+                        && (item.kind != SelectionItem::Kind::Plug || entry.item.plug == item.plug);
+                });
+            if (repeated) {
+                leaveOut(text, "repeats a member listed before under another index");
+                continue;
+            }
+            entries.push_back({item, index});
+            continue;
+        }
+        Component* held = Component::from(same->item.component);
+        const Component* more = Component::from(component);
+        if (item.kind != SelectionItem::Kind::Dag || same->item.kind != item.kind
+            || !(same->item.path == item.path) || !held || !more
+            || held->componentType() != more->componentType()) {
+            leaveOut(text, "repeats the index " + std::to_string(index) + " of another member");
+            continue;
+        }
+        if (more->isComplete())
+            held->setComplete(true, more->completeCount());
+        else
+            for (int element : more->elements())
+                held->addElement(element);
+    }
+    return entries;
+}
+
 std::vector<ObjectSetNode::Entry> ObjectSetNode::liveEntries() const
 {
+    resolvePendingMembers();
     std::vector<Entry> live;
     for (const Entry& entry : m_entries)
         if (entry.item.isAlive())
@@ -135,6 +340,8 @@ std::vector<ObjectSetNode::Entry> ObjectSetNode::liveEntries() const
 
 MStatus ObjectSetNode::setEntries(const std::vector<Entry>& entries)
 {
+    m_pendingStrings.clear();
+    m_hasPending = false;
     m_entries = entries;
     return syncConnections();
 }
@@ -169,26 +376,16 @@ unsigned int ObjectSetNode::nextLogicalIndex() const
     return next;
 }
 
-MStatus ObjectSetNode::add(const SelectionItem& item, std::string* error)
+std::string ObjectSetNode::refusalOf(const SelectionItem& item) const
 {
     const std::string setName = name().asChar();
-    if (!item.isAlive()) {
-        if (error)
-            *error = "Cannot add a deleted node to set '" + setName + "'.";
-        return MStatus::kInvalidParameter;
-    }
-    if (item.node == thisMObject()) {
-        if (error)
-            *error = "Set '" + setName + "' cannot be a member of itself.";
-        return MStatus::kInvalidParameter;
-    }
+    if (!item.isAlive())
+        return "Cannot add a deleted node to set '" + setName + "'.";
+    if (item.node == thisMObject())
+        return "Set '" + setName + "' cannot be a member of itself.";
     const Component* component = Component::from(item.component);
-    if (!item.component.isNull() && (item.kind != SelectionItem::Kind::Dag || !component)) {
-        if (error)
-            *error = "'" + itemName(item) + "' has a component that set '" + setName
-                + "' cannot hold.";
-        return MStatus::kInvalidParameter;
-    }
+    if (!item.component.isNull() && (item.kind != SelectionItem::Kind::Dag || !component))
+        return "'" + itemName(item) + "' has a component that set '" + setName + "' cannot hold.";
 
     const int restricted = restriction();
     bool allowed = true;
@@ -210,11 +407,23 @@ MStatus ObjectSetNode::add(const SelectionItem& item, std::string* error)
     if (!allowed) {
         static const char* const kinds[] = {
             "", "mesh vertices", "mesh edges", "mesh faces", "edit points", "renderable objects"};
+        return "Set '" + setName + "' holds " + kinds[restricted] + " only: '" + itemName(item)
+            + "' cannot be added.";
+    }
+    return "";
+}
+
+MStatus ObjectSetNode::add(const SelectionItem& item, std::string* error)
+{
+    resolvePendingMembers();
+    const std::string refusal = refusalOf(item);
+    if (!refusal.empty()) {
         if (error)
-            *error = "Set '" + setName + "' holds " + kinds[restricted] + " only: '"
-                + itemName(item) + "' cannot be added.";
+            *error = refusal;
         return MStatus::kInvalidParameter;
     }
+    const std::string setName = name().asChar();
+    const Component* component = Component::from(item.component);
 
     for (Entry& entry : m_entries) {
         if (!entry.item.isAlive() || entry.item.kind != item.kind || entry.item.node != item.node)
@@ -266,6 +475,7 @@ MStatus ObjectSetNode::add(const SelectionItem& item, std::string* error)
 
 MStatus ObjectSetNode::remove(const SelectionItem& item)
 {
+    resolvePendingMembers();
     for (size_t i = 0; i < m_entries.size(); ++i) {
         Entry& entry = m_entries[i];
         if (!entry.item.isAlive() || entry.item.kind != item.kind || entry.item.node != item.node)
@@ -308,6 +518,7 @@ MStatus ObjectSetNode::remove(const SelectionItem& item)
 
 bool ObjectSetNode::contains(const SelectionItem& item) const
 {
+    resolvePendingMembers();
     for (const Entry& entry : m_entries) {
         if (!entry.item.isAlive() || entry.item.node != item.node)
             continue;
@@ -333,11 +544,13 @@ bool ObjectSetNode::contains(const SelectionItem& item) const
 
 MStatus ObjectSetNode::clear()
 {
+    m_pendingStrings.clear();
+    m_hasPending = false;
     m_entries.clear();
     return syncConnections();
 }
 
-MStatus ObjectSetNode::syncConnections()
+MStatus ObjectSetNode::syncConnections() const
 {
     const MObject self = thisMObject();
     // Every change of the entry list that adds or drops an entry comes through here.
@@ -436,6 +649,13 @@ MObject setMemberComponent(const MObject& set, const MDagPath& path, bool* isMem
     return MObject();
 }
 
+void resolveAllPendingSetMembers()
+{
+    for (const MObject& node : Scene::instance().nodes())
+        if (const ObjectSetNode* set = ObjectSetNode::from(node))
+            set->resolvePendingMembers(true);
+}
+
 void registerSetNodeType()
 {
     NodeTypeRegistry::BuiltinType set;
@@ -445,6 +665,7 @@ void registerSetNodeType()
     set.creator = ObjectSetNode::creator;
     set.initialize = ObjectSetNode::initialize;
     NodeTypeRegistry::instance().registerBuiltin(set);
+    addSceneReadFinishedHook(resolveAllPendingSetMembers);
 }
 
 } // namespace vnhost::geometry

@@ -27,6 +27,15 @@ namespace vnhost::geometry {
 ///
 /// A member whose node is deleted leaves the set: readers skip it (and the scene breaks its
 /// connection). Undoing the deletion restores the node and so the membership.
+///
+/// The message connections cannot carry components, so memberStrings (mbs), a hidden storable
+/// string array, is where scene files keep the membership: one string per entry and component
+/// run, "<kind><logical index> <selection string>" with kind d (DAG path, by its shortest unique
+/// name, with an optional component suffix), n (node) or p (plug), e.g. "d0 pCubeShape1.vtx[0:3]".
+/// Reading it gives the live entries; setting it replaces the membership. The strings set are
+/// resolved to members lazily, on the set's next use: while a scene file is being read they wait
+/// for the end of the file (the members they name may be created after the set), when every set
+/// resolves them. A string that names no usable member is reported and left out.
 class ObjectSetNode : public MPxNode {
 public:
     /// One member entry.
@@ -39,6 +48,7 @@ public:
     static MObject dnSetMembers;
     static MObject usedBy;
     static MObject memberWireframeColor;
+    static MObject memberStrings;
     /// The restriction flags (one at most is on): verticesOnlySet (vo), edgesOnlySet (eo),
     /// facetsOnlySet (fo), editPointsOnlySet (ep), renderableOnlySet (ro).
     static MObject verticesOnlySet, edgesOnlySet, facetsOnlySet, editPointsOnlySet,
@@ -47,11 +57,15 @@ public:
     static void* creator();
     static MStatus initialize();
 
+    /// memberStrings answers from the entries, and takes strings to resolve.
+    bool getInternalValue(const MPlug& plug, MDataHandle& handle) override;
+    bool setInternalValue(const MPlug& plug, const MDataHandle& handle) override;
+
     /// The set node behind an MObject, or null when it is no live objectSet.
     static ObjectSetNode* from(const MObject& set);
 
     /// Every entry, the members of deleted nodes included (see liveEntries()).
-    const std::vector<Entry>& entries() const { return m_entries; }
+    const std::vector<Entry>& entries() const;
     /// The entries whose nodes are alive, in order.
     std::vector<Entry> liveEntries() const;
     /// Replaces every entry (undo puts a saved list back) and makes the message connections
@@ -77,11 +91,26 @@ public:
     int restriction() const;
     MStatus setRestriction(int restriction);
 
-private:
-    MStatus syncConnections();
-    unsigned int nextLogicalIndex() const;
+    /// The memberStrings form of the live entries.
+    std::vector<std::string> memberStringsOf() const;
+    /// Turns member strings set earlier into the entries, unless a scene file is being read;
+    /// `force` resolves them even then (the reader's end of file).
+    void resolvePendingMembers(bool force = false) const;
 
-    std::vector<Entry> m_entries;
+private:
+    /// Makes the message connections match the entries (graph state only: const readers that
+    /// resolve pending strings call it too).
+    MStatus syncConnections() const;
+    unsigned int nextLogicalIndex() const;
+    /// Why the item cannot be a member ("" when it can).
+    std::string refusalOf(const SelectionItem& item) const;
+    /// The entries the member strings name; those that name nothing usable are reported.
+    std::vector<Entry> entriesFromStrings(const std::vector<std::string>& strings) const;
+
+    // The entries are filled from pending member strings on first use, from const readers too.
+    mutable std::vector<Entry> m_entries;
+    mutable std::vector<std::string> m_pendingStrings;
+    mutable bool m_hasPending = false;
 };
 
 /// Creates an objectSet named `name` ("" for the automatic name set1, set2, ...) with no
@@ -104,6 +133,10 @@ MObject setMemberComponent(const MObject& set, const MDagPath& path, bool* isMem
 /// deformers that use the set; null for none.
 using SetMembersChangedHook = void (*)(const MObject& set);
 void setSetMembersChangedHook(SetMembersChangedHook hook);
+
+/// Resolves the member strings every set of the scene still waits with (the scene reader calls
+/// it once a file has been read).
+void resolveAllPendingSetMembers();
 
 /// Registered at start-up from registerGeometryNodeTypes / registerGeometryCommands.
 void registerSetNodeType();

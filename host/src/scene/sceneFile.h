@@ -59,4 +59,11 @@ MStatus openSceneFile(const std::string& path);
 MStatus readSceneText(const std::string& text, const std::string& sourceName,
     const std::function<void()>& beforeRunning = {});
 
+/// Whether readSceneText is running the statements of a text. Nodes that refer to others by
+/// name wait for the end of the text to resolve the names (a file may create them later).
+bool isReadingSceneFile();
+/// Adds a function readSceneText calls once every statement of a text has run (adding one
+/// already there does nothing); the object sets resolve the members the file named there.
+void addSceneReadFinishedHook(void (*hook)());
+
 } // namespace vnhost

@@ -569,6 +569,23 @@ private:
     std::map<std::string, size_t> m_pluginOfType;
 };
 
+int s_readingDepth = 0;
+
+std::vector<void (*)()>& readFinishedHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+/// Marks the statements of a text as running, also when one of them throws.
+class ReadingScope {
+public:
+    ReadingScope() { ++s_readingDepth; }
+    ~ReadingScope() { --s_readingDepth; }
+    ReadingScope(const ReadingScope&) = delete;
+    ReadingScope& operator=(const ReadingScope&) = delete;
+};
+
 /// Whether a file this host wrote lacks its last line: the files it writes name it as their
 /// application and end with "// End of NAME", so a cut between two statements shows.
 bool isCutOff(const std::string& text)
@@ -602,11 +619,29 @@ MStatus readSceneText(const std::string& text, const std::string& sourceName,
     }
     if (beforeRunning)
         beforeRunning();
-    SceneReader reader(sourceName);
-    for (const Statement& statement : statements)
-        reader.run(statement);
+    {
+        ReadingScope reading;
+        SceneReader reader(sourceName);
+        for (const Statement& statement : statements)
+            reader.run(statement);
+    }
+    if (s_readingDepth == 0)
+        for (void (*hook)() : readFinishedHooks())
+            hook();
     setActiveSelection(MSelectionList());
     return MStatus::kSuccess;
+}
+
+bool isReadingSceneFile()
+{
+    return s_readingDepth > 0;
+}
+
+void addSceneReadFinishedHook(void (*hook)())
+{
+    std::vector<void (*)()>& hooks = readFinishedHooks();
+    if (hook && std::find(hooks.begin(), hooks.end(), hook) == hooks.end())
+        hooks.push_back(hook);
 }
 
 } // namespace vnhost

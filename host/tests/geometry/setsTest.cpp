@@ -256,6 +256,59 @@ TEST_F(SetsTest, CommandCreatesEditsAndListsWithUndo)
     EXPECT_EQ(queried("fromSelection"), (Names{"pCube1"}));
 }
 
+TEST_F(SetsTest, MemberStringsShowTheMembersAndSettingThemReplacesThemWithUndo)
+{
+    ok("sets -n rim pCube1.vtx[0:3] pCube1.vtx[7] pCube2 time1; sets -e -rm rim pCube2");
+    const Names held = {"d0 pCubeShape1.vtx[0:3]", "d0 pCubeShape1.vtx[7]", "n2 time1"};
+    EXPECT_EQ(ok("getAttr rim.mbs").asStringArray(), held) << "indices stay as they were";
+
+    // Setting the strings replaces the members at the indices they name; undo puts them back.
+    ok("setAttr rim.mbs -type stringArray 3 \"d4 pCubeShape2.vtx[1]\" \"d4 pCubeShape2.vtx[5:6]\" "
+       "\"n5 pCube1\"");
+    EXPECT_EQ(queried("rim"), (Names{"pCube2.vtx[1]", "pCube2.vtx[5:6]", "pCube1"}));
+    EXPECT_EQ(feeding("rim.dsm[4]"), "pCubeShape2.msg");
+    EXPECT_EQ(feeding("rim.dsm[5]"), "pCube1.msg");
+    EXPECT_EQ(feeding("rim.dsm[0]"), "");
+    ok("undo");
+    EXPECT_EQ(ok("getAttr rim.mbs").asStringArray(), held);
+    EXPECT_EQ(feeding("rim.dsm[0]"), "pCubeShape1.msg");
+    EXPECT_EQ(feeding("rim.dsm[4]"), "");
+
+    // A string that names no usable member is reported with its reason and left out.
+    ok("sets -v -n points pCube1.vtx[1]");
+    struct Case {
+        std::string set;
+        std::string bad;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"rim", "x0 pCube1", "kind letter"},
+        {"rim", "d pCube1", "kind letter"},
+        {"rim", "d0pCube1", "kind letter"},
+        {"rim", "d0 nowhere", "names no node"},
+        {"rim", "d0 pCube*", "single member"},
+        {"rim", "d0 pCubeShape1.vtx[3:1]", "component"},
+        {"rim", "n0 pCube1.tx", "another kind"},
+        {"rim", "p0 pCube1", "another kind"},
+        {"rim", "n0 rim", "itself"},
+        {"rim", "d9 pCubeShape1.vtx[2]", "repeats the index"},
+        {"rim", "d3 pCubeShape2", "another index"},
+        {"points", "d0 pCube2", "vertices only"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        const size_t before = warnings().size();
+        ok("setAttr " + c.set + ".mbs -type stringArray 2 \"d9 pCubeShape2.vtx[4]\" \"" + c.bad
+            + "\"");
+        ASSERT_EQ(warnings().size(), before + 1);
+        const std::string& warning = warnings().back();
+        EXPECT_NE(warning.find("'" + c.set + "'"), std::string::npos) << warning;
+        EXPECT_NE(warning.find("'" + c.bad + "'"), std::string::npos) << warning;
+        EXPECT_NE(warning.find(c.reason), std::string::npos) << warning;
+        EXPECT_EQ(queried(c.set), Names{"pCube2.vtx[4]"}) << "the good string is kept";
+    }
+}
+
 TEST_F(SetsTest, CommandAnswersMembershipAndIntersection)
 {
     ok("sets -n a pCube1.vtx[0:3] time1; sets -n b pCube1.vtx[3:5]; sets -n c pCube1.vtx[6]");

@@ -1,5 +1,6 @@
 // Tests of opening scene files: the current-node rule, hand-written files, reports with line
 // numbers, unknown types and plug-ins, files that apply nothing, and what a file may not do.
+#include "dg/graph.h"
 #include "scene/sceneFile.h"
 #include "scene/sceneFileUnknownNode.h"
 #include "sceneFileTestFixture.h"
@@ -44,6 +45,27 @@ connectAttr "ball.bounce" "j1.tx";
     EXPECT_EQ(number(*this, "time1.o"), 5.0);
     EXPECT_EQ(dag::nodeName(dag::parentOf(Scene::instance().findNode("j1"))), "ball");
     EXPECT_EQ(ok("ls -sl").asStringArray().size(), 0u);
+}
+
+TEST_F(SceneFileReaderTest, SetMembersNamedBeforeTheirNodesExistResolveOnceTheFileIsRead)
+{
+    const std::string file = path("sets.ma");
+    writeText(file, R"(//Maya ASCII 2020 scene
+requires maya "2020";
+createNode objectSet -n "early";
+	setAttr ".mbs" -type "stringArray" 3 "d0 laterShape.vtx[1:2]" "d1 missing" "n2 later";
+createNode transform -n "later";
+createNode mesh -n "laterShape" -p "later";
+)");
+    ok("file -open \"" + file + "\"");
+    EXPECT_EQ(
+        ok("sets -q early").asStringArray(), (std::vector<std::string>{"later.vtx[1:2]", "later"}));
+    // The set makes its member connections itself; the file needs none.
+    MPlug element;
+    ASSERT_TRUE(Scene::instance().resolvePlug("early.dsm[0]", element, nullptr));
+    EXPECT_EQ(graph::sourceOf(element).name().str(), "laterShape.message");
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_NE(warnings()[0].find("'d1 missing'"), std::string::npos) << warnings()[0];
 }
 
 TEST_F(SceneFileReaderTest, BadStatementsAreReportedWithTheirLineAndTheRestApplies)

@@ -1,4 +1,5 @@
 // Tests of saving scenes: round trips of the whole graph, the file's form, quoting and safe saving.
+#include "../geometry/deformerTestFixture.h"
 #include "scene/sceneFile.h"
 #include "sceneFileTestFixture.h"
 
@@ -84,6 +85,62 @@ TEST_F(SceneFileWriterTest, RoundTripOfCurvesMeshDeformerAndPluginNodes)
     EXPECT_EQ(snapshotDifferences(before, snapshotScene()), "") << readText(file);
     EXPECT_NEAR(ok("getAttr -t 10 ball.tx").asFloat(), 5.0, 1e-9);
     EXPECT_NEAR(ok("getAttr -t 4 ball.rz").asFloat(), -2.0, 1e-9);
+}
+
+/// The output points of a mesh shape, pulled through its deformers.
+std::vector<MPoint> meshPoints(const std::string& shape)
+{
+    MObject holder;
+    const geometry::MeshData* mesh
+        = geometry::MeshNode::outputOf(Scene::instance().findNode(shape), holder);
+    EXPECT_NE(mesh, nullptr) << shape;
+    return mesh ? mesh->points() : std::vector<MPoint>();
+}
+
+TEST_F(SceneFileWriterTest, SetMembersWithComponentsAndDeformedPointsSurviveSaveAndOpen)
+{
+    // A deformer type of no plug-in, so the file needs none to read it back.
+    if (!NodeTypeRegistry::instance().find("sceneOffsetDeformer"))
+        NodeTypeRegistry::instance().registerPluginNode("sceneOffsetDeformer", MTypeId(0x7E5711),
+            OffsetDeformer::creator, OffsetDeformer::initialize, MPxNode::kDeformerNode, "");
+    ok("polyCube -n box; polyCube -n other");
+    const std::vector<MPoint> undeformed = meshPoints("boxShape");
+    ok("deformer -type sceneOffsetDeformer -n lift box.vtx[0:3]");
+    // Members of every kind, one of them a shape with two runs of points.
+    ok("sets -n plain other.vtx[1:2] other.vtx[6] box time1");
+    ok("sets -n restricted -vertices other.vtx[7]");
+    const std::vector<MPoint> deformed = meshPoints("boxShape");
+    ASSERT_EQ(deformed.size(), undeformed.size());
+    for (size_t i = 0; i < deformed.size(); ++i)
+        EXPECT_NEAR(deformed[i].y - undeformed[i].y, i < 4 ? 1.0 : 0.0, 1e-9) << "point " << i;
+    const GraphSnapshot before = snapshotScene();
+    const std::vector<std::string> plainMembers = ok("sets -q plain").asStringArray();
+    ASSERT_EQ(
+        plainMembers, (std::vector<std::string>{"other.vtx[1:2]", "other.vtx[6]", "box", "time1"}));
+
+    const std::string file = save("sets.ma");
+    ok("file -new -f");
+    ok("file -open -f \"" + file + "\"");
+    EXPECT_EQ(snapshotDifferences(before, snapshotScene()), "") << readText(file);
+    EXPECT_EQ(ok("sets -q plain").asStringArray(), plainMembers);
+    EXPECT_EQ(ok("sets -q liftSet").asStringArray(), (std::vector<std::string>{"box.vtx[0:3]"}));
+    EXPECT_EQ(ok("sets -q restricted").asStringArray(), (std::vector<std::string>{"other.vtx[7]"}));
+    const std::vector<MPoint> reopened = meshPoints("boxShape");
+    ASSERT_EQ(reopened.size(), deformed.size());
+    for (size_t i = 0; i < reopened.size(); ++i)
+        EXPECT_LT(reopened[i].distanceTo(deformed[i]), 1e-9) << "point " << i;
+
+    // The opened sets edit and undo like any other, and the deformer follows its set.
+    ok("sets -e -rm liftSet box.vtx[0]");
+    EXPECT_NEAR(meshPoints("boxShape")[0].y, undeformed[0].y, 1e-9);
+    ok("undo");
+    EXPECT_EQ(ok("sets -q liftSet").asStringArray(), (std::vector<std::string>{"box.vtx[0:3]"}));
+    EXPECT_NEAR(meshPoints("boxShape")[0].y, deformed[0].y, 1e-9);
+
+    // Saving the opened scene writes the same text.
+    const std::string first = readText(file);
+    ok("file -save");
+    EXPECT_EQ(readText(file), first);
 }
 
 TEST_F(SceneFileWriterTest, FileHasHeaderUnitsNodesInOrderAndConnectionsLast)
