@@ -365,7 +365,8 @@ MObject Scene::findNode(const std::string& name) const
     if (!node->dag())
         return MObject();
     const bool absolute = name[0] == '|';
-    std::string rest = name.substr(absolute ? 1 : 0, bar - (absolute ? 1 : 0));
+    // The parents' part of the path, without the leading bar of an absolute path ("" for "|a").
+    std::string rest = absolute ? name.substr(1, bar > 0 ? bar - 1 : 0) : name.substr(0, bar);
     Node* current = node.get();
     while (!rest.empty()) {
         const size_t cut = rest.rfind('|');

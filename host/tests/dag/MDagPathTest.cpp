@@ -1,5 +1,6 @@
 // Tests of DAG paths: names, navigation, matrices and validity.
 #include "dagTestFixture.h"
+#include "dg/scene.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MDagPathArray.h>
@@ -25,6 +26,30 @@ protected:
         return path;
     }
 };
+
+TEST_F(MDagPathTest, PathNamesFindTheirNodes)
+{
+    const struct {
+        const char* name;
+        const char* found; // "" when the path names no node
+    } cases[] = {
+        {"|grp", "grp"},
+        {"|grp|ball", "ball"},
+        {"grp|ball", "ball"},
+        {"|grp|ball|ballShape", "ballShape"},
+        {"ball|ballShape", "ballShape"},
+        {"|ball", ""},
+        {"grp|ballShape", ""},
+        {"|", ""},
+    };
+    for (const auto& c : cases) {
+        const MObject found = Scene::instance().findNode(c.name);
+        if (*c.found)
+            EXPECT_EQ(found, node(c.found)) << c.name;
+        else
+            EXPECT_TRUE(found.isNull()) << c.name;
+    }
+}
 
 TEST_F(MDagPathTest, NamesLengthAndEnds)
 {
