@@ -4,6 +4,7 @@
 #include "rig/mirrorData.h"
 #include "rig/vnMultiTrigger.h"
 #include "rig/vnSetAttr.h"
+#include "rig/vnSkinClusterNode.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -59,6 +60,14 @@ const std::array kRows = {
         [](MFnPlugin& plugin) { return plugin.deregisterCommand("vnSetAttr"); },
         {Report::Perror, "registerCommand"}, AfterLoadFailure::Fail,
         {Report::Perror, "deregisterCommand"}, AfterUnloadFailure::Fail},
+    Row{8, Group::Skinning, 8,
+        [](MFnPlugin& plugin) {
+            return plugin.registerNode("vnSkinCluster", vnSkinCluster::id, vnSkinCluster::creator,
+                vnSkinCluster::initialize, MPxNode::kDeformerNode);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterNode(vnSkinCluster::id); },
+        {Report::InfoThenPerror, "registerNode", "unable register node vnSkinCluster"},
+        AfterLoadFailure::Fail, {Report::Perror, "deregisterNode"}, AfterUnloadFailure::Fail},
     Row{11, Group::PoseAndRig, 11,
         [](MFnPlugin& plugin) {
             return plugin.registerNode("mirrorData", mirrorData::id, mirrorData::creator,
