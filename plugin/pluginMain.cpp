@@ -1,6 +1,7 @@
 // The plug-in's load and unload entries and its registration table.
 #include "plugin/displayString.h"
 #include "plugin/hostCheck.h"
+#include "pose/vnPoseDeformer.h"
 #include "rig/mirrorData.h"
 #include "rig/vnMultiTrigger.h"
 #include "rig/vnSetAttr.h"
@@ -68,6 +69,14 @@ const std::array kRows = {
         [](MFnPlugin& plugin) { return plugin.deregisterNode(vnSkinCluster::id); },
         {Report::InfoThenPerror, "registerNode", "unable register node vnSkinCluster"},
         AfterLoadFailure::Fail, {Report::Perror, "deregisterNode"}, AfterUnloadFailure::Fail},
+    Row{9, Group::PoseAndRig, 9,
+        [](MFnPlugin& plugin) {
+            return plugin.registerNode("vnPoseDeformer", vnPoseDeformer::id,
+                vnPoseDeformer::creator, vnPoseDeformer::initialize, MPxNode::kDeformerNode);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterNode(vnPoseDeformer::id); },
+        {Report::Error, "Can't register plugin vnPoseDeformer."}, AfterLoadFailure::Fail,
+        {Report::Error, "Can't un-register vnPoseDeformer plugin."}, AfterUnloadFailure::Fail},
     Row{11, Group::PoseAndRig, 11,
         [](MFnPlugin& plugin) {
             return plugin.registerNode("mirrorData", mirrorData::id, mirrorData::creator,
