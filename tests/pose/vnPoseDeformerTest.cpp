@@ -1,0 +1,181 @@
+// vnPoseDeformer's attributes as a node of the host holds them: names, nesting, array flags,
+// defaults, limits, keyable flags and enum fields.
+#include "tests/fixture/hostTestCase.h"
+
+#include <maya/MFnAttribute.h>
+#include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MFnNumericAttribute.h>
+#include <maya/MString.h>
+
+#include <string>
+#include <vector>
+
+namespace tolvane::test {
+namespace {
+
+class PoseDeformerAttributes : public HostTestCase {
+protected:
+    void SetUp() override
+    {
+        HostTestCase::SetUp();
+        eval("polyCube -n cube; deformer -type vnPoseDeformer -n pose cube");
+        m_node = node("pose");
+        ASSERT_FALSE(m_node.isNull());
+    }
+
+    MObject attribute(const char* name)
+    {
+        MStatus status;
+        MObject attribute = MFnDependencyNode(m_node).attribute(name, &status);
+        EXPECT_TRUE(status) << name;
+        return attribute;
+    }
+
+    MObject m_node;
+};
+
+struct Shape {
+    const char* name;
+    const char* shortName;
+    const char* parent; // long name of the parent, empty at the top
+    bool keyable;
+    bool array;
+    std::vector<const char*> children; // in order
+};
+
+TEST_F(PoseDeformerAttributes, NamesNestingAndFlags)
+{
+    const Shape shapes[] = {
+        {"inputSettings", "inset", "", false, false,
+            {"avgPoseSepRBF", "blendMode", "deformSpace", "isolate", "userScale"}},
+        {"avgPoseSepRBF", "rbfw", "inputSettings", true, false, {}},
+        {"blendMode", "bmod", "inputSettings", true, false, {}},
+        {"deformSpace", "dspc", "inputSettings", true, false, {}},
+        {"isolate", "iso", "inputSettings", true, false, {}},
+        {"userScale", "uscl", "inputSettings", true, false,
+            {"userScaleX", "userScaleY", "userScaleZ"}},
+        {"userScaleX", "usx", "userScale", true, false, {}},
+        {"userScaleY", "usy", "userScale", true, false, {}},
+        {"userScaleZ", "usz", "userScale", true, false, {}},
+        {"inputData", "indat", "", false, false, {"worldMatrix"}},
+        {"worldMatrix", "wm", "inputData", false, true, {}},
+        {"pose", "pos", "", false, true, {"poseName", "poseWeight", "poseXForm", "poseActive"}},
+        {"poseName", "pnm", "pose", false, false, {}},
+        {"poseWeight", "pwt", "pose", false, false, {}},
+        {"poseXForm", "pxfm", "pose", false, true,
+            {"poseXFormStr", "poseXFormIdx", "poseXFormWorldMatrix", "poseXFormReadAxis",
+                "poseXFormNumPts", "poseDelta"}},
+        {"poseActive", "pact", "pose", false, false, {}},
+        {"poseXFormStr", "pxstr", "poseXForm", false, false, {}},
+        {"poseXFormIdx", "pxidx", "poseXForm", false, false, {}},
+        {"poseXFormWorldMatrix", "pxmat", "poseXForm", false, false, {}},
+        {"poseXFormReadAxis", "pxaxi", "poseXForm", false, false, {}},
+        {"poseXFormNumPts", "pxnpt", "poseXForm", false, false, {}},
+        {"poseDelta", "pdlt", "poseXForm", false, true, {"poseDeltaX", "poseDeltaY", "poseDeltaZ"}},
+        {"poseDeltaX", "pdx", "poseDelta", false, false, {}},
+        {"poseDeltaY", "pdy", "poseDelta", false, false, {}},
+        {"poseDeltaZ", "pdz", "poseDelta", false, false, {}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        const MObject object = attribute(shape.name);
+        MFnAttribute fn(object);
+        EXPECT_EQ(std::string(fn.shortName().asChar()), shape.shortName);
+        const MObject parent = fn.parent();
+        EXPECT_EQ(
+            parent.isNull() ? std::string() : std::string(MFnAttribute(parent).name().asChar()),
+            shape.parent);
+        EXPECT_EQ(fn.isKeyable(), shape.keyable);
+        EXPECT_EQ(fn.isArray(), shape.array);
+        // Every array is filled through an array data builder.
+        if (shape.array) {
+            EXPECT_TRUE(fn.usesArrayDataBuilder());
+        }
+        EXPECT_TRUE(fn.isReadable() && fn.isWritable() && fn.isStorable() && fn.isConnectable());
+        if (!shape.children.empty()) {
+            MFnCompoundAttribute compound(object);
+            ASSERT_EQ(compound.numChildren(), shape.children.size());
+            for (unsigned int i = 0; i < shape.children.size(); ++i)
+                EXPECT_EQ(std::string(MFnAttribute(compound.child(i)).name().asChar()),
+                    shape.children[i]);
+        }
+    }
+}
+
+struct Number {
+    const char* name;
+    double defaultValue;
+    bool hasMin;
+    double min;
+    bool hasMax;
+    double max;
+};
+
+TEST_F(PoseDeformerAttributes, NumericDefaultsAndLimits)
+{
+    const Number numbers[] = {
+        {"avgPoseSepRBF", 45.0, true, 0.001, true, 180.0},
+        {"isolate", 0.0, true, 0.0, false, 0.0},
+        {"userScaleX", 1.0, false, 0.0, false, 0.0},
+        {"userScaleY", 1.0, false, 0.0, false, 0.0},
+        {"userScaleZ", 1.0, false, 0.0, false, 0.0},
+        {"poseWeight", 0.0, false, 0.0, false, 0.0},
+        {"poseActive", 1.0, false, 0.0, false, 0.0},
+        {"poseXFormStr", 0.0, false, 0.0, false, 0.0},
+        {"poseXFormIdx", -1.0, false, 0.0, false, 0.0},
+        {"poseXFormNumPts", 0.0, false, 0.0, false, 0.0},
+        {"poseDeltaX", 0.0, false, 0.0, false, 0.0},
+        {"poseDeltaY", 0.0, false, 0.0, false, 0.0},
+        {"poseDeltaZ", 0.0, false, 0.0, false, 0.0},
+    };
+    for (const Number& number : numbers) {
+        SCOPED_TRACE(number.name);
+        MFnNumericAttribute fn(attribute(number.name));
+        double value = -99.0;
+        EXPECT_TRUE(fn.getDefault(value));
+        EXPECT_DOUBLE_EQ(value, number.defaultValue);
+        EXPECT_EQ(fn.hasMin(), number.hasMin);
+        EXPECT_EQ(fn.hasMax(), number.hasMax);
+        double limit = 0.0;
+        if (number.hasMin) {
+            EXPECT_TRUE(fn.getMin(limit));
+            EXPECT_DOUBLE_EQ(limit, number.min);
+        }
+        if (number.hasMax) {
+            EXPECT_TRUE(fn.getMax(limit));
+            EXPECT_DOUBLE_EQ(limit, number.max);
+        }
+    }
+}
+
+struct Enumeration {
+    const char* name;
+    short defaultValue;
+    std::vector<const char*> fields; // field i has value i
+};
+
+TEST_F(PoseDeformerAttributes, EnumFieldsAndDefaults)
+{
+    const Enumeration enums[] = {
+        {"blendMode", 2, {"Additive", "Normalize", "RBF-LUFactorize"}},
+        {"deformSpace", 0, {"joint-space", "pose-space"}},
+        {"poseXFormReadAxis", 1, {"X-Axis", "Y-Axis", "Z-Axis"}},
+    };
+    for (const Enumeration& enumeration : enums) {
+        SCOPED_TRACE(enumeration.name);
+        MFnEnumAttribute fn(attribute(enumeration.name));
+        short value = -1;
+        EXPECT_TRUE(fn.getDefault(value));
+        EXPECT_EQ(value, enumeration.defaultValue);
+        for (short i = 0; i < static_cast<short>(enumeration.fields.size()); ++i)
+            EXPECT_EQ(std::string(fn.fieldName(i).asChar()), enumeration.fields[i]);
+        short maxValue = -1;
+        EXPECT_TRUE(fn.getMax(maxValue));
+        EXPECT_EQ(maxValue, static_cast<short>(enumeration.fields.size() - 1));
+    }
+}
+
+} // namespace
+} // namespace tolvane::test
