@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CONFIGURE_FLAGS := -DTOLVANE_WERROR=ON
 
-.PHONY: deps build demo test test-default test-asan bench format format-check
+.PHONY: deps build demo test test-default test-asan test-tsan bench format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -16,7 +16,7 @@ demo: build
 	@mkdir -p out
 	build/bin/vnhost examples/demo.mel
 
-test: deps format-check test-default test-asan
+test: deps format-check test-default test-asan test-tsan
 
 test-default:
 	cmake --preset default $(CONFIGURE_FLAGS)
@@ -27,6 +27,14 @@ test-asan:
 	cmake --preset asan $(CONFIGURE_FLAGS)
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan -j $(JOBS)
+
+# The thread sanitizer over the skin cluster's parallel evaluation: only its tests and what
+# they run are built.
+test-tsan:
+	cmake --preset tsan $(CONFIGURE_FLAGS)
+	cmake --build --preset tsan -j $(JOBS) --target vnSkinClusterTest vnSkinClusterKernelTest vnhost tolvane
+	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 history_size=7" \
+		ctest --preset tsan -L skin -j $(JOBS)
 
 bench: deps
 	cmake --preset release $(CONFIGURE_FLAGS)

@@ -7,10 +7,18 @@
 #include <oneapi/tbb/task_arena.h>
 #include <oneapi/tbb/task_group.h>
 
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <string>
+
+/// Released before a task is handed over and when it ends, acquired first thing when it starts
+/// and after a join. oneTBB orders these already, inside the library; these accesses state the
+/// same order in code a thread sanitizer sees, so the data a task reads from its creator (its
+/// own captures included) and the results a joiner reads from its tasks are not reported as
+/// races. One counter for all regions: a task acquires it before reading anything of its own.
+static std::atomic<unsigned int> s_handoff{0};
 
 /// The tasks of one region. Tasks catch what they throw and record it here, so a failing task
 /// neither cancels its siblings nor unwinds through the pool.
@@ -23,8 +31,10 @@ public:
 
     void run(MThreadFunc func, void* data)
     {
+        s_handoff.fetch_add(1, std::memory_order_release);
         m_arena->execute([&] {
             m_group.run([this, func, data] {
+                s_handoff.load(std::memory_order_acquire);
                 try {
                     func(data);
                 } catch (const std::exception& e) {
@@ -32,6 +42,7 @@ public:
                 } catch (...) {
                     fail("a task threw an exception");
                 }
+                s_handoff.fetch_add(1, std::memory_order_release);
             });
         });
     }
@@ -40,6 +51,7 @@ public:
     std::string join()
     {
         m_arena->execute([&] { m_group.wait(); });
+        s_handoff.load(std::memory_order_acquire);
         std::lock_guard<std::mutex> lock(m_mutex);
         std::string failure;
         failure.swap(m_failure);
