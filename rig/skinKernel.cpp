@@ -62,11 +62,6 @@ using Lanes = double __attribute__((vector_size(32)));
 
 static_assert(sizeof(MMatrix) == 16 * sizeof(double), "matrices are read as sixteen doubles");
 
-inline Lanes loadPoint(const MPoint& point)
-{
-    return Lanes{point.x, point.y, point.z, point.w};
-}
-
 inline void storePoint(MPoint& point, Lanes lanes)
 {
     point.x = lanes[0];
@@ -135,14 +130,20 @@ TOLVANE_SKIN_CLONES void skinRange(const ThreadData& record)
     for (int i = start; i < end; ++i) {
         Lanes sum = {0.0, 0.0, 0.0, 0.0};
         if (i < weighted) {
-            const Lanes p = loadPoint(in[i]);
+            // The weighted sum of the point's skin matrices, row by row (four independent
+            // chains), then the point times it.
+            Lanes r0 = sum, r1 = sum, r2 = sum, r3 = sum;
             const std::size_t last = offsets[i + 1];
             for (std::size_t j = offsets[i]; j < last; ++j) {
                 const MMatrix& m = skin[influences[j]];
-                const Lanes product = p[0] * loadRow(m, 0) + p[1] * loadRow(m, 1)
-                    + p[2] * loadRow(m, 2) + p[3] * loadRow(m, 3);
-                sum += weights[j] * product;
+                const double w = weights[j];
+                r0 += w * loadRow(m, 0);
+                r1 += w * loadRow(m, 1);
+                r2 += w * loadRow(m, 2);
+                r3 += w * loadRow(m, 3);
             }
+            const MPoint& p = in[i];
+            sum = p.x * r0 + p.y * r1 + p.z * r2 + p.w * r3;
         }
         // (x, y, z, 1) × G⁻¹; the fourth component of the sum is not part of the point.
         const Lanes skinned = sum[0] * g0 + sum[1] * g1 + sum[2] * g2 + g3;

@@ -86,10 +86,11 @@ void splitTasks(ThreadData* records, int count, int pointCount, SharedData* shar
 /// shared data and writing only those output points.
 ///
 /// Point i with weights w_j of influences k_j (from the weight table; none for points beyond
-/// it) and input p becomes o = (Σ_j w_j · (p × skinTable[k_j]), 1) × G⁻¹, where each product
-/// keeps x, y, z and the sum runs in table order; the weights are used as stored, not
-/// normalised. That is the order of the plain formula except that each weight scales the
-/// product instead of the matrix, which moves a result by at most a few ulps. With an envelope
+/// it) and input p becomes o = ((p × Σ_j w_j · skinTable[k_j]) restricted to x, y, z, 1) × G⁻¹;
+/// the weights are used as stored, not normalised. The weighted matrices are summed first, in
+/// table order, and the point multiplied once by the sum, where the plain formula multiplies
+/// the point by each weighted matrix and sums the products: the same value, regrouped, which
+/// moves a result by a few ulps of the magnitudes involved. With an envelope
 /// e below 1 the result is p + e·(o − p) on x, y, z with w 1; when p or o has a w other than 1
 /// both are made Cartesian first (w 0 is left as it is).
 ///
