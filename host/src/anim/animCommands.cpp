@@ -215,6 +215,8 @@ std::vector<unsigned int> keysIn(AnimCurveNode* curve, const Range& range, int i
 void addTargetFlags(MSyntax& syntax)
 {
     syntax.addFlag("-t", "-time", MSyntax::kString);
+    // Queries may narrow the keys by time ("keyframe -q -t 12 -vc ball.ty").
+    syntax.makeFlagQueryWithFullArgs("-t", true);
     syntax.addFlag("-at", "-attribute", MSyntax::kString);
     syntax.makeFlagMultiUse("-at");
     syntax.setObjectType(MSyntax::kStringObjects, 0);
@@ -342,6 +344,7 @@ public:
         syntax.addFlag("-r", "-relative");
         syntax.addFlag("-a", "-absolute");
         syntax.addFlag("-in", "-index", MSyntax::kLong);
+        syntax.makeFlagQueryWithFullArgs("-in", true);
         return syntax;
     }
 
@@ -414,6 +417,7 @@ public:
         syntax.enableEdit(true);
         addTargetFlags(syntax);
         syntax.addFlag("-in", "-index", MSyntax::kLong);
+        syntax.makeFlagQueryWithFullArgs("-in", true);
         syntax.addFlag("-g", "-global");
         syntax.addFlag("-itt", "-inTangentType", MSyntax::kString);
         syntax.addFlag("-ott", "-outTangentType", MSyntax::kString);

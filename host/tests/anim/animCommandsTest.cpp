@@ -70,6 +70,25 @@ TEST_F(AnimCommandsTest, KeyframeEditsValuesRelativelyAndAbsolutelyInARange)
     EXPECT_EQ(numbers("keyframe -q -vc ball.tx"), (std::vector<double>{2, 2, 2}));
 }
 
+TEST_F(AnimCommandsTest, QueriesNarrowToATimeARangeOrAnIndex)
+{
+    ok("setKeyframe -at tx -t 1 -v 0 ball; setKeyframe -at tx -t 12 -v 5 ball");
+    ok("setKeyframe -at tx -t 20 -v 2 ball; keyTangent -t 12 -itt linear ball.tx");
+    const struct {
+        const char* query;
+        std::vector<double> expected;
+    } cases[] = {
+        {"keyframe -q -t 12 -vc ball.tx", {5}},
+        {"keyframe -q -t \"10:30\" -tc ball.tx", {12, 20}},
+        {"keyframe -q -index 2 -vc ball.tx", {2}},
+        {"keyframe -q -vc ball.tx", {0, 5, 2}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(numbers(c.query), c.expected) << c.query;
+    EXPECT_EQ(ok("keyTangent -q -t 12 -itt ball.tx").asStringArray(),
+        (std::vector<std::string>{"linear"}));
+}
+
 TEST_F(AnimCommandsTest, KeyTangentSetsTypesAnglesAndGlobalDefaults)
 {
     ok("keyTangent -g -itt linear -ott linear");
