@@ -26,6 +26,10 @@ public:
     MObject shape;
     MMatrix toWorld;
     MMatrix toObject;
+    /// Whether every point is iterated, in order: then `indices` stays empty (position p is
+    /// vertex p), which spares building and reading an index per point of a large mesh.
+    bool everyPoint = false;
+    int pointCount = 0;
     /// The iterated points, in order, with their weights (empty: all weights are 1).
     std::vector<int> indices;
     std::vector<float> weights;
@@ -33,18 +37,21 @@ public:
     mutable std::vector<MVector> normals;
     mutable bool normalsReady = false;
 
-    int count() const { return static_cast<int>(indices.size()); }
+    int count() const { return everyPoint ? pointCount : static_cast<int>(indices.size()); }
     bool inRange() const { return position >= 0 && position < count(); }
-    int vertex() const { return indices[static_cast<size_t>(position)]; }
+    int vertexAt(size_t p) const { return everyPoint ? static_cast<int>(p) : indices[p]; }
+    int vertex() const { return vertexAt(static_cast<size_t>(position)); }
+    /// Whether the iterated points are exactly the mesh's points in order, so whole-array
+    /// reads and writes can work on the point buffer directly.
+    bool coversMesh() const { return everyPoint && pointCount == mesh->numVertices(); }
 
     void choosePoints(const MObject& component)
     {
         const int total = mesh ? mesh->numVertices() : 0;
         const Component* chosen = Component::from(component);
         if (!chosen || chosen->isComplete()) {
-            indices.resize(static_cast<size_t>(total));
-            for (int i = 0; i < total; ++i)
-                indices[static_cast<size_t>(i)] = i;
+            everyPoint = true;
+            pointCount = total;
             return;
         }
         const int listed = chosen->elementCount();
@@ -127,16 +134,18 @@ public:
             if (storedMesh && storedMesh->numVertices() == mesh->numVertices()) {
                 std::vector<MPoint>& storedPoints = storedMesh->editPoints();
                 std::vector<MPoint>& points = mesh->editPoints();
-                for (size_t p = 0; p < indices.size(); ++p) {
-                    const size_t v = static_cast<size_t>(indices[p]);
+                const size_t n = static_cast<size_t>(count());
+                for (size_t p = 0; p < n; ++p) {
+                    const size_t v = static_cast<size_t>(vertexAt(p));
                     storedPoints[v] += objectPoints[p] - points[v];
                     points[v] = objectPoints[p];
                 }
                 return stored.setValue(storedData);
             }
         }
-        for (size_t p = 0; p < indices.size(); ++p) {
-            const MStatus status = write(indices[p], objectPoints[p]);
+        const size_t n = static_cast<size_t>(count());
+        for (size_t p = 0; p < n; ++p) {
+            const MStatus status = write(vertexAt(p), objectPoints[p]);
             if (!status)
                 return status;
         }
@@ -382,11 +391,17 @@ MStatus MItGeometry::allPositions(MPointArray& points, MSpace::Space space) cons
     if (!m_impl)
         return MStatus::kFailure;
     const std::vector<MPoint>& source = m_impl->mesh->points();
+    std::vector<MPoint>& target = points.items();
+    if (space != MSpace::kWorld && m_impl->coversMesh()) {
+        target.assign(source.begin(), source.end());
+        return MStatus::kSuccess;
+    }
+    const size_t n = static_cast<size_t>(m_impl->count());
+    target.resize(n);
     const bool world = space == MSpace::kWorld;
-    points.setLength(static_cast<unsigned int>(m_impl->indices.size()));
-    for (size_t p = 0; p < m_impl->indices.size(); ++p) {
-        const MPoint& point = source[static_cast<size_t>(m_impl->indices[p])];
-        points[static_cast<unsigned int>(p)] = world ? point * m_impl->toWorld : point;
+    for (size_t p = 0; p < n; ++p) {
+        const MPoint& point = source[static_cast<size_t>(m_impl->vertexAt(p))];
+        target[p] = world ? point * m_impl->toWorld : point;
     }
     return MStatus::kSuccess;
 }
@@ -395,21 +410,34 @@ MStatus MItGeometry::setAllPositions(const MPointArray& points, MSpace::Space sp
 {
     if (!m_impl)
         return MStatus::kFailure;
-    if (points.length() != m_impl->indices.size()) {
+    const size_t n = static_cast<size_t>(m_impl->count());
+    if (points.length() != n) {
         vnhost::output::error("MItGeometry::setAllPositions: " + std::to_string(points.length())
-            + " points given for " + std::to_string(m_impl->indices.size()) + " iterated.");
+            + " points given for " + std::to_string(n) + " iterated.");
         return MStatus::kInvalidParameter;
     }
     const bool world = space == MSpace::kWorld;
-    std::vector<MPoint> objectPoints(points.length());
-    for (unsigned int p = 0; p < points.length(); ++p)
-        objectPoints[p] = world ? points[p] * m_impl->toObject : points[p];
+    const std::vector<MPoint>& given = points.items();
     if (m_impl->shape.isNull() && !m_impl->readOnly) {
-        // Inside a deformer: straight into the mesh's own buffer.
-        std::vector<MPoint>& target = m_impl->mesh->editPoints();
-        for (size_t p = 0; p < objectPoints.size(); ++p)
-            target[static_cast<size_t>(m_impl->indices[p])] = objectPoints[p];
+        vnhost::geometry::MeshData& mesh = *m_impl->mesh;
+        if (m_impl->coversMesh()) {
+            // Inside a deformer, over every point: the given points become the mesh's buffer
+            // in one pass; the buffer it still shares with its input is not copied first.
+            mesh.assignPoints(given.data(), n);
+            if (world)
+                for (MPoint& point : mesh.editPoints())
+                    point = point * m_impl->toObject;
+            return MStatus::kSuccess;
+        }
+        // Inside a deformer, over some points: straight into the mesh's own buffer.
+        std::vector<MPoint>& target = mesh.editPoints();
+        for (size_t p = 0; p < n; ++p)
+            target[static_cast<size_t>(m_impl->vertexAt(p))]
+                = world ? given[p] * m_impl->toObject : given[p];
         return MStatus::kSuccess;
     }
+    std::vector<MPoint> objectPoints(n);
+    for (size_t p = 0; p < n; ++p)
+        objectPoints[p] = world ? given[p] * m_impl->toObject : given[p];
     return m_impl->writeAll(objectPoints);
 }

@@ -1,6 +1,7 @@
 // The polygon mesh data object.
 #include "geometry/meshData.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -78,6 +79,14 @@ std::vector<MPoint>& MeshData::editPoints()
 void MeshData::setPoints(std::vector<MPoint> points)
 {
     m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
+}
+
+void MeshData::assignPoints(const MPoint* first, size_t count)
+{
+    if (m_points.use_count() == 1 && m_points->size() == count)
+        std::copy(first, first + count, m_points->begin());
+    else
+        m_points = std::make_shared<std::vector<MPoint>>(first, first + count);
 }
 
 MStatus MeshData::setMesh(

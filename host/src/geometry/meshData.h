@@ -53,6 +53,11 @@ public:
     /// Replaces the points. The topology is kept; callers that change the point count must
     /// set a matching topology (see isConsistent()).
     void setPoints(std::vector<MPoint> points);
+    /// Replaces the points with the `count` points at `first`, keeping the topology (as
+    /// setPoints()). Writes in place when this mesh holds its buffer alone and the count is
+    /// unchanged; otherwise the points go into a new buffer, and a buffer shared with a copy
+    /// is never copied first.
+    void assignPoints(const MPoint* first, size_t count);
 
     const std::vector<int>& faceCounts() const { return *m_faceCounts; }
     const std::vector<int>& faceConnects() const { return *m_faceConnects; }

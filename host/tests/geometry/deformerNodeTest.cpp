@@ -8,6 +8,7 @@
 #include <maya/MFnGeometryFilter.h>
 #include <maya/MObjectArray.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vnhost::testing {
@@ -107,6 +108,45 @@ TEST_F(DeformerTest, DeformGetsTheOutputShapesWorldMatrix)
         EXPECT_LT(OffsetDeformer::lastWorldPositions[i].distanceTo(original[i] * world), 1e-9) << i;
     EXPECT_TRUE(pointsAre("pCubeShape1", offsetPoints(original, kUp)))
         << "the offset is in object space";
+}
+
+TEST_F(DeformerTest, WholeArrayWritesInWorldSpaceMoveOnlyTheChosenPointsOfTheOutput)
+{
+    struct Case {
+        const char* members;
+        std::vector<int> moved; ///< empty: every point
+    };
+    const Case cases[] = {
+        {"pCube1", {}},
+        {"pCube1.vtx[1] pCube1.vtx[6]", {1, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.members);
+        ok("file -f -new");
+        ok("polyCube; setAttr pCube1.translate 3 -2 5; setAttr pCube1.rotateZ 0.5");
+        ok(std::string("deformer -type testWorldDoubleYDeformer -n testWorldDoubleYDeformer1 ")
+            + c.members);
+        MDagPath path;
+        ASSERT_TRUE(MDagPath::getAPathTo(node("pCubeShape1"), path));
+        const MMatrix world = path.inclusiveMatrix();
+        const std::vector<MPoint> original = points("pCubeShape1Orig");
+        std::vector<MPoint> expected = original;
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const bool moved = c.moved.empty()
+                || std::find(c.moved.begin(), c.moved.end(), static_cast<int>(i)) != c.moved.end();
+            if (!moved)
+                continue;
+            MPoint p = original[i] * world;
+            p.y *= 2.0;
+            expected[i] = p * world.inverse();
+        }
+        EXPECT_TRUE(pointsAre("pCubeShape1", expected, 1e-9));
+        EXPECT_TRUE(pointsAre("pCubeShape1Orig", original)) << "the input mesh is untouched";
+        // Another evaluation (any input change) starts again from the input, not from the
+        // last output.
+        ok("setAttr testWorldDoubleYDeformer1.envelope 0.5");
+        EXPECT_TRUE(pointsAre("pCubeShape1", expected, 1e-9));
+    }
 }
 
 TEST_F(DeformerTest, EvaluatesOnlyWhenAnInputChanges)

@@ -73,6 +73,25 @@ public:
     }
 };
 
+/// Doubles world-space y of every iterated point, read and written in world space in one
+/// round trip: the whole-array calls have to carry the shape's matrix both ways.
+class WorldDoubleYDeformer : public MPxDeformerNode {
+public:
+    static void* creator() { return new WorldDoubleYDeformer; }
+    static MStatus initialize() { return MStatus::kSuccess; }
+
+    MStatus deform(MDataBlock&, MItGeometry& iter, const MMatrix&, unsigned int) override
+    {
+        MPointArray points;
+        MStatus status = iter.allPositions(points, MSpace::kWorld);
+        if (!status)
+            return status;
+        for (unsigned int i = 0; i < points.length(); ++i)
+            points[i].y *= 2.0;
+        return iter.setAllPositions(points, MSpace::kWorld);
+    }
+};
+
 class DeformerTest : public CommandTest {
 protected:
     static void SetUpTestSuite()
@@ -87,6 +106,10 @@ protected:
             registry.registerPluginNode("testDoubleYDeformer", MTypeId(0x7E5702),
                 DoubleYDeformer::creator, DoubleYDeformer::initialize, MPxNode::kDeformerNode,
                 "deformerTests");
+        if (!registry.find("testWorldDoubleYDeformer"))
+            registry.registerPluginNode("testWorldDoubleYDeformer", MTypeId(0x7E5703),
+                WorldDoubleYDeformer::creator, WorldDoubleYDeformer::initialize,
+                MPxNode::kDeformerNode, "deformerTests");
     }
 
     MObject node(const std::string& name)

@@ -53,6 +53,40 @@ TEST(MeshDataTest, CopiesOfCopiesSeparateOnlyTheWriter)
     EXPECT_EQ(c.points()[2].z, 0.0);
 }
 
+TEST(MeshDataTest, AssignPointsWritesInPlaceOnlyWhenTheBufferIsItsOwn)
+{
+    const std::vector<MPoint> given = {MPoint(1, 2, 3), MPoint(4, 5, 6), MPoint(7, 8, 9)};
+    auto expectGiven = [&](const MeshData& mesh) {
+        ASSERT_EQ(mesh.numVertices(), 3);
+        for (size_t p = 0; p < given.size(); ++p)
+            EXPECT_EQ(mesh.points()[p], given[p]) << "point " << p;
+    };
+
+    // Held alone, same count: the buffer is kept and overwritten.
+    MeshData alone = triangle();
+    const MPoint* buffer = &alone.points()[0];
+    alone.assignPoints(given.data(), given.size());
+    EXPECT_EQ(&alone.points()[0], buffer);
+    expectGiven(alone);
+
+    // Shared with a copy: the writer gets a new buffer, the copy keeps the old points.
+    const MeshData original = triangle();
+    MeshData writer(original);
+    writer.assignPoints(given.data(), given.size());
+    EXPECT_FALSE(writer.sharesPointsWith(original));
+    EXPECT_TRUE(writer.sharesFacesWith(original));
+    expectGiven(writer);
+    EXPECT_EQ(original.points()[1], MPoint(1, 0, 0));
+
+    // Another count: the buffer takes the new length (the topology is the caller's to match).
+    MeshData grown = triangle();
+    const std::vector<MPoint> four = {MPoint(), MPoint(), MPoint(), MPoint(0, 0, 7)};
+    grown.assignPoints(four.data(), four.size());
+    ASSERT_EQ(grown.numVertices(), 4);
+    EXPECT_EQ(grown.points()[3], MPoint(0, 0, 7));
+    EXPECT_EQ(grown.numPolygons(), 1);
+}
+
 TEST(MeshDataTest, SetMeshRefusesInconsistentTopologyAndKeepsTheMesh)
 {
     struct Case {
