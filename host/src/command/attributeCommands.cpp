@@ -1032,6 +1032,22 @@ private:
 
 // --- connections ------------------------------------------------------------------------------
 
+/// Parses a command whose two objects are a source and a destination plug and finds them both;
+/// the error names the command and the plug that does not resolve.
+MStatus parsePlugPair(const char* command, const MSyntax& syntax, const MArgList& args,
+    MPlug& source, MPlug& destination)
+{
+    MStatus status;
+    MArgDatabase parsed(syntax, args, &status);
+    if (!status)
+        return status;
+    MStringArray objects;
+    parsed.getObjects(objects);
+    if (!(status = findPlug(command, objects[0].str(), source)))
+        return status;
+    return findPlug(command, objects[1].str(), destination);
+}
+
 /// connectAttr SRC DST [-f]: connects; with -force a connection already into DST is replaced.
 class ConnectAttrCommand : public ModifierCommand {
 public:
@@ -1092,16 +1108,9 @@ public:
 
     MStatus doIt(const MArgList& args) override
     {
-        MStatus status;
-        MArgDatabase parsed(syntax(), args, &status);
-        if (!status)
-            return status;
-        MStringArray objects;
-        parsed.getObjects(objects);
         MPlug source, destination;
-        if (!(status = findPlug("disconnectAttr", objects[0].str(), source)))
-            return status;
-        if (!(status = findPlug("disconnectAttr", objects[1].str(), destination)))
+        MStatus status = parsePlugPair("disconnectAttr", syntax(), args, source, destination);
+        if (!status)
             return status;
         if (destination.source() != source)
             return commandError("disconnectAttr",
@@ -1125,16 +1134,9 @@ public:
 
     MStatus doIt(const MArgList& args) override
     {
-        MStatus status;
-        MArgDatabase parsed(syntax(), args, &status);
-        if (!status)
-            return status;
-        MStringArray objects;
-        parsed.getObjects(objects);
         MPlug source, destination;
-        if (!(status = findPlug("isConnected", objects[0].str(), source)))
-            return status;
-        if (!(status = findPlug("isConnected", objects[1].str(), destination)))
+        MStatus status = parsePlugPair("isConnected", syntax(), args, source, destination);
+        if (!status)
             return status;
         const MPlug from = destination.source();
         setResult(!from.isNull() && from == source);
