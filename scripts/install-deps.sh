@@ -17,6 +17,13 @@ packages=(
   libedit-dev
   libtbb-dev
   libnanoflann-dev
+  libegl-dev
+  libgl-dev
+  libgl1-mesa-dri
+  libglu1-mesa-dev
+  libpng-dev
+  libfreetype-dev
+  fonts-dejavu-core
 )
 
 missing=()
