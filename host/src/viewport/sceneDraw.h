@@ -1,0 +1,24 @@
+// The objects of a view's pass: meshes and locators with their display status.
+#pragma once
+
+#include <maya/MDagPath.h>
+
+#include <vector>
+
+class M3dView;
+
+namespace vnhost::viewport {
+
+/// What a pass over the scene's objects is for.
+enum class ObjectPass {
+    Draw, ///< a refresh: every visible object in its display style and status colour
+    Select, ///< GL select mode: every selectable object under its own GL name
+};
+
+/// Draws every visible object of the scene into `view`, whose GL state is current with the
+/// camera's projection and view matrices loaded. In ObjectPass::Select each object is drawn
+/// under the GL name of its position in `pickPaths` (cleared and filled by the call), so the
+/// picker can map a hit back to the object's path.
+void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths = nullptr);
+
+} // namespace vnhost::viewport
