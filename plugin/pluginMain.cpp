@@ -2,6 +2,7 @@
 #include "plugin/displayString.h"
 #include "plugin/hostCheck.h"
 #include "pose/vnPoseDeformer.h"
+#include "pose/vnPoseDeformerEdit.h"
 #include "rig/mirrorData.h"
 #include "rig/vnMultiTrigger.h"
 #include "rig/vnSetAttr.h"
@@ -77,6 +78,14 @@ const std::array kRows = {
         [](MFnPlugin& plugin) { return plugin.deregisterNode(vnPoseDeformer::id); },
         {Report::Error, "Can't register plugin vnPoseDeformer."}, AfterLoadFailure::Fail,
         {Report::Error, "Can't un-register vnPoseDeformer plugin."}, AfterUnloadFailure::Fail},
+    Row{10, Group::PoseAndRig, 10,
+        [](MFnPlugin& plugin) {
+            return plugin.registerCommand(
+                "vnPoseDeformerEdit", vnPoseDeformerEdit::creator, vnPoseDeformerEdit::newSyntax);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterCommand("vnPoseDeformerEdit"); },
+        {Report::Error, "Can't register plugin vnPoseDeformerEdit."}, AfterLoadFailure::Fail,
+        {Report::Error, "Can't un-register vnPoseDeformerEdit plugin."}, AfterUnloadFailure::Fail},
     Row{11, Group::PoseAndRig, 11,
         [](MFnPlugin& plugin) {
             return plugin.registerNode("mirrorData", mirrorData::id, mirrorData::creator,
