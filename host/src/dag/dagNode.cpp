@@ -3,6 +3,8 @@
 
 #include "dag/attributeAlgo.h"
 #include "dag/dagAlgo.h"
+#include "dg/evaluation.h"
+#include "dg/node.h"
 
 #include <maya/MArrayDataBuilder.h>
 #include <maya/MArrayDataHandle.h>
@@ -58,10 +60,22 @@ MStatus writeFirstElement(MDataBlock& block, const MObject& attribute, const MMa
     return array.setAllClean();
 }
 
+// The world outputs of a plug-in DAG node, whose compute left them to the host.
+MStatus computePluginWorldOutputs(MPxNode& user, const MPlug& plug, MDataBlock& block)
+{
+    if (dynamic_cast<DagNode*>(&user) || !DagNode::isWorldOutput(plug.attribute()))
+        return MStatus::kUnknownParameter;
+    const Node* node = Node::of(&user);
+    if (!node || !node->type().isDag)
+        return MStatus::kUnknownParameter;
+    return DagNode::computeWorldOutputs(user.thisMObject(), block, MMatrix(), true);
+}
+
 } // namespace
 
 MStatus DagNode::initialize()
 {
+    Evaluation::setBaseCompute(&computePluginWorldOutputs);
     visibility = makeBool("visibility", "v", true, true);
     intermediateObject = makeBool("intermediateObject", "io", false, false);
     templated = makeBool("template", "tmp", false, false);

@@ -25,6 +25,8 @@ MStatus LocatorNode::initialize()
     status = addAttribute(localPosition);
     if (status)
         status = addAttribute(localScale);
+    if (status)
+        bindPluginLocatorAttributes();
     return status;
 }
 

@@ -16,4 +16,8 @@ public:
     static MStatus initialize();
 };
 
+/// Points MPxLocatorNode's attribute handles at the locator's and the DAG node's attributes,
+/// which plug-in locator types inherit. Called once the locator type's attributes exist.
+void bindPluginLocatorAttributes();
+
 } // namespace vnhost::dag

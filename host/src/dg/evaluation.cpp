@@ -124,6 +124,8 @@ bool isTimeOutput(const Node& node, const Attribute* attribute)
     return &node == TimeControl::instance().timeNode() && attribute->longName() == "outTime";
 }
 
+Evaluation::BaseCompute g_baseCompute = nullptr;
+
 MStatus callCompute(Node& node, const PlugAddress& plug, Storage* storage)
 {
     MPxNode* user = node.userNode();
@@ -132,7 +134,10 @@ MStatus callCompute(Node& node, const PlugAddress& plug, Storage* storage)
     MDataBlock block(&node, storage);
     MPlug mplug = PlugAccess::plug(plug);
     try {
-        return user->compute(mplug, block);
+        const MStatus status = user->compute(mplug, block);
+        if (status == MStatus::kUnknownParameter && g_baseCompute)
+            return g_baseCompute(*user, mplug, block);
+        return status;
     } catch (const std::exception& e) {
         output::error("compute of '" + plug.name() + "' threw: " + e.what());
     } catch (...) {
@@ -572,6 +577,11 @@ bool Evaluation::overlapsDestination(
         }
     }
     return false;
+}
+
+void Evaluation::setBaseCompute(BaseCompute compute)
+{
+    g_baseCompute = compute;
 }
 
 void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugAddress& to)

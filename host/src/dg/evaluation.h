@@ -34,6 +34,13 @@ struct Location {
 /// evaluation with the plugs on it, and the stored value is used where it closes.
 class Evaluation {
 public:
+    /// Computes an output a base layer owns when the node's own compute answered
+    /// kUnknownParameter for it: the DAG's world matrices of plug-in locators and shapes, whose
+    /// MPxNode does not derive from the DAG's node class. Answers kUnknownParameter for a plug
+    /// it does not own either.
+    using BaseCompute = MStatus (*)(MPxNode& node, const MPlug& plug, MDataBlock& block);
+    static void setBaseCompute(BaseCompute compute);
+
     /// The slot of a plug in `storage`; with `create`, missing array elements are made (and
     /// kAttributeArrayAdded is sent for new elements in the normal context). Null when the
     /// plug is incomplete or an element is missing and `create` is false.

@@ -1,0 +1,63 @@
+// A locator type of the tests' own, registered as a plug-in type through the host's registry;
+// it records the draw calls the views make.
+#pragma once
+
+#include "dg/nodeTypeRegistry.h"
+
+#include <maya/MDagPath.h>
+#include <maya/MPxLocatorNode.h>
+#include <maya/MTypeId.h>
+
+#include <GL/gl.h>
+
+#include <string>
+#include <vector>
+
+namespace vnhost::testing {
+
+class TestLocator : public MPxLocatorNode {
+public:
+    struct DrawCall {
+        std::string path;
+        M3dView::DisplayStyle style;
+        M3dView::DisplayStatus status;
+    };
+    /// Every draw call since the last clear, in order.
+    static std::vector<DrawCall>& calls()
+    {
+        static std::vector<DrawCall> recorded;
+        return recorded;
+    }
+
+    static constexpr const char* kTypeName = "testDrawLocator";
+
+    static void* creator() { return new TestLocator(); }
+    static MStatus initialize() { return MStatus::kSuccess; }
+
+    /// Registers the type once per process.
+    static void registerType()
+    {
+        NodeTypeRegistry& registry = NodeTypeRegistry::instance();
+        if (!registry.find(kTypeName))
+            registry.registerPluginNode(kTypeName, MTypeId(0x7E5801), creator, initialize,
+                MPxNode::kLocatorNode, "sceneDrawTests");
+    }
+
+    MStatus compute(const MPlug&, MDataBlock&) override { return MStatus::kUnknownParameter; }
+
+    /// A small square in the XY plane around the origin, so a pick at the locator's position
+    /// finds it.
+    void draw(M3dView&, const MDagPath& path, M3dView::DisplayStyle style,
+        M3dView::DisplayStatus status) override
+    {
+        calls().push_back({path.fullPathName().asChar(), style, status});
+        glBegin(GL_LINE_LOOP);
+        glVertex3d(-0.5, -0.5, 0.0);
+        glVertex3d(0.5, -0.5, 0.0);
+        glVertex3d(0.5, 0.5, 0.0);
+        glVertex3d(-0.5, 0.5, 0.0);
+        glEnd();
+    }
+};
+
+} // namespace vnhost::testing
