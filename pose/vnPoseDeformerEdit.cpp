@@ -1,6 +1,7 @@
 // The command that records a sculpted corrective shape into one pose of a vnPoseDeformer.
 #include "pose/vnPoseDeformerEdit.h"
 
+#include "plugin/hostCheck.h"
 #include "plugin/ids.h"
 #include "pose/vnPoseDeformer.h"
 
@@ -252,9 +253,21 @@ MStatus vnPoseDeformerEdit::parseArgs(const MArgList& args)
         status = argData.getFlagArgumentList(kXFormFlag, i, use);
         if (!status)
             return fail(named("Can't getFlagArgumentList for multi flag."), status);
-        status = m_transforms.add(use.asString(0));
+        // One record per use: a name that adds no item (given already) or several (a pattern)
+        // would leave the records out of step with the transforms.
+        const MString name = use.asString(0);
+        const unsigned int before = m_transforms.length();
+        status = m_transforms.add(name);
         if (!status)
-            return status;
+            return fail(named("Can't find the transform \"") + name + "\".", status);
+        if (m_transforms.length() == before)
+            return fail(named("The transform \"") + name
+                    + "\" is given more than once; give each driving transform once.",
+                MStatus::kInvalidParameter);
+        if (m_transforms.length() != before + 1)
+            return fail(named("The -xform name \"") + name
+                    + "\" matches more than one object; give one transform per -xform.",
+                MStatus::kInvalidParameter);
     }
 
     if (!argData.isFlagSet(kPoseIdxFlag)) {
@@ -518,9 +531,7 @@ MStatus vnPoseDeformerEdit::redoIt()
             if (!status)
                 return fail(named("Can't get to delta index in Delta"), status);
             MVector previous;
-            status = readDelta(element, previous);
-            if (!status)
-                return status;
+            VN_CHECK_MSTATUS_AND_RETURN_IT(readDelta(element, previous));
             record.deltas[static_cast<unsigned int>(index)]
                 = MPoint(previous.x, previous.y, previous.z);
 
@@ -530,9 +541,7 @@ MStatus vnPoseDeformerEdit::redoIt()
                 delta = (delta * geometryToWorld) * worldToDriver;
             if (m_merge)
                 delta += previous;
-            status = writeDelta(element, delta);
-            if (!status)
-                return status;
+            VN_CHECK_MSTATUS_AND_RETURN_IT(writeDelta(element, delta));
             ++counter;
         }
     }
@@ -588,9 +597,7 @@ MStatus vnPoseDeformerEdit::restoreRecords(
             if (!status)
                 return fail(named("Can't get to delta index in Delta"), status);
             const MPoint& saved = record.deltas[static_cast<unsigned int>(index)];
-            status = writeDelta(element, MVector(saved.x, saved.y, saved.z));
-            if (!status)
-                return status;
+            VN_CHECK_MSTATUS_AND_RETURN_IT(writeDelta(element, MVector(saved.x, saved.y, saved.z)));
         }
     }
     return MStatus::kSuccess;

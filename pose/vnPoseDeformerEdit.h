@@ -23,8 +23,9 @@
 /// count. With -merge the stored deltas of the component are added to. The pose's name, weight
 /// and active flag and the records' pose matrices and read axes are left alone.
 ///
-/// Every transform must feed an element of the deformer's worldMatrix array; the same transform
-/// given twice fills two records with the same index, each with half the offset's strength.
+/// Every transform must feed an element of the deformer's worldMatrix array. A transform given
+/// twice, or an -xform name that matches several objects, is refused: each -xform use is one
+/// record.
 ///
 /// The deformed and target points are read once, before anything is written, so a pose with a
 /// non-zero weight does not feed the deltas of its first records into the offsets of the later
@@ -51,7 +52,7 @@ public:
 
     /// Reads the flags and the deformer into the command's state. Shows the usage text and an
     /// error naming the missing flag when -geom, -xform or -pindex is absent; refuses a negative
-    /// -pindex.
+    /// -pindex and a transform given twice.
     MStatus parseArgs(const MArgList& args);
     /// The DAG path and component of member `index` of the deformer's set, flattened.
     MStatus getDeformerPathComp(
