@@ -1,4 +1,5 @@
 // Registration of the DAG's node types and the DAG's default nodes.
+#include "dag/cameraNode.h"
 #include "dag/dagNode.h"
 #include "dag/jointNode.h"
 #include "dag/locatorNode.h"
@@ -21,6 +22,7 @@ constexpr unsigned int kTransformId = 0x5846524D; // XFRM
 constexpr unsigned int kJointId = 0x4A4F494E; // JOIN
 constexpr unsigned int kShapeId = 0x53484150; // SHAP
 constexpr unsigned int kLocatorId = 0x4C435452; // LCTR
+constexpr unsigned int kCameraId = 0x43414D52; // CAMR
 
 MStatus registerType(NodeTypeRegistry::BuiltinType type)
 {
@@ -99,6 +101,18 @@ void registerDagNodeTypes()
     locator.initialize = dag::LocatorNode::initialize;
     registerType(locator);
 
+    Builtin camera;
+    camera.name = "camera";
+    camera.id = MTypeId(kCameraId);
+    camera.apiType = MFn::kCamera;
+    camera.alsoHasFn = {MFn::kShape, MFn::kDagNode};
+    camera.isDag = true;
+    camera.isShape = true;
+    camera.parentType = "shape";
+    camera.creator = dag::CameraNode::creator;
+    camera.initialize = dag::CameraNode::initialize;
+    registerType(camera);
+
     // Plug-in node kinds that live in the DAG start from these types' attributes.
     registry.setKindBase(MPxNode::kLocatorNode, "locator");
     registry.setKindBase(MPxNode::kSurfaceShape, "shape");
@@ -110,6 +124,7 @@ void createDagDefaultNodes()
     const MObject world = Scene::instance().createNode("world", "world", MObject(), &status);
     if (status)
         Scene::instance().setWorld(world);
+    dag::createStartupCameras();
 }
 
 } // namespace vnhost

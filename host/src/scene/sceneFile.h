@@ -8,6 +8,8 @@
 
 namespace vnhost {
 
+class Node;
+
 /// The scene's file path ("" for a scene never saved or opened; file -q -sn answers it).
 const std::string& sceneName();
 /// Sets the scene's file path (file -rename). Refuses, with an error naming it, a path whose
@@ -22,6 +24,11 @@ bool isSceneFilePath(const std::string& path, std::string* error);
 /// the header. Values are written in the current UI units, which the text's currentUnit line
 /// names.
 std::string sceneFileText(const std::string& name);
+
+/// Keeps a default node's values as a new scene gives them, for default nodes whose new-scene
+/// values are not their attributes' defaults (the startup cameras' placement): the writer leaves
+/// such a node out while its values are still these.
+void rememberNewSceneValues(Node& node);
 
 /// Writes the scene to `path` with the before-save and after-save messages. The text goes to a
 /// temporary file beside the target that replaces the target only once written and flushed; a

@@ -497,6 +497,13 @@ void writeNodeValues(Node& node, std::string& out)
     }
 }
 
+/// Default nodes' values as a new scene made them, with the node's name then.
+std::map<const Node*, std::pair<std::string, std::string>>& newSceneValues()
+{
+    static std::map<const Node*, std::pair<std::string, std::string>> values;
+    return values;
+}
+
 void writeNode(Node& node, std::string& out)
 {
     MObject object = node.object();
@@ -514,6 +521,10 @@ void writeNode(Node& node, std::string& out)
     if (node.isDefaultNode) {
         std::string values;
         writeNodeValues(node, values);
+        const auto remembered = newSceneValues().find(&node);
+        if (remembered != newSceneValues().end() && remembered->second.first == node.name()
+            && remembered->second.second == values)
+            return;
         if (!values.empty())
             out += "select -ne " + quoteScriptString(":" + node.name()) + ";\n" + values;
         return;
@@ -551,6 +562,13 @@ std::string baseName(const std::string& path)
 }
 
 } // namespace
+
+void rememberNewSceneValues(Node& node)
+{
+    std::string values;
+    writeNodeValues(node, values);
+    newSceneValues()[&node] = {node.name(), values};
+}
 
 std::string sceneFileText(const std::string& name)
 {

@@ -32,6 +32,7 @@ void startSession(const SessionOptions& options)
     registerDeformerCommands();
     registerSceneCommands();
     registerFileCommands();
+    registerViewportCommands();
     // An empty scene with its default nodes.
     Scene::instance().clear();
 }

@@ -198,7 +198,8 @@ TEST_F(SceneFileWriterTest, StringsAreQuotedSoNoValueChangesTheFile)
         ASSERT_TRUE(Scene::instance().resolvePlug("holder.text", plug, nullptr));
         EXPECT_EQ(plug.asString().str(), value);
         EXPECT_FALSE(exists("evil"));
-        EXPECT_EQ(Scene::instance().nodes().size(), 3u); // world, time1, holder
+        // world, time1, the four startup cameras with their shapes, holder
+        EXPECT_EQ(Scene::instance().nodes().size(), 11u);
     }
 }
 

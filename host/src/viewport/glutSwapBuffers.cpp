@@ -1,0 +1,15 @@
+// glutSwapBuffers for plug-in code written against GLUT: the host has no windows, so a swap
+// finishes the drawing in the active view's surface, where reads and snapshots see it.
+#include "viewport/glDevice.h"
+#include "viewport/panel.h"
+
+#include <GL/gl.h>
+
+extern "C" __attribute__((visibility("default"))) void glutSwapBuffers(void)
+{
+    using vnhost::viewport::Panels;
+    if (!Panels::exist() || !vnhost::viewport::GlDevice::instance().available())
+        return;
+    if (Panels::instance().focused().bindSurface())
+        glFinish();
+}

@@ -1,0 +1,468 @@
+// Model panels.
+#include "viewport/panel.h"
+
+#include "base/output.h"
+#include "command/commandAlgo.h"
+#include "dg/callbacks.h"
+#include "scene/session.h"
+#include "viewport/glDevice.h"
+#include "viewport/palette.h"
+#include "viewport/sceneDraw.h"
+#include "viewport/viewAccess.h"
+
+#include <maya/MFn.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MPlug.h>
+
+#include <GL/glu.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vnhost::viewport {
+namespace {
+
+constexpr int kMaxSize = 8192;
+
+double cameraNumber(const MDagPath& camera, const char* attribute, double fallback)
+{
+    MStatus status;
+    MFnDependencyNode fn(camera.node());
+    const MPlug plug = fn.findPlug(attribute, false, &status);
+    if (!status || plug.isNull())
+        return fallback;
+    return plug.asDouble();
+}
+
+/// The camera shape of a node: the node itself when it is one, else a transform's first camera
+/// shape child; null otherwise.
+MObject cameraShapeOf(const MObject& node)
+{
+    if (node.isNull())
+        return MObject();
+    if (node.hasFn(MFn::kCamera))
+        return node;
+    if (!node.hasFn(MFn::kTransform))
+        return MObject();
+    MFnDagNode fn(node);
+    for (unsigned int i = 0; i < fn.childCount(); ++i) {
+        const MObject child = fn.child(i);
+        if (child.hasFn(MFn::kCamera))
+            return child;
+    }
+    return MObject();
+}
+
+void sendRenderMessage(const char* topicName, const std::string& panel)
+{
+    Callbacks& callbacks = Callbacks::instance();
+    if (!callbacks.has(topicName))
+        return;
+    const MString panelName(panel.c_str());
+    callbacks.forEach(topicName, nullptr, [&](const Callbacks::Entry& entry) {
+        if (entry.filter != panel)
+            return;
+        auto function
+            = reinterpret_cast<MMessage::MStringFunction>(const_cast<void*>(entry.function));
+        function(panelName, entry.clientData);
+    });
+}
+
+} // namespace
+
+Panel::Panel(std::string name, std::string startupCamera)
+    : m_name(std::move(name)), m_startupCamera(std::move(startupCamera)), m_camera(m_startupCamera)
+{
+}
+
+Panel::~Panel() = default; // GL objects go with the context at exit
+
+MStatus Panel::setSize(int width, int height)
+{
+    if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize) {
+        output::error("The size " + std::to_string(width) + " x " + std::to_string(height)
+            + " of panel '" + m_name + "' is out of range: each side is 1 to "
+            + std::to_string(kMaxSize) + " pixels.");
+        return MStatus::kInvalidParameter;
+    }
+    m_width = width;
+    m_height = height;
+    return MStatus::kSuccess;
+}
+
+std::string Panel::cameraName() const
+{
+    MDagPath path;
+    if (!cameraPath(path))
+        return m_camera;
+    MDagPath transform = path;
+    transform.pop();
+    return transform.partialPathName().asChar();
+}
+
+MStatus Panel::setCamera(const std::string& name)
+{
+    const MObject shape = cameraShapeOf(findNode(name));
+    if (shape.isNull()) {
+        output::error("'" + name + "' is not a camera; panel '" + m_name + "' keeps its camera.");
+        return MStatus::kInvalidParameter;
+    }
+    MDagPath path;
+    MDagPath::getAPathTo(shape, path);
+    path.pop();
+    m_camera = path.fullPathName().asChar();
+    Callbacks& callbacks = Callbacks::instance();
+    if (callbacks.has(topic::kCameraChanged)) {
+        const MString panelName(m_name.c_str());
+        MObject camera = shape;
+        callbacks.forEach(topic::kCameraChanged, nullptr, [&](const Callbacks::Entry& entry) {
+            if (entry.filter == m_name)
+                reinterpret_cast<MMessage::MStringNode>(const_cast<void*>(entry.function))(
+                    panelName, camera, entry.clientData);
+        });
+    }
+    return MStatus::kSuccess;
+}
+
+bool Panel::cameraPath(MDagPath& path) const
+{
+    for (const std::string& name : {m_camera, m_startupCamera}) {
+        const MObject shape = cameraShapeOf(findNode(name));
+        if (!shape.isNull())
+            return MDagPath::getAPathTo(shape, path) == MStatus::kSuccess;
+    }
+    return false;
+}
+
+MMatrix Panel::viewMatrix() const
+{
+    MDagPath camera;
+    if (!cameraPath(camera))
+        return MMatrix();
+    return camera.inclusiveMatrixInverse();
+}
+
+MMatrix Panel::projectionMatrix() const
+{
+    MDagPath camera;
+    const bool found = cameraPath(camera);
+    const double aspect = double(m_width) / double(m_height);
+    const double nearClip = found ? cameraNumber(camera, "nearClipPlane", 0.1) : 0.1;
+    const double farClip = found ? cameraNumber(camera, "farClipPlane", 10000.0) : 10000.0;
+    const bool orthographic = found && cameraNumber(camera, "orthographic", 0.0) != 0.0;
+    MMatrix m;
+    if (orthographic) {
+        const double halfWidth
+            = 0.5 * std::max(cameraNumber(camera, "orthographicWidth", 30.0), 1e-6);
+        m.matrix[0][0] = 1.0 / halfWidth;
+        m.matrix[1][1] = aspect / halfWidth;
+        m.matrix[2][2] = -2.0 / (farClip - nearClip);
+        m.matrix[3][2] = -(farClip + nearClip) / (farClip - nearClip);
+        return m;
+    }
+    // Horizontal field of view from the film back (inches) and the focal length (mm).
+    const double focal = found ? std::max(cameraNumber(camera, "focalLength", 35.0), 1e-3) : 35.0;
+    const double aperture
+        = found ? cameraNumber(camera, "horizontalFilmAperture", 1.41732) : 1.41732;
+    const double tanHalf = 0.5 * aperture * 25.4 / focal;
+    m.matrix[0][0] = 1.0 / tanHalf;
+    m.matrix[1][1] = aspect / tanHalf;
+    m.matrix[2][2] = -(farClip + nearClip) / (farClip - nearClip);
+    m.matrix[2][3] = -1.0;
+    m.matrix[3][2] = -2.0 * farClip * nearClip / (farClip - nearClip);
+    m.matrix[3][3] = 0.0;
+    return m;
+}
+
+bool Panel::bindSurface()
+{
+    GlDevice& device = GlDevice::instance();
+    if (!device.makeCurrent())
+        return false;
+    const GlFramebufferCalls& gl = device.framebufferCalls();
+    if (m_framebuffer == 0 || m_surfaceWidth != m_width || m_surfaceHeight != m_height) {
+        releaseSurface();
+        gl.genFramebuffers(1, &m_framebuffer);
+        gl.genRenderbuffers(1, &m_colorBuffer);
+        gl.genRenderbuffers(1, &m_depthBuffer);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+        gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);
+        gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+        gl.bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        gl.framebufferRenderbuffer(
+            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+        gl.framebufferRenderbuffer(
+            GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+        if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            output::error("The drawing surface of panel '" + m_name + "' ("
+                + std::to_string(m_width) + " x " + std::to_string(m_height) + ") cannot be made.");
+            releaseSurface();
+            return false;
+        }
+        m_surfaceWidth = m_width;
+        m_surfaceHeight = m_height;
+    }
+    gl.bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glViewport(0, 0, m_width, m_height);
+    return true;
+}
+
+void Panel::releaseSurface()
+{
+    if (m_framebuffer == 0 || !GlDevice::instance().makeCurrent())
+        return;
+    const GlFramebufferCalls& gl = GlDevice::instance().framebufferCalls();
+    gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.deleteFramebuffers(1, &m_framebuffer);
+    gl.deleteRenderbuffers(1, &m_colorBuffer);
+    gl.deleteRenderbuffers(1, &m_depthBuffer);
+    m_framebuffer = m_colorBuffer = m_depthBuffer = 0;
+    m_surfaceWidth = m_surfaceHeight = 0;
+}
+
+void Panel::loadCameraMatrices() const
+{
+    const MMatrix projection = projectionMatrix();
+    const MMatrix view = viewMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixd(&projection.matrix[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixd(&view.matrix[0][0]);
+}
+
+void Panel::drawGrid() const
+{
+    // The grid lies in the ground plane for the perspective camera and in the view plane of an
+    // orthographic one (XZ from above, XY from the front, YZ from the side).
+    int u = 0, v = 2;
+    MDagPath camera;
+    if (cameraPath(camera) && cameraNumber(camera, "orthographic", 0.0) != 0.0) {
+        const MMatrix world = camera.inclusiveMatrix();
+        const double axis[3] = {std::abs(world.matrix[2][0]), std::abs(world.matrix[2][1]),
+            std::abs(world.matrix[2][2])};
+        const int facing = int(std::max_element(axis, axis + 3) - axis);
+        u = facing == 0 ? 1 : 0;
+        v = facing == 2 ? 1 : (facing == 0 ? 2 : 2);
+    }
+    const int extent = palette::kGridExtent;
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glLineWidth(1.0f);
+    glBegin(GL_LINES);
+    for (int i = -extent; i <= extent; ++i) {
+        const MColor color = i == 0
+            ? palette::kGridAxisColor
+            : (i % palette::kGridMajorEvery == 0 ? palette::kGridMajorColor : palette::kGridColor);
+        glColor3f(color.r, color.g, color.b);
+        double a[3] = {0, 0, 0}, b[3] = {0, 0, 0};
+        a[u] = b[u] = i;
+        a[v] = -extent;
+        b[v] = extent;
+        glVertex3dv(a);
+        glVertex3dv(b);
+        double c[3] = {0, 0, 0}, d[3] = {0, 0, 0};
+        c[v] = d[v] = i;
+        c[u] = -extent;
+        d[u] = extent;
+        glVertex3dv(c);
+        glVertex3dv(d);
+    }
+    glEnd();
+    glPopAttrib();
+}
+
+MStatus Panel::refresh()
+{
+    if (m_drawing)
+        return MStatus::kSuccess; // a refresh asked for from inside this panel's own draw
+    if (!bindSurface()) {
+        output::error(noDeviceMessage("Drawing panel '" + m_name + "'"));
+        return MStatus::kFailure;
+    }
+    m_drawing = true;
+    const MColor background = palette::kBackgroundColor;
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClearDepth(1.0);
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    loadCameraMatrices();
+
+    sendRenderMessage(topic::kPreRender, m_name);
+    bindSurface(); // a callback may have bound another panel
+    loadCameraMatrices();
+    if (m_showOrnaments)
+        drawGrid();
+    M3dView view = M3dViewAccess::make(Panels::instance().indexOf(m_name));
+    drawSceneObjects(view, ObjectPass::Draw);
+    bindSurface();
+    loadCameraMatrices();
+    sendRenderMessage(topic::kPostRender, m_name);
+    bindSurface();
+    glFlush();
+    m_drawing = false;
+    return MStatus::kSuccess;
+}
+
+MStatus Panel::beginGL()
+{
+    if (!bindSurface())
+        return MStatus::kFailure;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (!m_drawing && m_glDepth == 0)
+        loadCameraMatrices();
+    ++m_glDepth;
+    return MStatus::kSuccess;
+}
+
+MStatus Panel::endGL()
+{
+    if (m_glDepth == 0) {
+        output::error("endGL on panel '" + m_name + "' without a beginGL.");
+        return MStatus::kFailure;
+    }
+    --m_glDepth;
+    if (!bindSurface())
+        return MStatus::kFailure;
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopClientAttrib();
+    glPopAttrib();
+    glFlush();
+    return MStatus::kSuccess;
+}
+
+void Panel::setPickRegion(int x, int y, int width, int height)
+{
+    m_hasPickRegion = true;
+    m_pick[0] = x;
+    m_pick[1] = y;
+    m_pick[2] = std::max(width, 1);
+    m_pick[3] = std::max(height, 1);
+}
+
+void Panel::clearPickRegion()
+{
+    m_hasPickRegion = false;
+}
+
+void Panel::beginSelect(GLuint* buffer, GLsizei size)
+{
+    if (m_selecting || !bindSurface())
+        return;
+    if (!buffer || size <= 0) {
+        m_selectBuffer.assign(4096, 0);
+        buffer = m_selectBuffer.data();
+        size = static_cast<GLsizei>(m_selectBuffer.size());
+    }
+    glSelectBuffer(size, buffer);
+    glRenderMode(GL_SELECT);
+    glInitNames();
+    glPushName(0);
+    // Narrow the camera's projection to the pick region.
+    const MMatrix projection = projectionMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    if (m_hasPickRegion) {
+        GLint viewport[4] = {0, 0, m_width, m_height};
+        gluPickMatrix(m_pick[0] + 0.5 * m_pick[2], m_pick[1] + 0.5 * m_pick[3], m_pick[2],
+            m_pick[3], viewport);
+    }
+    glMultMatrixd(&projection.matrix[0][0]);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    const MMatrix view = viewMatrix();
+    glLoadMatrixd(&view.matrix[0][0]);
+    m_selecting = true;
+}
+
+GLint Panel::endSelect()
+{
+    if (!m_selecting)
+        return 0;
+    m_selecting = false;
+    bindSurface();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    return glRenderMode(GL_RENDER);
+}
+
+bool Panel::readPixels(std::vector<unsigned char>& rgba)
+{
+    if (!bindSurface())
+        return false;
+    glFinish();
+    rgba.assign(size_t(m_width) * size_t(m_height) * 4, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return true;
+}
+
+Panels& Panels::instance()
+{
+    static Panels panels;
+    return panels;
+}
+
+Panels::Panels()
+{
+    const char* cameras[] = {"top", "front", "side", "persp"};
+    for (int i = 0; i < 4; ++i)
+        m_panels.push_back(
+            std::make_unique<Panel>("modelPanel" + std::to_string(i + 1), cameras[i]));
+}
+
+Panel* Panels::at(int index)
+{
+    if (index < 0 || index >= int(m_panels.size()))
+        return nullptr;
+    return m_panels[size_t(index)].get();
+}
+
+int Panels::indexOf(const std::string& name) const
+{
+    for (size_t i = 0; i < m_panels.size(); ++i)
+        if (m_panels[i]->name() == name)
+            return int(i);
+    return -1;
+}
+
+Panel* Panels::find(const std::string& name)
+{
+    return at(indexOf(name));
+}
+
+void Panels::setFocus(int index)
+{
+    if (at(index))
+        m_focus = index;
+}
+
+bool Panels::exist()
+{
+    return sessionState() != MGlobal::kBatch;
+}
+
+MStatus unknownPanelError(const std::string& command, const std::string& name)
+{
+    return commandError(command, "'" + name + "' is not a model panel.");
+}
+
+} // namespace vnhost::viewport

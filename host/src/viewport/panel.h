@@ -1,0 +1,151 @@
+// Model panels: a camera, an offscreen surface and the drawing state of one 3D view.
+#pragma once
+
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
+#include <maya/MMatrix.h>
+#include <maya/MStatus.h>
+
+#include <GL/gl.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vnhost::viewport {
+
+/// Topics of the view render callbacks in vnhost::Callbacks (filter: the panel's name).
+namespace topic {
+inline constexpr const char* kPreRender = "ui3dViewPreRender";
+inline constexpr const char* kPostRender = "ui3dViewPostRender";
+inline constexpr const char* kDestroy = "ui3dViewDestroy";
+inline constexpr const char* kCameraChanged = "uiCameraChanged"; ///< sent by setCamera
+} // namespace topic
+
+/// One model panel. It looks through a camera (a DAG camera, named by its transform) and draws
+/// into a framebuffer object of its own size (RGBA8 colour, 24-bit depth with 8-bit stencil),
+/// made when the panel first draws and remade when the size changes.
+///
+/// The camera is kept by name: a new scene makes its startup cameras again under the same
+/// names, and a panel whose camera no longer exists falls back to its startup camera.
+///
+/// Matrices follow the host's row-vector convention, which is also OpenGL's memory layout:
+/// `&matrix.matrix[0][0]` can go to glLoadMatrixd as it is. Cameras fit horizontally: the
+/// horizontal film aperture (or orthographic width) spans the panel's width.
+class Panel {
+public:
+    Panel(std::string name, std::string startupCamera);
+    ~Panel();
+
+    const std::string& name() const { return m_name; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    /// Sizes from 1 to 8192 pixels; an error names the panel and value otherwise.
+    MStatus setSize(int width, int height);
+
+    /// The camera transform's name the panel looks through.
+    std::string cameraName() const;
+    /// Looks through `name`: a camera transform or a camera shape; an error names it otherwise.
+    MStatus setCamera(const std::string& name);
+    /// The camera shape's path (false when neither the camera nor the startup camera exists).
+    bool cameraPath(MDagPath& path) const;
+
+    MMatrix viewMatrix() const; ///< world to camera
+    MMatrix projectionMatrix() const; ///< camera to clip space, for this panel's aspect
+
+    M3dView::DisplayStyle displayStyle() const { return m_displayStyle; }
+    void setDisplayStyle(M3dView::DisplayStyle style) { m_displayStyle = style; }
+    /// Ornaments are the ground grid and the view's heads-up text.
+    bool showOrnaments() const { return m_showOrnaments; }
+    void setShowOrnaments(bool show) { m_showOrnaments = show; }
+
+    /// Makes the device current, binds this panel's framebuffer (made or resized as needed) and
+    /// sets the GL viewport to the whole surface. False when there is no device or the
+    /// framebuffer cannot be made (reported).
+    bool bindSurface();
+
+    /// A full draw: clear to the background, the camera's matrices, pre-render callbacks, the
+    /// grid (when ornaments show), the scene's objects, post-render callbacks. Fails (with an
+    /// error naming the panel) when there is no device.
+    MStatus refresh();
+    /// Whether a refresh is drawing this panel now.
+    bool drawing() const { return m_drawing; }
+    /// Inside a refresh or between beginGL and endGL: the GL matrices are the draw's own.
+    bool inGL() const { return m_drawing || m_glDepth > 0; }
+
+    /// beginGL/endGL: binds the surface and saves the GL state; calls nest. Outside a refresh
+    /// the camera's matrices are loaded too, so drawing lands where the view shows it.
+    MStatus beginGL();
+    MStatus endGL();
+
+    /// The pick region for select mode, in panel pixels from the bottom left (the picker sets
+    /// it before beginSelect). Default: the whole panel.
+    void setPickRegion(int x, int y, int width, int height);
+    void clearPickRegion();
+    /// GL select mode over the pick region, with the camera's projection narrowed to it.
+    /// A null buffer selects into the panel's own buffer (selectBuffer()).
+    void beginSelect(GLuint* buffer, GLsizei size);
+    /// Back to render mode; the number of hits (-1 when the buffer overflowed).
+    GLint endSelect();
+    bool selectMode() const { return m_selecting; }
+    const std::vector<GLuint>& selectBuffer() const { return m_selectBuffer; }
+
+    /// Reads the colour buffer (bottom row first, 4 bytes a pixel).
+    bool readPixels(std::vector<unsigned char>& rgba);
+
+private:
+    void releaseSurface();
+    void loadCameraMatrices() const;
+    void drawGrid() const;
+
+    std::string m_name;
+    std::string m_startupCamera;
+    std::string m_camera;
+    int m_width = 640;
+    int m_height = 480;
+    M3dView::DisplayStyle m_displayStyle = M3dView::kWireFrame;
+    bool m_showOrnaments = true;
+
+    GLuint m_framebuffer = 0;
+    GLuint m_colorBuffer = 0;
+    GLuint m_depthBuffer = 0;
+    int m_surfaceWidth = 0;
+    int m_surfaceHeight = 0;
+
+    bool m_drawing = false;
+    int m_glDepth = 0;
+    bool m_selecting = false;
+    bool m_hasPickRegion = false;
+    int m_pick[4] = {0, 0, 0, 0};
+    std::vector<GLuint> m_selectBuffer;
+};
+
+/// The session's model panels: "modelPanel1" (top), "modelPanel2" (front), "modelPanel3"
+/// (side) and "modelPanel4" (persp), which has focus at start. Main thread only.
+class Panels {
+public:
+    static Panels& instance();
+
+    unsigned int count() const { return static_cast<unsigned int>(m_panels.size()); }
+    /// The panel at an index, or null.
+    Panel* at(int index);
+    /// The panel's index, or -1 for a name that is no model panel.
+    int indexOf(const std::string& name) const;
+    Panel* find(const std::string& name);
+    int focusIndex() const { return m_focus; }
+    Panel& focused() { return *m_panels[static_cast<size_t>(m_focus)]; }
+    void setFocus(int index);
+
+    /// Whether the session has viewports at all: not in batch mode.
+    static bool exist();
+
+private:
+    Panels();
+    std::vector<std::unique_ptr<Panel>> m_panels;
+    int m_focus = 3;
+};
+
+/// Shows an error naming an unknown panel; returns kInvalidParameter.
+MStatus unknownPanelError(const std::string& command, const std::string& name);
+
+} // namespace vnhost::viewport
