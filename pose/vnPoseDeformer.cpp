@@ -3,6 +3,7 @@
 
 #include "plugin/hostCheck.h"
 #include "plugin/ids.h"
+#include "pose/poseDeltas.h"
 
 #include <maya/MArrayDataHandle.h>
 #include <maya/MDataHandle.h>
@@ -70,19 +71,8 @@ const MMatrix& matrixOrIdentity(const std::vector<MMatrix>& matrices, int k)
     return matrices[static_cast<std::size_t>(k)];
 }
 
-/// One transform record that moves points this evaluation: its deltas already carried into
-/// world space and scaled, and the factor strength × pose weight.
-struct GatheredRecord {
-    double factor = 0.0;
-    std::vector<std::pair<unsigned int, MVector>> deltas; // point index, world delta
-};
-
-/// One point of the geometry, in iteration order.
-struct PointState {
-    MPoint input; // world position before deformation
-    MPoint moved; // world position with every delta added
-    float weight = 0.0f; // paint weight
-};
+using tolvane::pose::GatheredRecord;
+using tolvane::pose::PointSet;
 
 MStatus createNumeric(MObject& attribute, MFnNumericAttribute& numeric, const char* longName,
     const char* shortName, MFnNumericData::Type type, double value)
@@ -442,52 +432,26 @@ MStatus vnPoseDeformer::deform(
     }
 
     // The points in iteration order, and where each point index sits in that order.
-    std::vector<PointState> points;
-    std::vector<int> slotOf;
-    points.reserve(static_cast<std::size_t>(std::max(iter.count(), 0)));
+    PointSet points;
+    const std::size_t expected = static_cast<std::size_t>(std::max(iter.count(), 0));
+    points.input.reserve(expected);
+    points.moved.reserve(expected);
+    points.weight.reserve(expected);
     for (iter.reset(); !iter.isDone(); iter.next()) {
         const int index = iter.index();
-        PointState point;
-        point.input = iter.position(MSpace::kObject) * mat;
-        point.moved = point.input;
-        point.weight
+        const float weight
             = index >= 0 ? weightValue(block, multiIndex, static_cast<unsigned int>(index)) : 0.0f;
-        if (index >= 0) {
-            if (static_cast<std::size_t>(index) >= slotOf.size())
-                slotOf.resize(static_cast<std::size_t>(index) + 1, -1);
-            slotOf[static_cast<std::size_t>(index)] = static_cast<int>(points.size());
-        }
-        points.push_back(point);
+        points.add(index, iter.position(MSpace::kObject) * mat, weight);
     }
 
-    // Records outer, deltas inner: each point still takes its deltas in record order.
-    for (const GatheredRecord& record : records) {
-        for (const auto& [index, d] : record.deltas) {
-            if (index >= slotOf.size() || slotOf[index] < 0)
-                continue;
-            PointState& point = points[static_cast<std::size_t>(slotOf[index])];
-            if (!(point.weight > 0.0f))
-                continue;
-            MPoint& moved = point.moved;
-            if (moved.w != 1.0)
-                moved = MPoint(moved.x / moved.w, moved.y / moved.w, moved.z / moved.w, 1.0);
-            moved = MPoint(moved.x + d.x * record.factor, moved.y + d.y * record.factor,
-                moved.z + d.z * record.factor, 1.0);
-        }
-    }
+    tolvane::pose::addDeltas(records, points);
 
     std::size_t slot = 0;
     for (iter.reset(); !iter.isDone(); iter.next(), ++slot) {
-        const PointState& point = points[slot];
-        if (!(point.weight > 0.0f))
+        if (!(points.weight[slot] > 0.0f))
             continue;
-        const float blendFactor = point.weight * envelopeValue;
-        const double t = static_cast<double>(blendFactor);
-        const MPoint& P = point.moved;
-        const MPoint& p = point.input;
-        const MPoint result(
-            t * P.x + (1.0 - t) * p.x, t * P.y + (1.0 - t) * p.y, t * P.z + (1.0 - t) * p.z, 1.0);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(iter.setPosition(result * inverse, MSpace::kObject));
+        VN_CHECK_MSTATUS_AND_RETURN_IT(iter.setPosition(
+            tolvane::pose::blendedPoint(points, slot, envelopeValue) * inverse, MSpace::kObject));
     }
     return MStatus::kSuccess;
 }

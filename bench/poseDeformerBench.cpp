@@ -1,0 +1,138 @@
+// The pose deformer's per-point work on 100k points: 20 poses with one or two transform records
+// each, every record holding deltas for a quarter of the points. The node's path (the gathered
+// deltas added through the point set, then blended by paint weight and envelope) beside a plain
+// loop over the same sparse deltas into flat coordinate arrays.
+#include "bench/benchRatios.h"
+#include "pose/poseDeltas.h"
+
+#include <maya/MPoint.h>
+#include <maya/MVector.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <random>
+#include <vector>
+
+namespace {
+
+using tolvane::pose::GatheredRecord;
+using tolvane::pose::PointSet;
+
+constexpr int kPoses = 20;
+constexpr float kEnvelope = 0.8f;
+
+/// One geometry and its records, in the node's layout.
+struct Fixture {
+    PointSet points;
+    std::vector<GatheredRecord> records;
+    std::size_t deltaCount = 0;
+
+    explicit Fixture(int n)
+    {
+        std::mt19937 random(7);
+        std::uniform_real_distribution<double> coordinate(-5.0, 5.0);
+        std::uniform_real_distribution<double> offset(-0.1, 0.1);
+        for (int i = 0; i < n; ++i) {
+            // A few points painted out or half in, as a painted deformer has them.
+            const float weight = i % 16 == 0 ? 0.0f : (i % 16 == 1 ? 0.5f : 1.0f);
+            points.add(
+                i, MPoint(coordinate(random), coordinate(random), coordinate(random)), weight);
+        }
+        std::vector<unsigned int> all(static_cast<std::size_t>(n));
+        std::iota(all.begin(), all.end(), 0u);
+        for (int pose = 0; pose < kPoses; ++pose) {
+            const int recordsInPose = pose % 2 == 0 ? 1 : 2;
+            for (int r = 0; r < recordsInPose; ++r) {
+                GatheredRecord record;
+                record.factor = 0.05 * (pose + 1) / recordsInPose;
+                std::shuffle(all.begin(), all.end(), random);
+                std::vector<unsigned int> chosen(all.begin(), all.begin() + n / 4);
+                std::sort(chosen.begin(), chosen.end()); // array elements come in index order
+                for (unsigned int index : chosen)
+                    record.deltas.emplace_back(
+                        index, MVector(offset(random), offset(random), offset(random)));
+                deltaCount += chosen.size();
+                records.push_back(std::move(record));
+            }
+        }
+    }
+};
+
+Fixture& fixture(int n)
+{
+    static std::map<int, Fixture> fixtures;
+    auto it = fixtures.find(n);
+    if (it == fixtures.end())
+        it = fixtures.emplace(n, Fixture(n)).first;
+    return it->second;
+}
+
+/// The node's path: the moved positions start from the inputs, take every record's deltas, and
+/// each point is blended and written out.
+void NodePath(benchmark::State& state)
+{
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    std::vector<MPoint> result(f.points.size());
+    for (auto _ : state) {
+        f.points.moved = f.points.input;
+        tolvane::pose::addDeltas(f.records, f.points);
+        for (std::size_t slot = 0; slot < f.points.size(); ++slot)
+            if (f.points.weight[slot] > 0.0f)
+                result[slot] = tolvane::pose::blendedPoint(f.points, slot, kEnvelope);
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["deltas"] = static_cast<double>(f.deltaCount);
+}
+
+/// The same sums written by hand: flat x, y, z arrays indexed by point index directly.
+void PlainLoop(benchmark::State& state)
+{
+    Fixture& f = fixture(static_cast<int>(state.range(0)));
+    const std::size_t n = f.points.size();
+    std::vector<double> input(3 * n);
+    std::vector<double> moved(3 * n);
+    std::vector<double> result(3 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        input[3 * i] = f.points.input[i].x;
+        input[3 * i + 1] = f.points.input[i].y;
+        input[3 * i + 2] = f.points.input[i].z;
+    }
+    const std::vector<float>& weight = f.points.weight;
+    for (auto _ : state) {
+        moved = input;
+        for (const GatheredRecord& record : f.records) {
+            const double factor = record.factor;
+            for (const auto& [index, d] : record.deltas) {
+                double* p = &moved[3 * static_cast<std::size_t>(index)];
+                p[0] += d.x * factor;
+                p[1] += d.y * factor;
+                p[2] += d.z * factor;
+            }
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(weight[i] * kEnvelope);
+            for (std::size_t k = 0; k < 3; ++k)
+                result[3 * i + k] = t * moved[3 * i + k] + (1.0 - t) * input[3 * i + k];
+        }
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["deltas"] = static_cast<double>(f.deltaCount);
+}
+
+BENCHMARK(NodePath)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainLoop)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    tolvane::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatios({{"NodePath/100000", "PlainLoop/100000"}});
+    return 0;
+}
