@@ -78,8 +78,7 @@ MStatus posePlugAt(const MObject& deformer, int poseIndex, MPlug& pose)
 {
     MStatus status;
     MFnDependencyNode node(deformer, &status);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
     const MPlug poses = node.findPlug("pose", true, &status);
     if (!status)
         return fail(named("Can't find pose plug on deformer."), status);
@@ -274,9 +273,7 @@ MStatus vnPoseDeformerEdit::parseArgs(const MArgList& args)
         showUsage();
         return fail(named("You must provide the -pindex flag."));
     }
-    status = argData.getFlagArgument(kPoseIdxFlag, 0, m_poseIndex);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(argData.getFlagArgument(kPoseIdxFlag, 0, m_poseIndex));
     // Pose elements are addressed by unsigned logical index: a negative one would wrap to an
     // element far out of the array.
     if (m_poseIndex < 0)
@@ -284,9 +281,7 @@ MStatus vnPoseDeformerEdit::parseArgs(const MArgList& args)
                 + " is negative; the pose index must be 0 or more.",
             MStatus::kInvalidParameter);
     if (argData.isFlagSet(kMergeFlag)) {
-        status = argData.getFlagArgument(kMergeFlag, 0, m_merge);
-        if (!status)
-            return status;
+        VN_CHECK_MSTATUS_AND_RETURN_IT(argData.getFlagArgument(kMergeFlag, 0, m_merge));
     }
     return argData.getObjects(m_deformer);
 }
@@ -329,13 +324,10 @@ MStatus vnPoseDeformerEdit::matchTransforms(const MObject& deformer)
     MStatus status;
     m_transformIndices.setLength(m_transformCount);
     MFnDependencyNode deformerNode(deformer, &status);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
     for (unsigned int i = 0; i < m_transformCount; ++i) {
         MObject transform;
-        status = m_transforms.getDependNode(i, transform);
-        if (!status)
-            return status;
+        VN_CHECK_MSTATUS_AND_RETURN_IT(m_transforms.getDependNode(i, transform));
         m_transformIndices[i] = -1;
 
         const MPlug worldMatrix = deformerNode.findPlug("worldMatrix", true, &status);
@@ -373,15 +365,12 @@ MStatus vnPoseDeformerEdit::redoIt()
 
     MStatus status;
     MObject deformer;
-    status = m_deformer.getDependNode(0, deformer);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(m_deformer.getDependNode(0, deformer));
 
     // The type is checked before the driver inputs are matched, so that a node of another type
     // gets this message rather than one about a plug it does not have.
     MFnDependencyNode deformerNode(deformer, &status);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
     if (deformerNode.typeId() != MTypeId(tolvane::ids::kPoseDeformer)) {
         showUsage();
         return fail(named("You must specify a vnPoseDeformer deformer node."));
@@ -418,15 +407,14 @@ MStatus vnPoseDeformerEdit::redoIt()
 
     const MObject deformedTransform = deformedPath.transform();
     MFnDependencyNode deformedTransformNode(deformedTransform, &status);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
     const MPlug geometryWorldMatrix = deformedTransformNode.findPlug("worldMatrix", true, &status);
     if (!status)
         return fail(named("Can't find worldMatrix on geometry transform."), status);
     MMatrix geometryToWorld;
     status = matrixOf(geometryWorldMatrix.elementByLogicalIndex(0), geometryToWorld);
     if (!status)
-        return status;
+        return fail(named("Can't find worldMatrix on geometry transform."), status);
 
     MGlobal::displayInfo(named("Generating pose at index ") + m_poseIndex + " with "
         + m_transformCount + " transforms from " + targetName + " onto "
@@ -443,9 +431,7 @@ MStatus vnPoseDeformerEdit::redoIt()
         deformedPoints.emplace_back(
             componentIter.index(), cartesian(componentIter.position(MSpace::kObject)));
     MPointArray targetPoints;
-    status = targetIter.allPositions(targetPoints, MSpace::kObject);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(targetIter.allPositions(targetPoints, MSpace::kObject));
 
     m_records.assign(m_transformCount, UndoRecord());
 
@@ -610,9 +596,7 @@ MStatus vnPoseDeformerEdit::undoIt()
 
     MStatus status;
     MObject deformer;
-    status = m_deformer.getDependNode(0, deformer);
-    if (!status)
-        return status;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(m_deformer.getDependNode(0, deformer));
     MDagPath deformedPath;
     MObject component;
     status = getDeformerPathComp(deformer, 0, deformedPath, component);
