@@ -393,7 +393,8 @@ MStatus MItGeometry::allPositions(MPointArray& points, MSpace::Space space) cons
     const std::vector<MPoint>& source = m_impl->mesh->points();
     std::vector<MPoint>& target = points.items();
     if (space != MSpace::kWorld && m_impl->coversMesh()) {
-        target.assign(source.begin(), source.end());
+        target.resize(source.size());
+        vnhost::geometry::copyPoints(source.data(), source.size(), target.data());
         return MStatus::kSuccess;
     }
     const size_t n = static_cast<size_t>(m_impl->count());

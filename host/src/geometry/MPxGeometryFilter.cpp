@@ -58,11 +58,24 @@ MStatus computeOutput(MPxGeometryFilter& filter, MDataBlock& block, unsigned int
     MDataHandle output = block.outputValue(outputElement, &status);
     if (!status)
         return status;
+    // The previous output's point buffer, when nothing else holds that mesh or shares its
+    // points, is handed to the new output: a deformer that writes every point then fills it
+    // again instead of allocating (and faulting in) a new one each evaluation.
+    std::shared_ptr<std::vector<MPoint>> spare;
+    {
+        const MObject previous = output.asMesh();
+        vnhost::geometry::MeshData* old = vnhost::geometry::MeshData::from(previous);
+        // Two holders: the output value itself and `previous`.
+        if (old && previous.shared().use_count() == 2)
+            spare = old->releasePoints();
+    }
     status = output.copy(inputGeometry);
     if (!status)
         return status;
 
     vnhost::geometry::MeshData* mesh = vnhost::geometry::MeshData::from(output.asMesh());
+    if (mesh)
+        mesh->setSpareBuffer(std::move(spare));
     if (mesh && state != kHasNoEffect) {
         vnhost::geometry::DeformContext context;
         context.mesh = mesh;

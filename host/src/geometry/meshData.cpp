@@ -1,7 +1,12 @@
 // The polygon mesh data object.
 #include "geometry/meshData.h"
 
+#include <oneapi/tbb/blocked_range.h>
+#include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/partitioner.h>
+
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -17,7 +22,27 @@ template <typename T> void detach(std::shared_ptr<std::vector<T>>& buffer)
         buffer = std::make_shared<std::vector<T>>(*buffer);
 }
 
+/// Below this many points a copy stays on the calling thread (a few hundred kilobytes, where
+/// handing work to other threads costs more than it saves).
+constexpr size_t kParallelCopyPoints = size_t(1) << 15;
+/// The points one thread copies at a time.
+constexpr size_t kCopyGrainPoints = size_t(1) << 14;
+
 } // namespace
+
+void copyPoints(const MPoint* from, size_t count, MPoint* to)
+{
+    if (count < kParallelCopyPoints) {
+        std::copy(from, from + count, to);
+        return;
+    }
+    oneapi::tbb::parallel_for(
+        oneapi::tbb::blocked_range<size_t>(0, count, kCopyGrainPoints),
+        [from, to](const oneapi::tbb::blocked_range<size_t>& range) {
+            std::copy(from + range.begin(), from + range.end(), to + range.begin());
+        },
+        oneapi::tbb::static_partitioner());
+}
 
 MeshData::MeshData()
     : Data(MFnData::kMesh)
@@ -38,6 +63,7 @@ MeshData::MeshData(const MeshData& other)
 MeshData& MeshData::operator=(const MeshData& other)
 {
     m_points = other.m_points;
+    m_spare.reset();
     m_faceCounts = other.m_faceCounts;
     m_faceConnects = other.m_faceConnects;
     return *this;
@@ -72,21 +98,51 @@ MObject MeshData::create()
 
 std::vector<MPoint>& MeshData::editPoints()
 {
-    detach(m_points);
+    if (m_points.use_count() > 1)
+        ownPoints(m_points->size(), true);
+    m_spare.reset();
     return *m_points;
 }
 
 void MeshData::setPoints(std::vector<MPoint> points)
 {
     m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
+    m_spare.reset();
 }
 
 void MeshData::assignPoints(const MPoint* first, size_t count)
 {
-    if (m_points.use_count() == 1 && m_points->size() == count)
-        std::copy(first, first + count, m_points->begin());
+    if (m_points.use_count() != 1 || m_points->size() != count)
+        ownPoints(count, false);
+    m_spare.reset();
+    copyPoints(first, count, m_points->data());
+}
+
+void MeshData::ownPoints(size_t count, bool keepContents)
+{
+    std::shared_ptr<std::vector<MPoint>> target;
+    if (m_spare && m_spare->size() == count)
+        target = std::move(m_spare);
     else
-        m_points = std::make_shared<std::vector<MPoint>>(first, first + count);
+        target = std::make_shared<std::vector<MPoint>>(count);
+    if (keepContents)
+        copyPoints(m_points->data(), std::min(count, m_points->size()), target->data());
+    m_points = std::move(target);
+}
+
+std::shared_ptr<std::vector<MPoint>> MeshData::releasePoints()
+{
+    if (m_points.use_count() != 1)
+        return nullptr;
+    std::shared_ptr<std::vector<MPoint>> taken = std::move(m_points);
+    m_points = std::make_shared<std::vector<MPoint>>();
+    return taken;
+}
+
+void MeshData::setSpareBuffer(std::shared_ptr<std::vector<MPoint>> spare)
+{
+    assert(!spare || spare.use_count() == 1);
+    m_spare = std::move(spare);
 }
 
 MStatus MeshData::setMesh(
@@ -104,6 +160,7 @@ MStatus MeshData::setMesh(
         if (index < 0 || static_cast<size_t>(index) >= points.size())
             return MStatus::kInvalidParameter;
     m_points = std::make_shared<std::vector<MPoint>>(std::move(points));
+    m_spare.reset();
     m_faceCounts = std::make_shared<std::vector<int>>(std::move(faceCounts));
     m_faceConnects = std::make_shared<std::vector<int>>(std::move(faceConnects));
     return MStatus::kSuccess;

@@ -26,6 +26,11 @@ namespace vnhost::geometry {
 /// Threading: several threads may read one mesh (or meshes sharing buffers) at once. Writing
 /// needs exclusive access to this mesh object only; meshes that share a buffer with it are
 /// never modified.
+/// Copies `count` points from `from` to `to` (the ranges must not overlap). Large blocks are
+/// split over the cores: a whole-mesh copy is bound by memory bandwidth, which one core alone
+/// cannot use up.
+void copyPoints(const MPoint* from, size_t count, MPoint* to);
+
 class MeshData : public Data {
 public:
     MeshData();
@@ -59,6 +64,15 @@ public:
     /// is never copied first.
     void assignPoints(const MPoint* first, size_t count);
 
+    /// Takes this mesh's point buffer when no other mesh shares it, leaving this mesh with no
+    /// points; null (and nothing changed) when the buffer is shared. For a mesh about to be
+    /// replaced, whose buffer can then be filled again instead of a new one being allocated.
+    std::shared_ptr<std::vector<MPoint>> releasePoints();
+    /// Gives this mesh a buffer of its own to reuse: the next write that has to separate this
+    /// mesh from a copy, or replaces its points with as many, fills it instead of allocating.
+    /// Its contents are never read. Any write that does not use it drops it.
+    void setSpareBuffer(std::shared_ptr<std::vector<MPoint>> spare);
+
     const std::vector<int>& faceCounts() const { return *m_faceCounts; }
     const std::vector<int>& faceConnects() const { return *m_faceConnects; }
 
@@ -82,7 +96,12 @@ public:
     }
 
 private:
+    /// Makes m_points this mesh's own buffer of `count` points (contents unspecified when it
+    /// changed), reusing the spare buffer where it fits.
+    void ownPoints(size_t count, bool keepContents);
+
     std::shared_ptr<std::vector<MPoint>> m_points;
+    std::shared_ptr<std::vector<MPoint>> m_spare; // held by this mesh alone, or null
     std::shared_ptr<std::vector<int>> m_faceCounts;
     std::shared_ptr<std::vector<int>> m_faceConnects;
 };
