@@ -1,11 +1,13 @@
 // Attribute commands: getAttr, setAttr, addAttr, connectAttr, disconnectAttr, listConnections,
-// isConnected.
+// isConnected, removeMultiInstance.
 #include "base/output.h"
 #include "command/argValue.h"
 #include "command/builtinCommands.h"
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
 #include "dg/attribute.h"
+#include "dg/callbacks.h"
+#include "dg/evaluation.h"
 #include "dg/node.h"
 #include "dg/value.h"
 
@@ -1208,6 +1210,125 @@ public:
     }
 };
 
+/// removeMultiInstance [-b true] NODE.ARRAY[i]: removes that element with its value and the
+/// values below it. A connection to the element or below it refuses the removal unless -break is
+/// on, which disconnects those first. Undo puts the element back as it was, connections too.
+class RemoveMultiInstanceCommand : public ModifierCommand {
+public:
+    static void* creator() { return new RemoveMultiInstanceCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-b", "-break", MSyntax::kBoolean);
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const bool breakConnections = parsed.isFlagSet("-b") && parsed.flagArgumentBool("-b", 0);
+        MPlug plug;
+        if (!(status = findPlug("removeMultiInstance", objects[0].str(), plug)))
+            return status;
+        m_element = PlugAccess::address(plug);
+        if (!m_element.isElement())
+            return commandError("removeMultiInstance",
+                "'" + plugName(plug) + "' is not an element of an array attribute.");
+
+        // Connections into or out of the element or any plug below it.
+        std::vector<Connection> touching;
+        for (const Connection& c : m_element.node->incoming())
+            if (m_element.contains(c.destination))
+                touching.push_back(c);
+        for (const Connection& c : m_element.node->outgoing())
+            if (m_element.contains(c.source))
+                touching.push_back(c);
+        if (!touching.empty() && !breakConnections)
+            return commandError("removeMultiInstance",
+                "'" + plugName(plug) + "' is connected (to '"
+                    + plugName(PlugAccess::plug(m_element.contains(touching[0].destination)
+                            ? touching[0].source
+                            : touching[0].destination))
+                    + "'); use -b true to break its connections and remove it.");
+        if (touching.empty() && !elementArray(false))
+            return commandError(
+                "removeMultiInstance", "'" + plugName(plug) + "' has no element to remove.");
+
+        for (const Connection& c : touching)
+            if (!(status = modifier().disconnect(
+                      PlugAccess::plug(c.source), PlugAccess::plug(c.destination))))
+                return status;
+        return redoIt();
+    }
+
+    MStatus redoIt() override
+    {
+        MStatus status = ModifierCommand::redoIt(); // the disconnections, if any
+        if (!status)
+            return status;
+        m_removed.reset();
+        ElementArray* elements = elementArray(false);
+        const unsigned int logical = m_element.indices[m_element.count - 1];
+        if (elements && elements->find(logical)) {
+            m_removed = elements->find(logical)->clone();
+            elements->remove(logical);
+            changed(MNodeMessage::kAttributeArrayRemoved);
+        }
+        return MStatus::kSuccess;
+    }
+
+    MStatus undoIt() override
+    {
+        if (m_removed) {
+            ElementArray* elements = elementArray(true);
+            if (!elements)
+                return MStatus::kFailure;
+            bool created = false;
+            Element* element
+                = elements->findOrCreate(m_removed->logical, *m_element.attribute, &created);
+            *element = std::move(*m_removed);
+            m_removed.reset();
+            changed(MNodeMessage::kAttributeArrayAdded);
+        }
+        return ModifierCommand::undoIt(); // reconnects
+    }
+
+private:
+    /// The element list of the array holding the element; with `create`, made when missing.
+    ElementArray* elementArray(bool create) const
+    {
+        if (!m_element.node->isAlive())
+            return nullptr;
+        Location array = Evaluation::locate(Evaluation::parentOf(m_element), nullptr, create);
+        if (!array)
+            return nullptr;
+        if (!array.slot->elements && create)
+            array.slot->elements = std::make_unique<ElementArray>();
+        ElementArray* elements = array.slot->elements.get();
+        if (!create && elements && !elements->find(m_element.indices[m_element.count - 1]))
+            return nullptr;
+        return elements;
+    }
+
+    /// Dirties what reads the array and tells the node's attribute-changed callbacks.
+    void changed(int message)
+    {
+        const PlugAddress array = Evaluation::parentOf(m_element);
+        Evaluation::dirty(array, true);
+        const MPlug element = PlugAccess::plug(m_element);
+        messages::attributeChanged(*m_element.node, message, element, element);
+    }
+
+    PlugAddress m_element;
+    std::unique_ptr<Element> m_removed;
+};
+
 } // namespace
 
 void registerAttributeCommands()
@@ -1224,6 +1345,8 @@ void registerAttributeCommands()
         "isConnected", IsConnectedCommand::creator, IsConnectedCommand::newSyntax);
     registry.registerBuiltin(
         "listConnections", ListConnectionsCommand::creator, ListConnectionsCommand::newSyntax);
+    registry.registerBuiltin("removeMultiInstance", RemoveMultiInstanceCommand::creator,
+        RemoveMultiInstanceCommand::newSyntax);
 }
 
 } // namespace vnhost

@@ -225,5 +225,72 @@ TEST_F(AttributeCommandsTest, GetAttrAtAnotherTimeLeavesTheCurrentValues)
     EXPECT_EQ(ok("getAttr ball.when"), Value(10.0));
 }
 
+TEST_F(AttributeCommandsTest, RemoveMultiInstanceTakesOutOneElementAndUndoPutsItBack)
+{
+    ok("addAttr -ln weights -at double -m ball");
+    ok("setAttr ball.weights[0:2] 1 2 3");
+    ok("setAttr ball.weights[7] 8");
+    ok("removeMultiInstance ball.weights[1]");
+    EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 3, 8}));
+    ok("removeMultiInstance ball.weights[7]");
+    EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 3}));
+    ok("undo");
+    ok("undo");
+    EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 2, 3, 8}));
+    ok("redo");
+    EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 3, 8}));
+
+    // A compound element goes with the values below it, and comes back with them.
+    ok("addAttr -ln rows -at compound -nc 1 -m box");
+    ok("addAttr -ln cells -at double -m -p rows box");
+    ok("setAttr box.rows[0].cells[0:1] 4 5");
+    ok("setAttr box.rows[3].cells[2] 6");
+    ok("removeMultiInstance box.rows[0]");
+    EXPECT_EQ(ok("getAttr box.rows[0].cells"), Value(Numbers{}));
+    EXPECT_EQ(ok("getAttr box.rows[3].cells"), Value(Numbers{6}));
+    ok("undo");
+    EXPECT_EQ(ok("getAttr box.rows[0].cells"), Value(Numbers{4, 5}));
+}
+
+TEST_F(AttributeCommandsTest, RemoveMultiInstanceRefusesConnectedElementsUnlessBreaking)
+{
+    ok("addAttr -ln weights -at double -m ball");
+    ok("setAttr ball.weights[0:1] 1 2");
+    ok("connectAttr box.tx ball.weights[1]");
+    ok("setAttr box.tx 5");
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"removeMultiInstance ball.weights[1]",
+            "removeMultiInstance: 'ball.weights[1]' is connected (to 'box.translateX'); use -b "
+            "true to break its connections and remove it."},
+        {"removeMultiInstance -b false ball.weights[1]",
+            "removeMultiInstance: 'ball.weights[1]' is connected (to 'box.translateX'); use -b "
+            "true to break its connections and remove it."},
+        {"removeMultiInstance ball.weights",
+            "removeMultiInstance: 'ball.weights' is not an element of an array attribute."},
+        {"removeMultiInstance ball.tx",
+            "removeMultiInstance: 'ball.translateX' is not an element of an array attribute."},
+        {"removeMultiInstance ball.weights[4]",
+            "removeMultiInstance: 'ball.weights[4]' has no element to remove."},
+    };
+    for (const auto& [command, error] : refused) {
+        EXPECT_EQ(fails(command), error);
+        EXPECT_EQ(ok("isConnected box.tx ball.weights[1]"), Value(1)) << command;
+        EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 5})) << command;
+    }
+
+    ok("removeMultiInstance -b true ball.weights[1]");
+    EXPECT_EQ(ok("isConnected box.tx ball.weights[1]"), Value(0));
+    EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1}));
+    ok("undo");
+    EXPECT_EQ(ok("isConnected box.tx ball.weights[1]"), Value(1));
+    ok("setAttr box.tx 6");
+    EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 6}));
+
+    // An element that only feeds others is disconnected the same way.
+    ok("connectAttr -f ball.weights[0] box.ty");
+    ok("removeMultiInstance -b on ball.weights[0]");
+    EXPECT_EQ(ok("isConnected ball.weights[0] box.ty"), Value(0));
+}
+
 } // namespace
 } // namespace vnhost::testing
