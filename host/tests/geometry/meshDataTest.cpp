@@ -87,6 +87,63 @@ TEST(MeshDataTest, AssignPointsWritesInPlaceOnlyWhenTheBufferIsItsOwn)
     EXPECT_EQ(grown.numPolygons(), 1);
 }
 
+TEST(MeshDataTest, SpareBufferIsRefilledAndNeverSeenByCopies)
+{
+    // A buffer shared with a copy is not released; one held alone is, leaving no points.
+    MeshData previous = triangle();
+    {
+        const MeshData copy(previous);
+        EXPECT_EQ(previous.releasePoints(), nullptr);
+        EXPECT_EQ(previous.numVertices(), 3);
+    }
+    std::shared_ptr<std::vector<MPoint>> spare = previous.releasePoints();
+    ASSERT_NE(spare, nullptr);
+    EXPECT_EQ(previous.numVertices(), 0);
+    const MPoint* spareStorage = spare->data();
+
+    // The next output shares its input's buffer; a whole write fills the spare, the input and
+    // its other readers keep their points.
+    const MeshData input = triangle();
+    MeshData output(input);
+    const MeshData reader(input);
+    output.setSpareBuffer(std::move(spare));
+    const std::vector<MPoint> given = {MPoint(1, 2, 3), MPoint(4, 5, 6), MPoint(7, 8, 9)};
+    output.assignPoints(given.data(), given.size());
+    EXPECT_EQ(&output.points()[0], spareStorage);
+    EXPECT_EQ(output.points()[2], MPoint(7, 8, 9));
+    EXPECT_EQ(input.points()[1], MPoint(1, 0, 0));
+    EXPECT_EQ(reader.points()[1], MPoint(1, 0, 0));
+
+    // A spare of another length is not used; a partial write through editPoints() that fits
+    // it keeps the shared points in it.
+    MeshData other(input);
+    other.setSpareBuffer(std::make_shared<std::vector<MPoint>>(5));
+    other.assignPoints(given.data(), given.size());
+    EXPECT_EQ(other.numVertices(), 3);
+    EXPECT_EQ(other.points()[0], MPoint(1, 2, 3));
+    MeshData edited(input);
+    auto fitting = std::make_shared<std::vector<MPoint>>(3);
+    const MPoint* fittingStorage = fitting->data();
+    edited.setSpareBuffer(std::move(fitting));
+    edited.editPoints()[0] = MPoint(9, 9, 9);
+    EXPECT_EQ(&edited.points()[0], fittingStorage);
+    EXPECT_EQ(edited.points()[1], MPoint(1, 0, 0));
+    EXPECT_EQ(input.points()[0], MPoint(0, 0, 0));
+}
+
+TEST(MeshDataTest, LargeCopiesMatchPointForPoint)
+{
+    // Above the size where the copy is split over threads, with a count that is no multiple of
+    // the split.
+    std::vector<MPoint> points(100003);
+    for (size_t i = 0; i < points.size(); ++i)
+        points[i] = MPoint(double(i), -double(i), 0.5 * double(i));
+    MeshData mesh;
+    mesh.assignPoints(points.data(), points.size());
+    ASSERT_EQ(mesh.numVertices(), 100003);
+    EXPECT_TRUE(mesh.points() == points);
+}
+
 TEST(MeshDataTest, SetMeshRefusesInconsistentTopologyAndKeepsTheMesh)
 {
     struct Case {
