@@ -342,6 +342,37 @@ TEST_F(SkinClusterTest, DirtyRebuildEqualsAFreshNodeAndResetsTheFlag)
     expectSamePoints(points(), rebuilt, "fresh node");
 }
 
+TEST_F(SkinClusterTest, RemovedMatrixElementKeepsItsLastSkinMatrix)
+{
+    const std::vector<MPoint> input = makeSkinnedCube();
+    Rig rig = mixedRig();
+    apply(rig);
+    expectPoints(rig.expected(input, 1.0), "both matrices");
+
+    // Influence 1 loses its element: its skin entry keeps the last value it was given, so the
+    // points stay where the last matrix put them while influence 0 goes on moving them.
+    eval("removeMultiInstance skin.matrix[1]");
+    rig.current[0] = transform(-0.4, 0.6, 0.2, 0.1, -0.5, 0.2);
+    setCurrent(rig);
+    expectPoints(rig.expected(input, 1.0), "matrix[1] removed, matrix[0] moved");
+
+    // A new element for influence 1 is read again at the next evaluation.
+    rig.current[1] = transform(0.3, -0.2, 0.9, 0.0, 0.2, -0.6);
+    setCurrent(rig);
+    expectPoints(rig.expected(input, 1.0), "matrix[1] given again");
+
+    // A connected element is removed with its connection broken; the driver no longer moves it.
+    eval("createNode -n driver transform");
+    eval("connectAttr driver.worldMatrix[0] skin.matrix[1]");
+    eval("setAttr driver.tx 2");
+    rig.current[1] = transform(2.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    expectPoints(rig.expected(input, 1.0), "matrix[1] connected");
+    eval("removeMultiInstance -b true skin.matrix[1]");
+    eval("setAttr driver.tx 5");
+    eval("setAttr skin.matrix[0] " + melMatrix(rig.current[0] = MMatrix::identity));
+    expectPoints(rig.expected(input, 1.0), "connected matrix[1] removed");
+}
+
 TEST_F(SkinClusterTest, TaskCountsGiveIdenticalPoints)
 {
     const std::vector<MPoint> input = makeSkinnedCube();
