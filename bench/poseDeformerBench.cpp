@@ -1,18 +1,29 @@
 // The pose deformer's per-point work on 100k points: 20 poses with one or two transform records
 // each, every record holding deltas for a quarter of the points. The node's path (the gathered
 // deltas added through the point set, then blended by paint weight and envelope) beside a plain
-// loop over the same sparse deltas into flat coordinate arrays.
+// loop over the same sparse deltas into flat coordinate arrays; and the whole node in the host
+// (deltas read from the data block, carried by the joints' matrices, mesh points read and written)
+// on a mesh of the same size and records.
 #include "bench/benchRatios.h"
 #include "pose/poseDeltas.h"
+#include "scene/pluginLoader.h"
+#include "scene/session.h"
 
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MGlobal.h>
+#include <maya/MPlug.h>
 #include <maya/MPoint.h>
+#include <maya/MSelectionList.h>
 #include <maya/MVector.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <numeric>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -123,16 +134,104 @@ void PlainLoop(benchmark::State& state)
     state.counters["deltas"] = static_cast<double>(f.deltaCount);
 }
 
+/// A plane of about n points with a vnPoseDeformer driven by two joints, holding the fixture's
+/// records (the same point indices and deltas, in the joints' frames); every iteration changes
+/// one pose weight and pulls the deformer's output.
+struct HostScene {
+    MPlug weight;
+    MPlug output;
+    int points = 0;
+};
+
+HostScene& hostScene(int n)
+{
+    static std::map<int, HostScene> scenes;
+    auto it = scenes.find(n);
+    if (it != scenes.end())
+        return it->second;
+    HostScene& scene = scenes[n];
+    const int side = static_cast<int>(std::lround(std::sqrt(double(n)))) - 1;
+    const std::string name = "plane" + std::to_string(n);
+    MGlobal::executeCommand(
+        ("polyPlane -sx " + std::to_string(side) + " -sy " + std::to_string(side) + " -n " + name)
+            .c_str());
+    MGlobal::executeCommand(("deformer -type vnPoseDeformer -n pose" + name + " " + name).c_str());
+    MGlobal::executeCommand(("select -cl; joint -n a" + name + "; joint -p 0 1 0 -n b" + name
+        + "; setAttr b" + name + ".rotateZ 30; select -cl")
+                                .c_str());
+    MGlobal::executeCommand(
+        ("connectAttr a" + name + ".worldMatrix[0] pose" + name + ".worldMatrix[0]; connectAttr b"
+            + name + ".worldMatrix[0] pose" + name + ".worldMatrix[1]")
+            .c_str());
+    MSelectionList list;
+    list.add(("pose" + name).c_str());
+    MObject node;
+    list.getDependNode(0, node);
+    MFnDependencyNode fn(node);
+    scene.points = (side + 1) * (side + 1);
+
+    // The fixture's records, pose by pose: child 2 of a pose is poseXForm; of a record, child 0
+    // is the strength, 1 the index and 5 the delta array.
+    const Fixture& f = fixture(n);
+    MPlug poses = fn.findPlug("pose", true);
+    std::size_t r = 0;
+    for (int pose = 0; pose < kPoses; ++pose) {
+        MPlug element = poses.elementByLogicalIndex(static_cast<unsigned int>(pose));
+        element.child(1).setValue(0.5);
+        const int recordsInPose = pose % 2 == 0 ? 1 : 2;
+        for (int x = 0; x < recordsInPose; ++x, ++r) {
+            MPlug record = element.child(2).elementByLogicalIndex(static_cast<unsigned int>(x));
+            record.child(0).setValue(f.records[r].factor);
+            record.child(1).setValue(x);
+            MPlug deltas = record.child(5);
+            for (const auto& [index, d] : f.records[r].deltas) {
+                if (static_cast<int>(index) >= scene.points)
+                    continue;
+                MPlug delta = deltas.elementByLogicalIndex(index);
+                for (unsigned int k = 0; k < 3; ++k)
+                    delta.child(k).setValue(d[k]);
+            }
+        }
+    }
+    scene.weight = poses.elementByLogicalIndex(0).child(1);
+    scene.output = fn.findPlug("outputGeometry", true).elementByLogicalIndex(0);
+    scene.output.asMObject();
+    return scene;
+}
+
+void HostDeform(benchmark::State& state)
+{
+    HostScene& scene = hostScene(static_cast<int>(state.range(0)));
+    double weight = 0.5;
+    for (auto _ : state) {
+        weight = weight > 0.9 ? 0.5 : weight + 0.01;
+        scene.weight.setValue(weight);
+        MObject mesh = scene.output.asMObject();
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["points"] = scene.points;
+}
+
 BENCHMARK(NodePath)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainLoop)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(HostDeform)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    vnhost::startSession({MGlobal::kBatch});
+    std::string name;
+    if (!vnhost::PluginLoader::instance().load("tolvane", &name)) {
+        std::fprintf(stderr, "cannot load the tolvane plug-in\n");
+        return 1;
+    }
     benchmark::Initialize(&argc, argv);
     tolvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({{"NodePath/100000", "PlainLoop/100000"}});
+    reporter.printRatios({
+        {"NodePath/100000", "PlainLoop/100000"},
+        {"HostDeform/100000/real_time", "NodePath/100000"},
+    });
     return 0;
 }

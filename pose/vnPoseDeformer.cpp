@@ -419,8 +419,10 @@ MStatus vnPoseDeformer::deform(
                 VN_CHECK_MSTATUS_AND_RETURN_IT(deltas.jumpToArrayElement(e));
                 MDataHandle delta = deltas.inputValue(&status);
                 VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-                MVector d(delta.child(aPoseDeltaX).asDouble(), delta.child(aPoseDeltaY).asDouble(),
-                    delta.child(aPoseDeltaZ).asDouble());
+                // The delta is a three-double compound: read in one go rather than child by
+                // child.
+                const double3& stored = delta.asDouble3();
+                MVector d(stored[0], stored[1], stored[2]);
                 if (carry)
                     d = d * carryMatrix;
                 d = MVector(d.x * userScale.x, d.y * userScale.y, d.z * userScale.z);
