@@ -3,6 +3,7 @@
 #include "plugin/hostCheck.h"
 #include "pose/vnPoseDeformer.h"
 #include "pose/vnPoseDeformerEdit.h"
+#include "pose/vnPoseReader.h"
 #include "rig/mirrorData.h"
 #include "rig/vnMultiTrigger.h"
 #include "rig/vnSetAttr.h"
@@ -94,6 +95,14 @@ const std::array kRows = {
         [](MFnPlugin& plugin) { return plugin.deregisterNode(mirrorData::id); },
         {Report::Error, "Can't register plugin mirrorData."}, AfterLoadFailure::Fail,
         {Report::Error, "Can't un-register mirrorData plugin."}, AfterUnloadFailure::Fail},
+    Row{12, Group::PoseAndRig, 12,
+        [](MFnPlugin& plugin) {
+            return plugin.registerNode("vnPoseReader", vnPoseReader::id, vnPoseReader::creator,
+                vnPoseReader::initialize, MPxNode::kLocatorNode);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterNode(vnPoseReader::id); },
+        {Report::Perror, "registerNode vnPoseReader"}, AfterLoadFailure::GoOn, {Report::None},
+        AfterUnloadFailure::GoOn},
     Row{13, Group::PoseAndRig, 13,
         [](MFnPlugin& plugin) {
             return plugin.registerNode("vnMultiTrigger", vnMultiTrigger::id,
