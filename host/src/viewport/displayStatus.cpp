@@ -4,6 +4,7 @@
 
 #include "dag/dagNode.h"
 #include "dg/node.h"
+#include "viewport/palette.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MGlobal.h>
@@ -162,18 +163,14 @@ PaletteEntry statusPaletteEntry(M3dView::DisplayStatus status, DrawnKind kind)
 
 MColor statusColor(M3dView::DisplayStatus status, DrawnKind kind)
 {
-    switch (status) {
-    case M3dView::kLead: return MColor(0.263f, 1.0f, 0.639f);
-    case M3dView::kActive: return MColor(1.0f, 1.0f, 1.0f);
-    case M3dView::kActiveTemplate: return MColor(1.0f, 0.5f, 0.5f);
-    case M3dView::kHilite: return MColor(0.696f, 0.931f, 1.0f);
-    case M3dView::kActiveComponent: return MColor(1.0f, 1.0f, 0.5f);
-    case M3dView::kActiveAffected: return MColor(0.784f, 0.0f, 0.784f);
-    case M3dView::kLive: return MColor(0.0f, 1.0f, 0.0f);
-    case M3dView::kTemplate: return MColor(0.47f, 0.47f, 0.47f);
-    default:
-        return kind == DrawnKind::Mesh ? MColor(0.0f, 0.0f, 0.0f) : MColor(0.0f, 0.016f, 0.376f);
+    const PaletteEntry entry = statusPaletteEntry(status, kind);
+    MColor color;
+    switch (entry.table) {
+    case M3dView::kActiveColors: palette::activeColor(entry.index, color); break;
+    case M3dView::kDormantColors: palette::dormantColor(entry.index, color); break;
+    default: color = palette::kTemplateColor; break;
     }
+    return color;
 }
 
 } // namespace vnhost::viewport

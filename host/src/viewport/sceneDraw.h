@@ -21,4 +21,13 @@ enum class ObjectPass {
 /// picker can map a hit back to the object's path.
 void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths = nullptr);
 
+/// Draws one object of the scene as the Draw pass would, in its own space: the caller has loaded
+/// its world matrix (or the identity, to see the object's own coordinates). The status comes
+/// from the selection. False, drawing nothing, for a path the pass does not draw (cameras,
+/// transforms other than joints).
+bool drawSceneObject(M3dView& view, const MDagPath& path);
+
+/// Lets the feedback capture draw one object through drawSceneObject. Called at start-up.
+void installObjectCapture();
+
 } // namespace vnhost::viewport
