@@ -130,8 +130,11 @@ MStatus captureDrawing(const std::string& panelName, const CaptureBox& box,
     glFeedbackBuffer(GLsizei(buffer.size()), GL_3D_COLOR, buffer.data());
     glRenderMode(GL_FEEDBACK);
     s_active = &capture;
+    const bool wasDrawing = panel.drawing();
+    panel.setDrawing(true);
     M3dView view = M3dViewAccess::make(index);
     draw(view);
+    panel.setDrawing(wasDrawing);
     s_active = nullptr;
     panel.bindSurface();
     const GLint used = glRenderMode(GL_RENDER);

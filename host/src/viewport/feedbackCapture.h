@@ -26,7 +26,9 @@ struct CapturedPrimitive {
     enum class Kind { Point, Line, Polygon, Bitmap, DrawPixels, CopyPixels };
     Kind kind = Kind::Point;
     std::vector<CapturedVertex> vertices; ///< 1 (point, bitmap, pixels), 2 (line) or n
-    bool lineReset = false; ///< a line that starts a new stipple pattern (GL_LINE_RESET_TOKEN)
+    /// A line GL reported as restarting the stipple pattern (GL_LINE_RESET_TOKEN); not every
+    /// GL reports it, Mesa's software renderer does not.
+    bool lineReset = false;
 };
 
 /// A text drawn by M3dView::drawText during the capture: the position as given (in the

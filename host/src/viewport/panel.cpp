@@ -78,6 +78,16 @@ Panel::Panel(std::string name, std::string startupCamera)
 
 Panel::~Panel() = default; // GL objects go with the context at exit
 
+void Panel::reset()
+{
+    m_camera = m_startupCamera;
+    m_width = 640;
+    m_height = 480;
+    m_displayStyle = M3dView::kWireFrame;
+    m_showOrnaments = true;
+    m_hasPickRegion = false;
+}
+
 MStatus Panel::setSize(int width, int height)
 {
     if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize) {
@@ -453,6 +463,13 @@ void Panels::setFocus(int index)
 {
     if (at(index))
         m_focus = index;
+}
+
+void Panels::reset()
+{
+    for (auto& panel : m_panels)
+        panel->reset();
+    m_focus = 3;
 }
 
 bool Panels::exist()

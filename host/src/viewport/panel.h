@@ -70,6 +70,9 @@ public:
     MStatus refresh();
     /// Whether a refresh is drawing this panel now.
     bool drawing() const { return m_drawing; }
+    /// Marks the panel as drawing for code that loads its own matrices before running draw
+    /// code (the drawing capture), so beginGL keeps them.
+    void setDrawing(bool drawing) { m_drawing = drawing; }
     /// Inside a refresh or between beginGL and endGL: the GL matrices are the draw's own.
     bool inGL() const { return m_drawing || m_glDepth > 0; }
 
@@ -92,6 +95,9 @@ public:
 
     /// Reads the colour buffer (bottom row first, 4 bytes a pixel).
     bool readPixels(std::vector<unsigned char>& rgba);
+
+    /// Back to the startup camera, default size, display style and ornaments.
+    void reset();
 
 private:
     void releaseSurface();
@@ -135,6 +141,9 @@ public:
     int focusIndex() const { return m_focus; }
     Panel& focused() { return *m_panels[static_cast<size_t>(m_focus)]; }
     void setFocus(int index);
+    /// Back to a new session's panels: startup cameras, default size and display, focus on
+    /// modelPanel4. Panels otherwise keep their settings across `file -new`.
+    void reset();
 
     /// Whether the session has viewports at all: not in batch mode.
     static bool exist();

@@ -18,8 +18,10 @@
 #include <maya/MFn.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnMesh.h>
 #include <maya/MItSelectionList.h>
 #include <maya/MPlug.h>
+#include <maya/MPointArray.h>
 #include <maya/MPxCommand.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
@@ -380,8 +382,18 @@ bool sceneBounds(const std::vector<MObject>& roots, MBoundingBox& bounds)
         MDagPath path;
         if (!MDagPath::getAPathTo(node, path))
             return;
-        MBoundingBox box = MFnDagNode(path).boundingBox();
-        box.transformUsing(path.inclusiveMatrix());
+        // A mesh by its points; any other shape by where it stands.
+        MBoundingBox box;
+        MPointArray points;
+        if (node.hasFn(MFn::kMesh) && MFnMesh(path).getPoints(points, MSpace::kWorld)
+            && points.length() > 0) {
+            box = MBoundingBox(points[0], points[0]);
+            for (unsigned int i = 1; i < points.length(); ++i)
+                box.expand(points[i]);
+        } else {
+            const MPoint origin = MPoint() * path.inclusiveMatrix();
+            box = MBoundingBox(origin, origin);
+        }
         if (!found)
             bounds = box;
         else

@@ -1,0 +1,296 @@
+// M3dView: views on the panels, drawing, pixel reads, text, select mode and the matrices.
+#include "viewportTestFixture.h"
+
+#include <maya/MColor.h>
+#include <maya/MMatrix.h>
+#include <maya/MPoint.h>
+#include <maya/MUiMessage.h>
+#include <maya/MVector.h>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <climits>
+
+namespace vnhost::testing {
+namespace {
+
+class M3dViewTest : public ViewportTest { };
+
+TEST_F(M3dViewTest, ViewsReferToPanelsByIndexAndName)
+{
+    EXPECT_EQ(M3dView::numberOf3dViews(), 4u);
+    MStatus status;
+    M3dView active = M3dView::active3dView(&status);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(active.portWidth(), 640);
+    EXPECT_EQ(active.portHeight(), 480);
+    MDagPath camera;
+    ASSERT_TRUE(active.getCamera(camera));
+    EXPECT_EQ(std::string(camera.partialPathName().asChar()), "perspShape");
+    EXPECT_EQ(active.widget(), nullptr);
+    EXPECT_EQ(active.displayStyle(), M3dView::kWireFrame);
+
+    M3dView second;
+    ASSERT_TRUE(M3dView::get3dView(1, second));
+    ASSERT_TRUE(second.getCamera(camera));
+    EXPECT_EQ(std::string(camera.partialPathName().asChar()), "frontShape");
+    EXPECT_FALSE(M3dView::get3dView(4, second));
+
+    M3dView unknown;
+    EXPECT_EQ(M3dView::getM3dViewFromModelPanel("modelPanel9", unknown).statusCode(),
+        MStatus::kInvalidParameter);
+    ASSERT_EQ(takeErrors().size(), 1u);
+    // A view on no panel fails every call.
+    EXPECT_FALSE(unknown.beginGL());
+    unknown.portWidth(&status);
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(unknown.getCamera(camera));
+
+    ok("modelEditor -e -displayAppearance smoothShaded modelPanel4");
+    EXPECT_EQ(active.displayStyle(), M3dView::kGouraudShaded);
+}
+
+TEST_F(M3dViewTest, PaletteTablesHaveTheirIndexColours)
+{
+    M3dView active = M3dView::active3dView();
+    EXPECT_EQ(int(M3dView::kDormantColors), 2);
+    EXPECT_EQ(active.numDormantColors(), 32u);
+    EXPECT_EQ(active.numActiveColors(), 32u);
+    const struct {
+        unsigned int index;
+        M3dView::ColorTable table;
+        MColor expected;
+    } cases[] = {
+        {13, M3dView::kDormantColors, MColor(1, 0, 0)},
+        {14, M3dView::kDormantColors, MColor(0, 1, 0)},
+        {16, M3dView::kDormantColors, MColor(1, 1, 1)},
+        {0, M3dView::kActiveColors, MColor(1, 1, 1)},
+        {13, M3dView::kActiveColors, MColor(1, 0.5f, 0.5f)},
+        {0, M3dView::kTemplateColor, MColor(0.47f, 0.47f, 0.47f)},
+        {0, M3dView::kBackgroundColor, MColor(0.631f, 0.631f, 0.631f)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.index);
+        MStatus status;
+        const MColor color = active.colorAtIndex(c.index, c.table, &status);
+        EXPECT_TRUE(status);
+        EXPECT_NEAR(color.r, c.expected.r, 1e-3);
+        EXPECT_NEAR(color.g, c.expected.g, 1e-3);
+        EXPECT_NEAR(color.b, c.expected.b, 1e-3);
+    }
+    MStatus status;
+    active.colorAtIndex(32, M3dView::kDormantColors, &status);
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(active.setDrawColor(40, M3dView::kActiveColors));
+}
+
+/// A post-render callback that draws a thick red line along the world X axis from -4 to 4.
+void drawRedAxis(const MString& panel, void*)
+{
+    M3dView view;
+    if (!M3dView::getM3dViewFromModelPanel(panel, view) || !view.beginGL())
+        return;
+    glLineWidth(5.0f);
+    glDisable(GL_DEPTH_TEST);
+    view.setDrawColor(13, M3dView::kDormantColors);
+    glBegin(GL_LINES);
+    glVertex3d(-4, 0, 0);
+    glVertex3d(4, 0, 0);
+    glEnd();
+    view.endGL();
+}
+
+TEST_F(M3dViewTest, PostRenderDrawingShowsAtItsProjectedPixels)
+{
+    ok("modelEditor -e -grid false modelPanel4");
+    M3dView persp = view("modelPanel4");
+    MStatus status;
+    const MCallbackId id
+        = MUiMessage::add3dViewPostRenderMsgCallback("modelPanel4", drawRedAxis, nullptr, &status);
+    ASSERT_TRUE(status);
+    ASSERT_TRUE(persp.refresh(false, true));
+    MImage image;
+    ASSERT_TRUE(persp.readColorBuffer(image, true));
+
+    short x = 0, y = 0;
+    ASSERT_TRUE(persp.worldToView(MPoint(2, 0, 0), x, y));
+    const Pixel onLine = pixelAt(image, x, y);
+    EXPECT_GT(onLine.r, 240);
+    EXPECT_LT(onLine.g, 20);
+    EXPECT_LT(onLine.b, 20);
+    // Off the line (and past its ends) there is only the background.
+    ASSERT_TRUE(persp.worldToView(MPoint(2, 2, 0), x, y));
+    EXPECT_TRUE(isBackground(pixelAt(image, x, y)));
+    ASSERT_TRUE(persp.worldToView(MPoint(6, 0, 0), x, y));
+    EXPECT_TRUE(isBackground(pixelAt(image, x, y)));
+
+    // Without readRGBA the channels come blue first.
+    MImage bgra;
+    ASSERT_TRUE(persp.readColorBuffer(bgra, false));
+    ASSERT_TRUE(persp.worldToView(MPoint(2, 0, 0), x, y));
+    EXPECT_GT(pixelAt(bgra, x, y).b, 240);
+    EXPECT_LT(pixelAt(bgra, x, y).r, 20);
+
+    // A removed callback draws no more.
+    ASSERT_TRUE(MMessage::removeCallback(id));
+    ASSERT_TRUE(persp.refresh());
+    ASSERT_TRUE(persp.readColorBuffer(image, true));
+    EXPECT_TRUE(isBackground(pixelAt(image, x, y)));
+}
+
+TEST_F(M3dViewTest, PixelsAndWorldPointsMapBothWays)
+{
+    for (const char* panel : {"modelPanel1", "modelPanel2", "modelPanel4"}) {
+        SCOPED_TRACE(panel);
+        M3dView v = view(panel);
+        for (const MPoint& point : {MPoint(0, 0, 0), MPoint(3, 1, -2), MPoint(-5, 4, 2)}) {
+            short x = 0, y = 0;
+            ASSERT_TRUE(v.worldToView(point, x, y));
+            MPoint nearPoint;
+            MVector direction;
+            ASSERT_TRUE(v.viewToWorld(x, y, nearPoint, direction));
+            EXPECT_NEAR(direction.length(), 1.0, 1e-9);
+            // The ray through the pixel passes within a pixel's width of the point.
+            const MVector toPoint = point - nearPoint;
+            const double miss = (toPoint - direction * (toPoint * direction)).length();
+            EXPECT_LT(miss, 0.1) << point.x << " " << point.y << " " << point.z;
+        }
+    }
+    // Behind the camera is not in view.
+    short x = 0, y = 0;
+    EXPECT_FALSE(view("modelPanel4").worldToView(MPoint(60, 45, 60), x, y));
+}
+
+TEST_F(M3dViewTest, MatricesInsideBeginGLAreTheOnesGLHas)
+{
+    M3dView persp = view("modelPanel4");
+    ASSERT_TRUE(persp.beginGL());
+    MMatrix projection, modelView;
+    ASSERT_TRUE(persp.projectionMatrix(projection));
+    ASSERT_TRUE(persp.modelViewMatrix(modelView));
+    ASSERT_TRUE(persp.endGL());
+    // The view matrix is the camera's world inverse; the projection maps the origin's eye
+    // depth into the clip range.
+    EXPECT_TRUE(matricesNear(modelView, world("persp").inverse(), 1e-6));
+    const MPoint clip = (MPoint(0, 0, 0) * modelView) * projection;
+    // (The startup rotation is given to three decimals, so the origin is only nearly centred.)
+    EXPECT_NEAR(clip.x / clip.w, 0.0, 1e-4);
+    EXPECT_NEAR(clip.y / clip.w, 0.0, 1e-4);
+    EXPECT_GT(clip.z / clip.w, -1.0);
+    EXPECT_LT(clip.z / clip.w, 1.0);
+    EXPECT_FALSE(persp.endGL()); // not begun
+    takeErrors();
+}
+
+/// Horizontal extent of the pixels brighter than the background, or {INT_MAX, -1}.
+std::pair<int, int> brightColumns(const MImage& image, int& top, int& bottom)
+{
+    unsigned int width = 0, height = 0;
+    image.getSize(width, height);
+    int left = INT_MAX, right = -1;
+    top = -1;
+    bottom = INT_MAX;
+    for (int y = 0; y < int(height); ++y)
+        for (int x = 0; x < int(width); ++x)
+            if (M3dViewTest::pixelAt(image, x, y).r > 220) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::max(top, y);
+                bottom = std::min(bottom, y);
+            }
+    return {left, right};
+}
+
+struct TextCase {
+    M3dView::TextPosition position;
+};
+
+void drawWhiteText(const MString& panel, void* clientData)
+{
+    M3dView view;
+    M3dView::getM3dViewFromModelPanel(panel, view);
+    view.beginGL();
+    view.setDrawColor(MColor(1, 1, 1));
+    view.drawText("HHHH", MPoint(0, 0, 0), static_cast<TextCase*>(clientData)->position);
+    view.endGL();
+}
+
+TEST_F(M3dViewTest, DrawTextPutsGlyphsAtTheProjectedPointByAlignment)
+{
+    ok("modelEditor -e -grid false modelPanel4");
+    M3dView persp = view("modelPanel4");
+    short px = 0, py = 0;
+    ASSERT_TRUE(persp.worldToView(MPoint(0, 0, 0), px, py));
+    int widths[3] = {0, 0, 0};
+    for (M3dView::TextPosition position : {M3dView::kLeft, M3dView::kCenter, M3dView::kRight}) {
+        SCOPED_TRACE(int(position));
+        TextCase textCase{position};
+        const MCallbackId id
+            = MUiMessage::add3dViewPostRenderMsgCallback("modelPanel4", drawWhiteText, &textCase);
+        ASSERT_TRUE(persp.refresh());
+        MMessage::removeCallback(id);
+        MImage image;
+        ASSERT_TRUE(persp.readColorBuffer(image, true));
+        int top = 0, bottom = 0;
+        const auto [left, right] = brightColumns(image, top, bottom);
+        ASSERT_LE(left, right) << "no glyph pixels";
+        widths[position] = right - left;
+        // Capitals stand on the baseline through the point, about 9 pixels tall at 12 px.
+        EXPECT_NEAR(bottom, py, 1);
+        EXPECT_GE(top - bottom, 6);
+        EXPECT_LE(top - bottom, 12);
+        const int tolerance = 3; // glyph side bearings
+        if (position == M3dView::kLeft)
+            EXPECT_NEAR(left, px, tolerance);
+        else if (position == M3dView::kRight)
+            EXPECT_NEAR(right, px, tolerance);
+        else
+            EXPECT_NEAR((left + right) / 2, px, tolerance);
+    }
+    EXPECT_GT(widths[0], 20); // four glyphs, not one
+    EXPECT_NEAR(widths[0], widths[1], 1);
+    EXPECT_NEAR(widths[0], widths[2], 1);
+}
+
+void drawSquare(double cx, double cy, double half)
+{
+    glBegin(GL_QUADS);
+    glVertex3d(cx - half, cy - half, 0);
+    glVertex3d(cx + half, cy - half, 0);
+    glVertex3d(cx + half, cy + half, 0);
+    glVertex3d(cx - half, cy + half, 0);
+    glEnd();
+}
+
+TEST_F(M3dViewTest, SelectModeReportsTheNamesDrawnUnderThePickRegion)
+{
+    ok("setFocus modelPanel2"); // front: looking down -Z at the XY plane
+    M3dView front = M3dView::active3dView();
+    short x = 0, y = 0;
+    ASSERT_TRUE(front.worldToView(MPoint(0, 0, 0), x, y));
+    viewport::Panels::instance().at(1)->setPickRegion(x - 2, y - 2, 4, 4);
+
+    std::vector<GLuint> buffer(64, 0);
+    front.beginSelect(buffer.data(), GLsizei(buffer.size()));
+    EXPECT_TRUE(front.selectMode());
+    front.loadName(7);
+    drawSquare(0, 0, 1); // under the pick region
+    front.loadName(8);
+    drawSquare(8, 8, 1); // elsewhere
+    front.pushName(9);
+    drawSquare(0.2, 0.2, 0.5); // under it, with 8 and 9 on the name stack
+    front.popName();
+    const GLint hits = front.endSelect();
+    EXPECT_FALSE(front.selectMode());
+    ASSERT_EQ(hits, 2);
+    // Hit records: name count, min and max depth, the names.
+    EXPECT_EQ(buffer[0], 1u);
+    EXPECT_EQ(buffer[3], 7u);
+    EXPECT_EQ(buffer[4], 2u);
+    EXPECT_EQ(buffer[7], 8u);
+    EXPECT_EQ(buffer[8], 9u);
+}
+
+} // namespace
+} // namespace vnhost::testing
