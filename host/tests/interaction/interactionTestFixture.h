@@ -33,7 +33,9 @@ protected:
         ASSERT_TRUE(viewport::GlDevice::instance().available())
             << viewport::GlDevice::instance().unavailableReason();
         ok(std::string("modelPanel -e -cam top -w 320 -h 240 ") + kPanel);
-        ok(std::string("modelEditor -e -da wireframe ") + kPanel);
+        // The focused panel (where drawing captures run) and the top one start in wireframe.
+        ok(std::string("modelEditor -e -da wireframe -gr true ") + kPanel);
+        ok("modelEditor -e -da wireframe modelPanel4");
         TestLocator::calls().clear();
     }
 

@@ -1,0 +1,196 @@
+// The scene-objects pass: what each kind of object draws, in which colour, and the status a
+// plug-in locator's draw is given.
+#include "../interaction/interactionTestFixture.h"
+#include "viewport/displayStatus.h"
+#include "viewport/feedbackCapture.h"
+
+#include <maya/MImage.h>
+#include <maya/MSelectionList.h>
+
+#include <cmath>
+
+namespace vnhost::testing {
+namespace {
+
+using viewport::Capture;
+using viewport::CapturedPrimitive;
+
+::testing::AssertionResult colorNear(const MColor& actual, const MColor& expected)
+{
+    constexpr float kTolerance = 0.01f;
+    if (std::abs(actual.r - expected.r) <= kTolerance
+        && std::abs(actual.g - expected.g) <= kTolerance
+        && std::abs(actual.b - expected.b) <= kTolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << "(" << actual.r << ", " << actual.g << ", " << actual.b << ") is not (" << expected.r
+        << ", " << expected.g << ", " << expected.b << ")";
+}
+
+class SceneDrawTest : public InteractionTest {
+protected:
+    MDagPath pathOf(const std::string& name)
+    {
+        MSelectionList list;
+        EXPECT_TRUE(list.add(MString(name.c_str()))) << name;
+        MDagPath path;
+        EXPECT_TRUE(list.getDagPath(0, path)) << name;
+        return path;
+    }
+
+    Capture captureOf(const std::string& name)
+    {
+        Capture capture;
+        EXPECT_TRUE(viewport::captureObjectDrawing(pathOf(name), viewport::CaptureBox(), capture))
+            << name;
+        EXPECT_FALSE(capture.overflowed);
+        return capture;
+    }
+
+    /// Every vertex of every primitive of that kind has `expected` as its colour.
+    static ::testing::AssertionResult allIn(
+        const Capture& capture, CapturedPrimitive::Kind kind, const MColor& expected)
+    {
+        const auto primitives = capture.ofKind(kind);
+        if (primitives.empty())
+            return ::testing::AssertionFailure() << "nothing of that kind was drawn";
+        for (const CapturedPrimitive* primitive : primitives)
+            for (const auto& vertex : primitive->vertices)
+                if (auto near = colorNear(vertex.color, expected); !near)
+                    return near;
+        return ::testing::AssertionSuccess();
+    }
+
+    static MColor status(M3dView::DisplayStatus s, viewport::DrawnKind kind)
+    {
+        return viewport::statusColor(s, kind);
+    }
+
+    void refreshTop()
+    {
+        M3dView view = topView();
+        ASSERT_TRUE(view.refresh(false, true));
+    }
+};
+
+TEST_F(SceneDrawTest, MeshWireframeTakesTheStatusColour)
+{
+    ok("polyCube -n cube");
+    ok("select -clear");
+    using viewport::DrawnKind;
+    Capture dormant = captureOf("cubeShape");
+    EXPECT_EQ(dormant.count(CapturedPrimitive::Kind::Line), 24u); // six quads, four edges each
+    EXPECT_EQ(dormant.count(CapturedPrimitive::Kind::Polygon), 0u);
+    EXPECT_TRUE(allIn(dormant, CapturedPrimitive::Kind::Line, MColor(0.0f, 0.0f, 0.0f)));
+
+    ok("spaceLocator -n other");
+    ok("select -r other cube");
+    EXPECT_TRUE(allIn(captureOf("cubeShape"), CapturedPrimitive::Kind::Line,
+        status(M3dView::kLead, DrawnKind::Mesh)));
+    ok("select -r cube other");
+    EXPECT_TRUE(
+        allIn(captureOf("cubeShape"), CapturedPrimitive::Kind::Line, MColor(1.0f, 1.0f, 1.0f)));
+}
+
+TEST_F(SceneDrawTest, ShadedMeshShowsItsWireframeOnlyWhenSelected)
+{
+    ok("polyCube -n cube");
+    ok("select -clear");
+    ok("modelEditor -e -da smoothShaded modelPanel4");
+    Capture dormant = captureOf("cubeShape");
+    EXPECT_EQ(dormant.count(CapturedPrimitive::Kind::Polygon), 12u); // quads come back as triangles
+    EXPECT_EQ(dormant.count(CapturedPrimitive::Kind::Line), 0u);
+    ok("select -r cube");
+    Capture lead = captureOf("cubeShape");
+    EXPECT_EQ(lead.count(CapturedPrimitive::Kind::Polygon), 12u);
+    EXPECT_TRUE(allIn(
+        lead, CapturedPrimitive::Kind::Line, status(M3dView::kLead, viewport::DrawnKind::Mesh)));
+}
+
+TEST_F(SceneDrawTest, LocatorIsACrossAtItsLocalPositionAndScale)
+{
+    ok("spaceLocator -n loc");
+    ok("setAttr locShape.localPosition 1 2 3");
+    ok("setAttr locShape.localScale 0.5 2 3");
+    ok("select -clear");
+    Capture capture = captureOf("locShape");
+    const auto lines = capture.ofKind(CapturedPrimitive::Kind::Line);
+    ASSERT_EQ(lines.size(), 3u);
+    const MPoint expected[3][2] = {{MPoint(0.5, 2, 3), MPoint(1.5, 2, 3)},
+        {MPoint(1, 0, 3), MPoint(1, 4, 3)}, {MPoint(1, 2, 0), MPoint(1, 2, 6)}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(pointsNear(lines[i]->vertices.at(0).position, expected[i][0], 1e-4)) << i;
+        EXPECT_TRUE(pointsNear(lines[i]->vertices.at(1).position, expected[i][1], 1e-4)) << i;
+    }
+    EXPECT_TRUE(allIn(capture, CapturedPrimitive::Kind::Line,
+        status(M3dView::kDormant, viewport::DrawnKind::Locator)));
+}
+
+TEST_F(SceneDrawTest, PluginLocatorDrawIsGivenItsStatusAndTheViewsStyle)
+{
+    const std::string shape = ok("createNode testDrawLocator -n plugShape").asString();
+    const std::string transform = ok("listRelatives -parent " + shape).asStringArray().at(0);
+    ok("spaceLocator -n other");
+    struct Case {
+        const char* setup;
+        M3dView::DisplayStatus expected;
+    };
+    for (const Case& c : {Case{"select -clear", M3dView::kDormant},
+             Case{"select -r other plugShape", M3dView::kLead},
+             Case{"select -r plugShape other", M3dView::kActive},
+             Case{"select -r other", M3dView::kDormant}}) {
+        ok(c.setup);
+        TestLocator::calls().clear();
+        refreshTop();
+        ASSERT_EQ(TestLocator::calls().size(), 1u) << c.setup;
+        EXPECT_EQ(TestLocator::calls()[0].status, c.expected) << c.setup;
+        EXPECT_EQ(TestLocator::calls()[0].style, M3dView::kWireFrame) << c.setup;
+        EXPECT_EQ(TestLocator::calls()[0].path, "|" + transform + "|" + shape) << c.setup;
+    }
+    ok(std::string("modelEditor -e -da flatShaded ") + kPanel);
+    TestLocator::calls().clear();
+    refreshTop();
+    ASSERT_EQ(TestLocator::calls().size(), 1u);
+    EXPECT_EQ(TestLocator::calls()[0].style, M3dView::kFlatShaded);
+
+    // Hidden, it is not drawn at all.
+    ok("setAttr " + transform + ".visibility 0");
+    TestLocator::calls().clear();
+    refreshTop();
+    EXPECT_TRUE(TestLocator::calls().empty());
+}
+
+TEST_F(SceneDrawTest, RefreshShowsASelectedLocatorInTheLeadColour)
+{
+    ok("spaceLocator -n loc");
+    ok("setAttr locShape.localScale 3 3 3");
+    ok("select -clear");
+    ok(std::string("modelEditor -e -gr false ") + kPanel);
+    // A point on the locator's X arm, away from the other arms.
+    const auto [x, y] = pixelOf(MPoint(2, 0, 0));
+    // The nearest pixel of the arm to the probe, within a pixel of it, in the colour of `status`.
+    auto armShows = [&, x = x, y = y](M3dView::DisplayStatus s) {
+        refreshTop();
+        MImage image;
+        EXPECT_TRUE(topView().readColorBuffer(image, true));
+        unsigned int width = 0, height = 0;
+        image.getSize(width, height);
+        const MColor expected = status(s, viewport::DrawnKind::Locator);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const unsigned char* p
+                    = image.pixels() + (size_t(y + dy) * width + size_t(x + dx)) * 4;
+                if (colorNear(MColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f), expected))
+                    return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(armShows(M3dView::kDormant));
+    EXPECT_FALSE(armShows(M3dView::kLead));
+    ok("select -r loc");
+    EXPECT_TRUE(armShows(M3dView::kLead));
+    EXPECT_FALSE(armShows(M3dView::kDormant));
+}
+
+} // namespace
+} // namespace vnhost::testing
