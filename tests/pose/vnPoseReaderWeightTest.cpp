@@ -175,6 +175,20 @@ TEST(PoseReaderWeight, WorkedCases)
              in.live = degrees(0, 90.0);
          }),
             kQuarterSwing, kQuarterSwingSmooth, 1e-12},
+        {"the X reader's twist axis is Y, not Z", with([](PoseReaderInputs& in) {
+             in.readAxis = kReadAxisX;
+             in.allowRotate = 1.0;
+             in.allowTwist = 0.0;
+             in.live = degrees(2, 90.0);
+         }),
+            kQuarterSwing, kQuarterSwingSmooth, 1e-12},
+        {"the Z reader's twist axis is X, not Y", with([](PoseReaderInputs& in) {
+             in.readAxis = kReadAxisZ;
+             in.allowRotate = 1.0;
+             in.allowTwist = 0.0;
+             in.live = degrees(1, 90.0);
+         }),
+            kQuarterSwing, kQuarterSwingSmooth, 1e-12},
         {"half-allowed twist times swing", with([](PoseReaderInputs& in) {
              in.interpMode = kLinear;
              in.allowTwist = 0.5;
