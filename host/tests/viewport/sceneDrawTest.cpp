@@ -126,6 +126,26 @@ TEST_F(SceneDrawTest, LocatorIsACrossAtItsLocalPositionAndScale)
         status(M3dView::kDormant, viewport::DrawnKind::Locator)));
 }
 
+TEST_F(SceneDrawTest, JointIsALineToEachChildJoint)
+{
+    ok("joint -n root -p 0 0 0");
+    ok("joint -n tipA -p 0 0 3");
+    ok("select -r root");
+    ok("joint -n tipB -p 2 0 0");
+    ok("rotate 0 0 90 root");
+    ok("select -clear");
+    // In the root's own space the bones end at its children's positions, whatever its rotation.
+    Capture capture = captureOf("root");
+    const auto lines = capture.ofKind(CapturedPrimitive::Kind::Line);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(pointsNear(lines[0]->vertices.at(0).position, MPoint(0, 0, 0), 1e-4));
+    EXPECT_TRUE(pointsNear(lines[0]->vertices.at(1).position, MPoint(0, 0, 3), 1e-4));
+    EXPECT_TRUE(pointsNear(lines[1]->vertices.at(1).position, MPoint(2, 0, 0), 1e-4));
+    // A joint without children still draws its point.
+    EXPECT_EQ(captureOf("tipA").count(CapturedPrimitive::Kind::Point), 1u);
+    EXPECT_EQ(captureOf("tipA").count(CapturedPrimitive::Kind::Line), 0u);
+}
+
 TEST_F(SceneDrawTest, PluginLocatorDrawIsGivenItsStatusAndTheViewsStyle)
 {
     const std::string shape = ok("createNode testDrawLocator -n plugShape").asString();
