@@ -7,6 +7,7 @@
 #include "dag/dagAlgo.h"
 #include "dg/timeControl.h"
 #include "scene/session.h"
+#include "viewport/feedbackCapture.h"
 #include "viewport/glDevice.h"
 #include "viewport/panel.h"
 #include "viewport/pngFile.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -645,6 +647,101 @@ public:
     }
 };
 
+std::string formatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.4g", std::abs(value) < 5e-5 ? 0.0 : value);
+    return text;
+}
+
+/// vnhostDrawCapture [-box X0 Y0 Z0 X1 Y1 Z1] [-lines | -texts] OBJECT: captures the object's
+/// own draw in its local space (the focused panel, GL feedback mode); a transform with one
+/// shape stands for the shape. Returns the counts
+/// "lines N", "points N", "polygons N", "bitmaps N", "texts N"; with -lines one string per line
+/// segment ("x0 y0 z0 x1 y1 z1 r g b a"), with -texts one per drawn text ("x y z TEXT").
+class DrawCaptureCommand : public MPxCommand {
+public:
+    static void* creator() { return new DrawCaptureCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-b", "-box", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble,
+            MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
+        syntax.addFlag("-l", "-lines");
+        syntax.addFlag("-t", "-texts");
+        syntax.setObjectType(MSyntax::kSelectionList, 1, 1);
+        return syntax;
+    }
+    MStatus doIt(const MArgList& args) override
+    {
+        using Kind = viewport::CapturedPrimitive::Kind;
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MSelectionList list;
+        parsed.getObjects(list);
+        MDagPath path;
+        if (list.length() != 1 || !list.getDagPath(0, path))
+            return commandError("vnhostDrawCapture", "Give one DAG object.");
+        // A transform with one shape stands for its shape, as selections do; joints draw
+        // themselves.
+        unsigned int shapes = 0;
+        if (!path.node().hasFn(MFn::kShape) && !path.node().hasFn(MFn::kJoint)
+            && path.numberOfShapesDirectlyBelow(shapes) && shapes == 1)
+            path.extendToShape();
+        viewport::CaptureBox box;
+        if (parsed.isFlagSet("-b")) {
+            double v[6];
+            for (unsigned int i = 0; i < 6; ++i)
+                parsed.getFlagArgument("-b", i, v[i]);
+            box.minimum = MPoint(v[0], v[1], v[2]);
+            box.maximum = MPoint(v[3], v[4], v[5]);
+            if (!(v[0] < v[3] && v[1] < v[4] && v[2] < v[5]))
+                return commandError(
+                    "vnhostDrawCapture", "-box needs its minimum below its maximum.");
+        }
+        if (!Panels::exist())
+            return commandError(
+                "vnhostDrawCapture", "There are no viewports in batch mode.", MStatus::kFailure);
+        viewport::Capture capture;
+        status = viewport::captureObjectDrawing(path, box, capture);
+        if (!status)
+            return status;
+        MStringArray result;
+        if (parsed.isFlagSet("-l")) {
+            for (const viewport::CapturedPrimitive* line : capture.ofKind(Kind::Line)) {
+                std::string text;
+                for (const viewport::CapturedVertex& v : line->vertices)
+                    text += formatNumber(v.position.x) + " " + formatNumber(v.position.y) + " "
+                        + formatNumber(v.position.z) + " ";
+                const MColor& c = line->vertices.front().color;
+                text += formatNumber(c.r) + " " + formatNumber(c.g) + " " + formatNumber(c.b) + " "
+                    + formatNumber(c.a);
+                result.append(MString(text.c_str()));
+            }
+        } else if (parsed.isFlagSet("-t")) {
+            for (const viewport::CapturedText& text : capture.texts)
+                result.append(
+                    MString((formatNumber(text.position.x) + " " + formatNumber(text.position.y)
+                        + " " + formatNumber(text.position.z) + " " + text.text)
+                                .c_str()));
+        } else {
+            const std::pair<const char*, size_t> counts[] = {
+                {"lines", capture.count(Kind::Line)},
+                {"points", capture.count(Kind::Point)},
+                {"polygons", capture.count(Kind::Polygon)},
+                {"bitmaps", capture.count(Kind::Bitmap)},
+                {"texts", capture.texts.size()},
+            };
+            for (const auto& [name, count] : counts)
+                result.append(MString((std::string(name) + " " + std::to_string(count)).c_str()));
+        }
+        setResult(result);
+        return MStatus::kSuccess;
+    }
+};
+
 } // namespace
 
 void registerViewportCommands()
@@ -660,6 +757,8 @@ void registerViewportCommands()
     registry.registerBuiltin("refresh", RefreshCommand::creator, RefreshCommand::newSyntax);
     registry.registerBuiltin("viewFit", ViewFitCommand::creator, ViewFitCommand::newSyntax);
     registry.registerBuiltin("playblast", PlayblastCommand::creator, PlayblastCommand::newSyntax);
+    registry.registerBuiltin(
+        "vnhostDrawCapture", DrawCaptureCommand::creator, DrawCaptureCommand::newSyntax);
 }
 
 } // namespace vnhost

@@ -8,6 +8,7 @@
 #include <maya/MVector.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <climits>
@@ -49,6 +50,44 @@ TEST_F(M3dViewTest, ViewsReferToPanelsByIndexAndName)
 
     ok("modelEditor -e -displayAppearance smoothShaded modelPanel4");
     EXPECT_EQ(active.displayStyle(), M3dView::kGouraudShaded);
+}
+
+TEST_F(M3dViewTest, TheDeviceIsACompatibilityContextAndFrontBufferDrawingLands)
+{
+    EXPECT_FALSE(viewport::GlDevice::instance().renderer().empty());
+    ok("modelEditor -e -grid false modelPanel4");
+    M3dView persp = view("modelPanel4");
+    ASSERT_TRUE(persp.refresh());
+    ASSERT_TRUE(persp.beginGL());
+    GLint major = 0, minor = 0, profile = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 3 || (major == 3 && minor >= 2)) {
+        glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
+        EXPECT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) << profile;
+    }
+    // Drawing aimed at the front buffer, as tools that paint over the view do, lands in the
+    // panel's one colour buffer.
+    glDrawBuffer(GL_FRONT);
+    while (glGetError() != GL_NO_ERROR) { }
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, persp.portWidth(), 0, persp.portHeight(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glPointSize(4);
+    glColor3f(0, 0, 1);
+    glBegin(GL_POINTS);
+    glVertex2d(100.5, 50.5);
+    glEnd();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    ASSERT_TRUE(persp.endGL());
+    MImage image;
+    ASSERT_TRUE(persp.readColorBuffer(image, true));
+    EXPECT_GT(pixelAt(image, 100, 50).b, 240);
+    EXPECT_LT(pixelAt(image, 100, 50).r, 20);
+    EXPECT_TRUE(isBackground(pixelAt(image, 110, 50)));
 }
 
 TEST_F(M3dViewTest, PaletteTablesHaveTheirIndexColours)
