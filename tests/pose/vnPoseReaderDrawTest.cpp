@@ -43,22 +43,9 @@ protected:
     Capture draw(M3dView::DisplayStatus status)
     {
         Capture capture;
-        const vnhost::viewport::CaptureBox box;
         const MStatus drawn = vnhost::viewport::captureDrawing(
-            "modelPanel4", box,
-            [&](M3dView& view) {
-                // An outermost beginGL loads the panel's camera; the draw's own beginGL nests
-                // inside this one and keeps the box's matrices, so coordinates come back as drawn.
-                view.beginGL();
-                glMatrixMode(GL_PROJECTION);
-                glLoadIdentity();
-                glOrtho(box.minimum.x, box.maximum.x, box.minimum.y, box.maximum.y, -box.maximum.z,
-                    -box.minimum.z);
-                glMatrixMode(GL_MODELVIEW);
-                glLoadIdentity();
-                m_locator->draw(view, m_path, M3dView::kWireFrame, status);
-                view.endGL();
-            },
+            "modelPanel4", {},
+            [&](M3dView& view) { m_locator->draw(view, m_path, M3dView::kWireFrame, status); },
             capture);
         EXPECT_TRUE(drawn);
         EXPECT_FALSE(capture.overflowed);
@@ -292,6 +279,21 @@ TEST_F(PoseReaderDrawTest, LabelShowsTheParentAndTheWeight)
     capture = draw(M3dView::kActive);
     ASSERT_EQ(capture.texts.size(), 1u);
     expectPoint(capture.texts[0].position, 0.0, 0.0, 1.15, "Z label");
+}
+
+TEST_F(PoseReaderDrawTest, SceneDrawPassesTheSelectionStatus)
+{
+    // Drawn by the scene pass as a refresh would: unselected it is dormant, selected the lead.
+    Capture capture;
+    ASSERT_TRUE(vnhost::viewport::captureObjectDrawing(m_path, {}, capture));
+    EXPECT_EQ(lines(capture).size(), 9u);
+    EXPECT_TRUE(capture.texts.empty());
+
+    eval("select -r joint1_reader");
+    ASSERT_TRUE(vnhost::viewport::captureObjectDrawing(m_path, {}, capture));
+    EXPECT_EQ(lines(capture).size(), 69u);
+    ASSERT_EQ(capture.texts.size(), 1u);
+    EXPECT_EQ(capture.texts[0].text, "joint1_reader: 1.000");
 }
 
 TEST_F(PoseReaderDrawTest, LongParentNamesAreCutToTheLabelBuffer)
