@@ -33,6 +33,8 @@ class MDagPath;
 ///   output is always finite.
 /// - The drawn label is formatted into a 256-byte buffer; a longer label (a very long parent
 ///   name) is cut at 255 bytes rather than overrunning it.
+/// - A drawDetail above the attribute's maximum of 48 (only a connection can bring one) draws
+///   as 48, so a stray value cannot make a draw take unbounded time.
 ///
 /// nodeState 1 leaves `outWeight` as it was. The node keeps nothing between evaluations; in
 /// "AnimCurve" mode it writes the curve's input plug during its own evaluation.
