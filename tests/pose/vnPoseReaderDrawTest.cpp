@@ -176,6 +176,16 @@ TEST_F(PoseReaderDrawTest, SelectedDefaultsDrawTheYAxisAndCollapsedConesInWhite)
     expectPoint(capture.texts[0].position, 0.0, 1.15, 0.0, "label position");
 }
 
+TEST_F(PoseReaderDrawTest, ConnectedDetailAboveTheMaximumDrawsAsTheMaximum)
+{
+    // The attribute's limit stops setAttr, not a connection: the draw bounds it itself.
+    eval("addAttr -ln detailSource -at long joint1_reader;"
+         "setAttr joint1_reader.detailSource 1000;"
+         "connectAttr joint1_reader.detailSource reader.drawDetail");
+    const Capture capture = draw(M3dView::kActive);
+    EXPECT_EQ(lines(capture).size(), 9u + 2u * 2u * 49u);
+}
+
 TEST_F(PoseReaderDrawTest, StatusColoursBlendByTheHighlight)
 {
     eval("setAttr reader.drawHighlight 0.5");
