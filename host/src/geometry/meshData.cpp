@@ -5,9 +5,14 @@
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/partitioner.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -26,12 +31,32 @@ template <typename T> void detach(std::shared_ptr<std::vector<T>>& buffer)
 /// handing work to other threads costs more than it saves).
 constexpr size_t kParallelCopyPoints = size_t(1) << 15;
 /// The points one thread copies at a time.
-constexpr size_t kCopyGrainPoints = size_t(1) << 14;
+constexpr size_t kCopyGrainPoints = size_t(1) << 16;
+
+/// Copies with stores that bypass the caches: a block this large will not be read again before
+/// it is evicted, and a plain store first reads every destination line it writes.
+void streamPoints(const MPoint* from, size_t count, MPoint* to)
+{
+#if defined(__SSE2__)
+    if (reinterpret_cast<std::uintptr_t>(to) % alignof(__m128d) == 0) {
+        for (size_t i = 0; i < count; ++i) {
+            _mm_stream_pd(&to[i].x, _mm_loadu_pd(&from[i].x));
+            _mm_stream_pd(&to[i].z, _mm_loadu_pd(&from[i].z));
+        }
+        // The streamed stores are ordered before whatever this thread does next (the join
+        // that hands the points to their reader).
+        _mm_sfence();
+        return;
+    }
+#endif
+    std::copy(from, from + count, to);
+}
 
 } // namespace
 
 void copyPoints(const MPoint* from, size_t count, MPoint* to)
 {
+    static_assert(sizeof(MPoint) == 4 * sizeof(double), "points are copied as four doubles");
     if (count < kParallelCopyPoints) {
         std::copy(from, from + count, to);
         return;
@@ -39,7 +64,7 @@ void copyPoints(const MPoint* from, size_t count, MPoint* to)
     oneapi::tbb::parallel_for(
         oneapi::tbb::blocked_range<size_t>(0, count, kCopyGrainPoints),
         [from, to](const oneapi::tbb::blocked_range<size_t>& range) {
-            std::copy(from + range.begin(), from + range.end(), to + range.begin());
+            streamPoints(from + range.begin(), range.size(), to + range.begin());
         },
         oneapi::tbb::static_partitioner());
 }
