@@ -94,8 +94,11 @@ struct Fixture {
         tolvane::skin::splitTasks(one.data(), 1, n, &shared);
         tasks.resize(kTasks);
         tolvane::skin::splitTasks(tasks.data(), kTasks, n, &shared);
-        bytes = std::size_t(n) * (2 * sizeof(MPoint) + sizeof(std::size_t))
-            + table.weights().size() * (sizeof(double) + sizeof(std::int32_t));
+        // Points in and out, the weights with their influences, and the offsets where points
+        // differ in their weight counts (with four each, the kernel does not read them).
+        bytes = std::size_t(n) * 2 * sizeof(MPoint)
+            + table.weights().size() * (sizeof(double) + sizeof(std::uint16_t))
+            + (table.uniformCount() < 0 ? std::size_t(n) * sizeof(std::size_t) : 0);
     }
 };
 

@@ -5,7 +5,12 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tolvane::skin {
 
@@ -14,16 +19,23 @@ void WeightTable::clear()
     m_offsets.assign(1, 0);
     m_influences.clear();
     m_weights.clear();
+    m_uniformCount = -1;
 }
 
 void WeightTable::add(std::int32_t influence, double weight)
 {
-    m_influences.push_back(influence);
+    assert(influence >= 0 && static_cast<std::uint32_t>(influence) < kMaxInfluences);
+    m_influences.push_back(static_cast<std::uint16_t>(influence));
     m_weights.push_back(weight);
 }
 
 void WeightTable::endPoint()
 {
+    const std::size_t count = m_weights.size() - m_offsets.back();
+    if (m_offsets.size() == 1)
+        m_uniformCount = static_cast<int>(std::min<std::size_t>(count, INT_MAX));
+    else if (m_uniformCount >= 0 && static_cast<std::size_t>(m_uniformCount) != count)
+        m_uniformCount = -1;
     m_offsets.push_back(m_weights.size());
 }
 
@@ -70,6 +82,15 @@ inline void storePoint(MPoint& point, Lanes lanes)
     point.w = lanes[3];
 }
 
+#if defined(__SSE2__)
+/// Stores past the caches (see skinRange); `point` is 16-byte aligned.
+inline void streamPoint(MPoint& point, Lanes lanes)
+{
+    _mm_stream_pd(&point.x, __m128d{lanes[0], lanes[1]});
+    _mm_stream_pd(&point.z, __m128d{lanes[2], lanes[3]});
+}
+#endif
+
 inline Lanes loadRow(const MMatrix& matrix, int row)
 {
     Lanes lanes;
@@ -98,6 +119,76 @@ inline MPoint blend(MPoint p, MPoint o, double e)
 #ifndef TOLVANE_SKIN_CLONES
 #define TOLVANE_SKIN_CLONES
 #endif
+// The per-point helpers are inlined into each build of skinRange, so they take its instruction
+// set.
+#define TOLVANE_SKIN_INLINE inline __attribute__((always_inline))
+#define TOLVANE_SKIN_INLINE_LAMBDA __attribute__((always_inline))
+
+namespace {
+
+/// Everything one range of points reads, unpacked once per task.
+struct RangeInputs {
+    const std::size_t* offsets;
+    const std::uint16_t* influences;
+    const double* weights;
+    const MMatrix* skin;
+    const MPoint* in;
+    MPoint* out;
+    Lanes g0, g1, g2, g3; // the rows of G⁻¹
+    double e;
+    bool blending;
+    bool streaming;
+};
+
+/// The skinned position of point i: the weighted sum of its skin matrices row by row (four
+/// independent chains, in table order), the point times it, then (x, y, z, 1) × G⁻¹. `first`
+/// and `last` bound its weights; with `Fixed` influences per point they are i·Fixed and the
+/// loop below is unrolled.
+template <int Fixed>
+TOLVANE_SKIN_INLINE Lanes skinnedPoint(
+    const RangeInputs& r, int i, std::size_t first, std::size_t last)
+{
+    Lanes sum = {0.0, 0.0, 0.0, 0.0};
+    Lanes r0 = sum, r1 = sum, r2 = sum, r3 = sum;
+    auto add = [&](std::size_t j) TOLVANE_SKIN_INLINE_LAMBDA {
+        const MMatrix& m = r.skin[r.influences[j]];
+        const double w = r.weights[j];
+        r0 += w * loadRow(m, 0);
+        r1 += w * loadRow(m, 1);
+        r2 += w * loadRow(m, 2);
+        r3 += w * loadRow(m, 3);
+    };
+    if constexpr (Fixed > 0) {
+        for (int j = 0; j < Fixed; ++j)
+            add(first + j);
+    } else {
+        for (std::size_t j = first; j < last; ++j)
+            add(j);
+    }
+    const MPoint& p = r.in[i];
+    sum = p.x * r0 + p.y * r1 + p.z * r2 + p.w * r3;
+    // The fourth component of the sum is not part of the point.
+    return sum[0] * r.g0 + sum[1] * r.g1 + sum[2] * r.g2 + r.g3;
+}
+
+TOLVANE_SKIN_INLINE void writePoint(const RangeInputs& r, int i, Lanes skinned)
+{
+    if (r.blending) {
+        MPoint o;
+        storePoint(o, skinned);
+        r.out[i] = blend(r.in[i], o, r.e);
+        return;
+    }
+#if defined(__SSE2__)
+    if (r.streaming) {
+        streamPoint(r.out[i], skinned);
+        return;
+    }
+#endif
+    storePoint(r.out[i], skinned);
+}
+
+} // namespace
 
 TOLVANE_SKIN_CLONES void skinRange(const ThreadData& record)
 {
@@ -113,48 +204,44 @@ TOLVANE_SKIN_CLONES void skinRange(const ThreadData& record)
 
     const WeightTable& table = *shared.weights;
     const int weighted = static_cast<int>(std::min<std::size_t>(table.pointCount(), end));
-    const std::size_t* offsets = table.offsets().data();
-    const std::int32_t* influences = table.influences().data();
-    const double* weights = table.weights().data();
-    const MMatrix* skin = shared.skinTable.data();
-    const MPoint* in = &shared.inputPoints[0];
-    MPoint* out = &shared.outputPoints[0];
+    RangeInputs r;
+    r.offsets = table.offsets().data();
+    r.influences = table.influences().data();
+    r.weights = table.weights().data();
+    r.skin = shared.skinTable.data();
+    r.in = &shared.inputPoints[0];
+    r.out = &shared.outputPoints[0];
+    r.g0 = loadRow(inverse, 0);
+    r.g1 = loadRow(inverse, 1);
+    r.g2 = loadRow(inverse, 2);
+    r.g3 = loadRow(inverse, 3);
+    r.blending = shared.envelope < 1.0f;
+    r.e = shared.envelope;
+    // Outputs much larger than the caches are written with streaming stores: they are not
+    // read again by this evaluation, and a plain store would first fetch every line it fills.
+    r.streaming = !r.blending && static_cast<std::size_t>(pointCount) >= kStreamingPoints
+        && reinterpret_cast<std::uintptr_t>(r.out) % 16 == 0;
 
-    const Lanes g0 = loadRow(inverse, 0);
-    const Lanes g1 = loadRow(inverse, 1);
-    const Lanes g2 = loadRow(inverse, 2);
-    const Lanes g3 = loadRow(inverse, 3);
-    const bool blending = shared.envelope < 1.0f;
-    const double e = shared.envelope;
-
-    for (int i = start; i < end; ++i) {
-        Lanes sum = {0.0, 0.0, 0.0, 0.0};
-        if (i < weighted) {
-            // The weighted sum of the point's skin matrices, row by row (four independent
-            // chains), then the point times it.
-            Lanes r0 = sum, r1 = sum, r2 = sum, r3 = sum;
-            const std::size_t last = offsets[i + 1];
-            for (std::size_t j = offsets[i]; j < last; ++j) {
-                const MMatrix& m = skin[influences[j]];
-                const double w = weights[j];
-                r0 += w * loadRow(m, 0);
-                r1 += w * loadRow(m, 1);
-                r2 += w * loadRow(m, 2);
-                r3 += w * loadRow(m, 3);
-            }
-            const MPoint& p = in[i];
-            sum = p.x * r0 + p.y * r1 + p.z * r2 + p.w * r3;
+    int i = start;
+    if (table.uniformCount() == 4) {
+        // The common rig: every point has four weights, at 4·i, and no offsets are read.
+        for (; i < weighted; ++i) {
+            const std::size_t first = static_cast<std::size_t>(i) * 4;
+            writePoint(r, i, skinnedPoint<4>(r, i, first, first + 4));
         }
-        // (x, y, z, 1) × G⁻¹; the fourth component of the sum is not part of the point.
-        const Lanes skinned = sum[0] * g0 + sum[1] * g1 + sum[2] * g2 + g3;
-        if (blending) {
-            MPoint o;
-            storePoint(o, skinned);
-            out[i] = blend(in[i], o, e);
-        } else {
-            storePoint(out[i], skinned);
-        }
+    } else {
+        for (; i < weighted; ++i)
+            writePoint(r, i, skinnedPoint<0>(r, i, r.offsets[i], r.offsets[i + 1]));
     }
+    // Points without weights: a zero sum taken through G⁻¹ as any other (which is not g3
+    // itself where G⁻¹ holds an infinity or a negative zero).
+    const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+    for (; i < end; ++i)
+        writePoint(r, i, zero[0] * r.g0 + zero[1] * r.g1 + zero[2] * r.g2 + r.g3);
+#if defined(__SSE2__)
+    if (r.streaming)
+        _mm_sfence(); // the streamed points are ordered before the task's end
+#endif
 }
 
 } // namespace tolvane::skin

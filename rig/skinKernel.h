@@ -19,6 +19,10 @@ constexpr double kWeightThreshold = 0.001;
 /// many entries, so a stray logical index (pm[4000000000]) cannot make a huge allocation.
 constexpr unsigned int kMaxInfluences = 1u << 16;
 
+/// From this many output points on, skinRange writes them with streaming stores (32 MiB of
+/// points at 2^20; a third of that is where they stop fitting in a typical last-level cache).
+constexpr std::size_t kStreamingPoints = std::size_t(1) << 18;
+
 /// The most task records one table holds; a larger task count is used as this.
 constexpr int kMaxTasks = 1 << 16;
 
@@ -35,20 +39,25 @@ public:
 
     /// Removes every point.
     void clear();
-    /// Appends a weight to the point being built (the one at index pointCount()).
+    /// Appends a weight to the point being built (the one at index pointCount()); the
+    /// influence is in [0, kMaxInfluences).
     void add(std::int32_t influence, double weight);
     /// Closes the point being built; the next add() starts the next point.
     void endPoint();
 
     std::size_t pointCount() const { return m_offsets.size() - 1; }
+    /// The number of weights every point has when it is the same for all of them; -1 when
+    /// they differ or there are no points.
+    int uniformCount() const { return m_uniformCount; }
     const std::vector<std::size_t>& offsets() const { return m_offsets; }
-    const std::vector<std::int32_t>& influences() const { return m_influences; }
+    const std::vector<std::uint16_t>& influences() const { return m_influences; }
     const std::vector<double>& weights() const { return m_weights; }
 
 private:
     std::vector<std::size_t> m_offsets; // pointCount() + 1 entries, the first 0
-    std::vector<std::int32_t> m_influences;
+    std::vector<std::uint16_t> m_influences; // below kMaxInfluences, so two bytes each
     std::vector<double> m_weights;
+    int m_uniformCount = -1;
 };
 
 /// What every task of one evaluation reads; tasks write only their own range of

@@ -181,6 +181,123 @@ INSTANTIATE_TEST_SUITE_P(PointsEnvelopesAndMatrices, SkinKernel,
     ::testing::Combine(
         ::testing::Bool(), ::testing::Values(1.0f, 2.0f, 0.5f, -0.75f), ::testing::Bool()));
 
+/// `count` points with four weights each (none for the last `unweighted`), among 12
+/// influences, in one block; `extra` appends one more weighted point with three weights.
+struct FourWeightRig {
+    SharedData shared;
+    WeightTable table;
+
+    FourWeightRig(int count, int unweighted, bool extra, float envelope = 1.0f)
+    {
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> coordinate(-3.0, 3.0);
+        std::uniform_real_distribution<double> weight(0.0011, 1.0);
+        shared.weights = &table;
+        for (int k = 0; k < 12; ++k)
+            shared.skinTable.push_back(randomMatrix(random, false));
+        shared.inverseGeomMatrix = randomMatrix(random, false).inverse();
+        shared.envelope = envelope;
+        for (int i = 0; i < count; ++i) {
+            shared.inputPoints.append(coordinate(random), coordinate(random), coordinate(random));
+            if (i >= count - unweighted)
+                continue;
+            for (int j = 0; j < 4; ++j)
+                table.add((i * 5 + j * 3) % 12, weight(random));
+            table.endPoint();
+        }
+        if (extra) {
+            shared.inputPoints.append(1.0, 2.0, 3.0);
+            for (int j = 0; j < 3; ++j)
+                table.add(j, 0.5);
+            table.endPoint();
+        }
+        shared.outputPoints.setLength(shared.inputPoints.length());
+    }
+
+    void skinAll()
+    {
+        ThreadData whole;
+        splitTasks(&whole, 1, static_cast<int>(shared.inputPoints.length()), &shared);
+        skinRange(whole);
+    }
+};
+
+TEST(SkinWeightTable, UniformCountIsKnownOnlyWhenEveryPointAgrees)
+{
+    WeightTable table;
+    EXPECT_EQ(table.uniformCount(), -1);
+    for (int i = 0; i < 3; ++i) {
+        table.add(i, 0.5);
+        table.add(i + 1, 0.5);
+        table.endPoint();
+        EXPECT_EQ(table.uniformCount(), 2);
+    }
+    table.endPoint(); // a point without weights
+    EXPECT_EQ(table.uniformCount(), -1);
+    table.clear();
+    table.endPoint();
+    EXPECT_EQ(table.uniformCount(), 0);
+}
+
+// Four weights on every point take the unrolled path, a single three-weight point anywhere the
+// general one: the same order of sums, so the same bits, also for points without weights and
+// for a blended envelope.
+TEST(SkinKernelPaths, FourWeightsGiveTheBitsOfTheGeneralLoop)
+{
+    for (float envelope : {1.0f, 0.5f}) {
+        SCOPED_TRACE(envelope);
+        FourWeightRig uniform(300, 20, false, envelope);
+        FourWeightRig general(300, 0, true, envelope);
+        ASSERT_EQ(uniform.table.uniformCount(), 4);
+        ASSERT_EQ(general.table.uniformCount(), -1);
+        uniform.skinAll();
+        general.skinAll();
+        for (unsigned int i = 0; i < 280; ++i)
+            EXPECT_EQ(uniform.shared.outputPoints[i], general.shared.outputPoints[i]) << i;
+        // Beyond the weights: the origin through G⁻¹, blended from the input by the envelope.
+        const MPoint o = MPoint(0, 0, 0, 1) * uniform.shared.inverseGeomMatrix;
+        const double e = envelope;
+        for (unsigned int i = 280; i < 300; ++i) {
+            const MPoint& p = uniform.shared.inputPoints[i];
+            const MPoint expected = envelope < 1.0f
+                ? MPoint(p.x + e * (o.x - p.x), p.y + e * (o.y - p.y), p.z + e * (o.z - p.z))
+                : o;
+            EXPECT_EQ(uniform.shared.outputPoints[i], expected) << i;
+        }
+    }
+}
+
+// Past kStreamingPoints the points are written with streaming stores: each comes out as it does
+// from an array too small for them.
+TEST(SkinKernelPaths, StreamedOutputsEqualCachedOnes)
+{
+    const int count = static_cast<int>(kStreamingPoints) + 37;
+    FourWeightRig large(count, 5, false);
+    large.skinAll();
+    for (int first : {0, count / 2, count - 1000}) {
+        SCOPED_TRACE(first);
+        SharedData small = large.shared;
+        WeightTable table;
+        small.weights = &table;
+        small.inputPoints.clear();
+        for (int i = first; i < first + 1000; ++i) {
+            small.inputPoints.append(large.shared.inputPoints[i]);
+            if (static_cast<std::size_t>(i) < large.table.pointCount()) {
+                for (std::size_t j = large.table.offsets()[i]; j < large.table.offsets()[i + 1];
+                     ++j)
+                    table.add(large.table.influences()[j], large.table.weights()[j]);
+                table.endPoint();
+            }
+        }
+        small.outputPoints.setLength(1000);
+        ThreadData whole;
+        splitTasks(&whole, 1, 1000, &small);
+        skinRange(whole);
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_EQ(small.outputPoints[i], large.shared.outputPoints[first + i]) << first + i;
+    }
+}
+
 // Many tasks of one region on the pool write neighbouring ranges of one array: the result is
 // that of one task over everything (a thread-sanitizer run checks the region for races).
 TEST(SkinKernelOnPool, ParallelRangesEqualOneRange)
