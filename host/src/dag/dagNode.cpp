@@ -3,6 +3,7 @@
 
 #include "dag/attributeAlgo.h"
 #include "dag/dagAlgo.h"
+#include "dag/locatorNode.h"
 #include "dg/evaluation.h"
 #include "dg/node.h"
 
@@ -60,22 +61,28 @@ MStatus writeFirstElement(MDataBlock& block, const MObject& attribute, const MMa
     return array.setAllClean();
 }
 
-// The world outputs of a plug-in DAG node, whose compute left them to the host.
-MStatus computePluginWorldOutputs(MPxNode& user, const MPlug& plug, MDataBlock& block)
+// The outputs of a plug-in DAG node that its compute leaves to the host: the world matrices and,
+// for a plug-in locator, the locator's world position.
+MStatus computePluginDagOutputs(MPxNode& user, const MPlug& plug, MDataBlock& block)
 {
-    if (dynamic_cast<DagNode*>(&user) || !DagNode::isWorldOutput(plug.attribute()))
+    if (dynamic_cast<DagNode*>(&user))
         return MStatus::kUnknownParameter;
     const Node* node = Node::of(&user);
     if (!node || !node->type().isDag)
         return MStatus::kUnknownParameter;
-    return DagNode::computeWorldOutputs(user.thisMObject(), block, MMatrix(), true);
+    const MObject attribute = plug.attribute();
+    if (DagNode::isWorldOutput(attribute))
+        return DagNode::computeWorldOutputs(user.thisMObject(), block, MMatrix(), true);
+    if (LocatorNode::isWorldPosition(attribute) && node->type().isA("locator"))
+        return LocatorNode::computeWorldPosition(block);
+    return MStatus::kUnknownParameter;
 }
 
 } // namespace
 
 MStatus DagNode::initialize()
 {
-    Evaluation::setBaseCompute(&computePluginWorldOutputs);
+    Evaluation::setBaseCompute(&computePluginDagOutputs);
     visibility = makeBool("visibility", "v", true, true);
     intermediateObject = makeBool("intermediateObject", "io", false, false);
     templated = makeBool("template", "tmp", false, false);

@@ -3,12 +3,21 @@
 
 #include "dag/attributeAlgo.h"
 
+#include <maya/MArrayDataBuilder.h>
+#include <maya/MArrayDataHandle.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFnAttribute.h>
+#include <maya/MPlug.h>
+
 namespace vnhost::dag {
 
 MObject LocatorNode::localPosition, LocatorNode::localPositionX, LocatorNode::localPositionY,
     LocatorNode::localPositionZ;
 MObject LocatorNode::localScale, LocatorNode::localScaleX, LocatorNode::localScaleY,
     LocatorNode::localScaleZ;
+MObject LocatorNode::worldPosition, LocatorNode::worldPositionX, LocatorNode::worldPositionY,
+    LocatorNode::worldPositionZ;
 
 void* LocatorNode::creator()
 {
@@ -22,12 +31,67 @@ MStatus LocatorNode::initialize()
         localPositionY, localPositionZ, false);
     localScale = makeTriple(
         "localScale", "ls", TripleUnit::Plain, 1.0, localScaleX, localScaleY, localScaleZ, false);
-    status = addAttribute(localPosition);
-    if (status)
-        status = addAttribute(localScale);
+    worldPosition = makeTriple("worldPosition", "wp", TripleUnit::Distance, 0.0, worldPositionX,
+        worldPositionY, worldPositionZ, false);
+    {
+        // One element per path, like the world matrices it comes from.
+        MFnAttribute fn(worldPosition);
+        fn.setArray(true);
+        fn.setUsesArrayDataBuilder(true);
+        fn.setWritable(false);
+        fn.setStorable(false);
+    }
+    for (const MObject* attr : {&localPosition, &localScale, &worldPosition}) {
+        status = addAttribute(*attr);
+        if (!status)
+            return status;
+    }
+    status = attributeAffects(worldMatrix, worldPosition);
     if (status)
         bindPluginLocatorAttributes();
     return status;
+}
+
+bool LocatorNode::isWorldPosition(const MObject& attribute)
+{
+    return attribute == worldPosition || attribute == worldPositionX || attribute == worldPositionY
+        || attribute == worldPositionZ;
+}
+
+MStatus LocatorNode::compute(const MPlug& plug, MDataBlock& block)
+{
+    if (isWorldPosition(plug.attribute()))
+        return computeWorldPosition(block);
+    return DagNode::compute(plug, block);
+}
+
+MStatus LocatorNode::computeWorldPosition(MDataBlock& block)
+{
+    MStatus status;
+    MArrayDataHandle worlds = block.inputArrayValue(worldMatrix, &status);
+    if (!status)
+        return status;
+    MMatrix world;
+    if (worlds.jumpToElement(0))
+        world = worlds.inputValue(&status).asMatrix();
+    if (!status)
+        return status;
+
+    MArrayDataHandle positions = block.outputArrayValue(worldPosition, &status);
+    if (!status)
+        return status;
+    MArrayDataBuilder builder = positions.builder(&status);
+    if (!status)
+        return status;
+    MDataHandle element = builder.addElement(0, &status);
+    if (!status)
+        return status;
+    element.set3Double(world.matrix[3][0], world.matrix[3][1], world.matrix[3][2]);
+    element.setClean();
+    status = positions.set(builder);
+    if (!status)
+        return status;
+    return positions.setAllClean();
 }
 
 } // namespace vnhost::dag

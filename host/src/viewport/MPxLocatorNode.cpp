@@ -25,12 +25,16 @@ void bindPluginLocatorAttributes()
 {
     // A plug-in locator type inherits the built-in locator's attributes, so its handles are the
     // very same attribute objects: a plug read through MPxLocatorNode::worldMatrix on a plug-in
-    // node is the shape's real world matrix. The host has no world position, bounding box,
+    // node is the shape's real world matrix. The host has no bounding box,
     // object colour or instance group attributes on shapes; those handles stay null.
     MPxLocatorNode::localPosition = LocatorNode::localPosition;
     MPxLocatorNode::localPositionX = LocatorNode::localPositionX;
     MPxLocatorNode::localPositionY = LocatorNode::localPositionY;
     MPxLocatorNode::localPositionZ = LocatorNode::localPositionZ;
+    MPxLocatorNode::worldPosition = LocatorNode::worldPosition;
+    MPxLocatorNode::worldPositionX = LocatorNode::worldPositionX;
+    MPxLocatorNode::worldPositionY = LocatorNode::worldPositionY;
+    MPxLocatorNode::worldPositionZ = LocatorNode::worldPositionZ;
     MPxLocatorNode::localScale = LocatorNode::localScale;
     MPxLocatorNode::localScaleX = LocatorNode::localScaleX;
     MPxLocatorNode::localScaleY = LocatorNode::localScaleY;

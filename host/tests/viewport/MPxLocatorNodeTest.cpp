@@ -56,10 +56,12 @@ TEST_F(MPxLocatorNodeTest, HandlesAreTheInheritedAttributes)
              Case{MPxLocatorNode::localPosition, "localPosition"},
              Case{MPxLocatorNode::localPositionY, "localPositionY"},
              Case{MPxLocatorNode::localScale, "localScale"},
-             Case{MPxLocatorNode::localScaleZ, "localScaleZ"}}) {
+             Case{MPxLocatorNode::localScaleZ, "localScaleZ"},
+             Case{MPxLocatorNode::worldPosition, "worldPosition"},
+             Case{MPxLocatorNode::worldPositionX, "worldPositionX"}}) {
         ASSERT_FALSE(c.handle.isNull()) << c.name;
-        EXPECT_EQ(MPlug(shapeNode, c.handle).partialName(false, false, false, false, false, true),
-            MString(c.name));
+        // The handle is the attribute the node has under that name.
+        EXPECT_EQ(MFnDependencyNode(shapeNode).attribute(c.name), c.handle) << c.name;
     }
     ok("setAttr " + shape + ".localPositionY 2.5");
     EXPECT_DOUBLE_EQ(MPlug(shapeNode, MPxLocatorNode::localPositionY).asDouble(), 2.5);
@@ -83,6 +85,35 @@ TEST_F(MPxLocatorNodeTest, WorldMatrixFollowsTheTransforms)
     ok("setAttr grp.translateX 10");
     EXPECT_TRUE(matricesNear(world(shape), rz(90) * tr(1, 2, 3) * tr(10, 0, -3), 1e-9));
     EXPECT_TRUE(pointsNear(MPoint() * world(shape), MPoint(11, 2, 0)));
+}
+
+TEST_F(MPxLocatorNodeTest, WorldPositionIsWhereTheTransformIs)
+{
+    // The plug-in locator and the built-in one compute it alike.
+    const std::string plugin = ok("createNode testDrawLocator").asString();
+    const std::string pluginTransform = ok("listRelatives -parent " + plugin).asStringArray().at(0);
+    ok("spaceLocator -n builtin");
+    ok("createNode transform -n grp");
+    for (const std::string& transform : {pluginTransform, std::string("builtin")}) {
+        ok("parent " + transform + " grp");
+        ok("setAttr " + transform + ".translate 1 2 3");
+    }
+    ok("setAttr builtinShape.localPosition 5 5 5"); // draws elsewhere; does not move it
+    ok("setAttr grp.rotateZ 90");
+    for (const std::string& shape : {plugin, std::string("builtinShape")}) {
+        EXPECT_NEAR(number(shape + ".worldPosition[0].worldPositionX"), -2.0, 1e-9) << shape;
+        EXPECT_NEAR(number(shape + ".worldPosition[0].worldPositionY"), 1.0, 1e-9) << shape;
+        EXPECT_NEAR(number(shape + ".worldPosition[0].worldPositionZ"), 3.0, 1e-9) << shape;
+    }
+    // It follows a later move of an ancestor.
+    ok("setAttr grp.translateZ -3");
+    EXPECT_NEAR(number(plugin + ".worldPosition[0].worldPositionZ"), 0.0, 1e-9);
+    EXPECT_NEAR(number("builtinShape.worldPosition[0].worldPositionZ"), 0.0, 1e-9);
+    EXPECT_NEAR(MPlug(node(plugin), MPxLocatorNode::worldPosition)
+                    .elementByLogicalIndex(0)
+                    .child(2)
+                    .asDouble(),
+        0.0, 1e-9);
 }
 
 TEST_F(MPxLocatorNodeTest, DefaultsOfTheVirtuals)
