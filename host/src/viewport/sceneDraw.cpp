@@ -21,6 +21,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace vnhost::viewport {
@@ -61,7 +62,11 @@ public:
             const M3dView::DisplayStatus status = m_statuses.statusOf(path);
             // Nothing below a hidden node shows; an intermediate object hides only itself.
             if (status != M3dView::kInvisible) {
-                if (status != M3dView::kIntermediateObject)
+                // Templated objects show but cannot be picked.
+                const bool templated
+                    = status == M3dView::kTemplate || status == M3dView::kActiveTemplate;
+                if (status != M3dView::kIntermediateObject
+                    && !(templated && m_pass == ObjectPass::Select))
                     drawObject(path, status);
                 drawBelow(child, chain);
             }
@@ -121,6 +126,18 @@ private:
         MIntArray counts, vertices;
         if (!ok || !mesh.getPoints(points) || !mesh.getVertices(counts, vertices))
             return;
+        setColor(statusColor(status, DrawnKind::Mesh));
+        if (m_style == M3dView::kPoints) {
+            glBegin(GL_POINTS);
+            for (unsigned int i = 0; i < points.length(); ++i)
+                glVertex3d(points[i].x, points[i].y, points[i].z);
+            glEnd();
+            return;
+        }
+        if (m_style == M3dView::kBoundingBox) {
+            drawBox(points);
+            return;
+        }
         const bool shaded = isShaded(m_style);
         if (shaded) {
             drawFaces(points, counts, vertices);
@@ -128,7 +145,6 @@ private:
             if (status == M3dView::kDormant || m_pass == ObjectPass::Select)
                 return;
         }
-        setColor(statusColor(status, DrawnKind::Mesh));
         unsigned int next = 0;
         for (unsigned int face = 0; face < counts.length(); ++face) {
             glBegin(GL_LINE_LOOP);
@@ -138,6 +154,34 @@ private:
             }
             glEnd();
         }
+    }
+
+    /// The twelve edges of the box around `points`, in the current colour.
+    static void drawBox(const MPointArray& points)
+    {
+        if (points.length() == 0)
+            return;
+        MPoint low = points[0], high = points[0];
+        for (unsigned int i = 1; i < points.length(); ++i) {
+            low.x = std::min(low.x, points[i].x);
+            low.y = std::min(low.y, points[i].y);
+            low.z = std::min(low.z, points[i].z);
+            high.x = std::max(high.x, points[i].x);
+            high.y = std::max(high.y, points[i].y);
+            high.z = std::max(high.z, points[i].z);
+        }
+        const double xs[2] = {low.x, high.x}, ys[2] = {low.y, high.y}, zs[2] = {low.z, high.z};
+        glBegin(GL_LINES);
+        for (int a = 0; a < 2; ++a)
+            for (int b = 0; b < 2; ++b) {
+                glVertex3d(xs[0], ys[a], zs[b]);
+                glVertex3d(xs[1], ys[a], zs[b]);
+                glVertex3d(xs[a], ys[0], zs[b]);
+                glVertex3d(xs[a], ys[1], zs[b]);
+                glVertex3d(xs[a], ys[b], zs[0]);
+                glVertex3d(xs[a], ys[b], zs[1]);
+            }
+        glEnd();
     }
 
     void drawFaces(const MPointArray& points, const MIntArray& counts, const MIntArray& vertices)

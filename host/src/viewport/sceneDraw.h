@@ -16,9 +16,13 @@ enum class ObjectPass {
 };
 
 /// Draws every visible object of the scene into `view`, whose GL state is current with the
-/// camera's projection and view matrices loaded. In ObjectPass::Select each object is drawn
-/// under the GL name of its position in `pickPaths` (cleared and filled by the call), so the
-/// picker can map a hit back to the object's path.
+/// camera's projection and view matrices loaded. Meshes follow the view's display style
+/// (wireframe; flat or smooth shaded, with the wireframe on top when selected; points; bounding
+/// box), locators are an axis cross, plug-in locators draw themselves through
+/// MPxLocatorNode::draw between beginGL and endGL, joints are lines to their child joints.
+/// Hidden and intermediate objects are skipped, and templated ones are left out of Select. In
+/// ObjectPass::Select each object is drawn under the GL name of its position in `pickPaths`
+/// (cleared and filled by the call), so the picker can map a hit back to the object's path.
 void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths = nullptr);
 
 /// Draws one object of the scene as the Draw pass would, in its own space: the caller has loaded

@@ -91,6 +91,17 @@ TEST_F(ClickCommandTest, HiddenObjectsAreNotPicked)
     EXPECT_EQ(clickAt(MPoint(-5, 0, 0)), "left");
 }
 
+TEST_F(ClickCommandTest, TemplatedObjectsAreNotPicked)
+{
+    ok("setAttr left.template 1");
+    EXPECT_EQ(clickAt(MPoint(-5, 0, 0)), "");
+    ok("setAttr left.template 0");
+    ok("setAttr leftShape.template 1");
+    EXPECT_EQ(clickAt(MPoint(-5, 0, 0)), "");
+    ok("setAttr leftShape.template 0");
+    EXPECT_EQ(clickAt(MPoint(-5, 0, 0)), "left");
+}
+
 TEST_F(ClickCommandTest, MistakesAreReportedAndChangeNothing)
 {
     ok("select -r left");

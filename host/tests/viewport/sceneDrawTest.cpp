@@ -107,6 +107,31 @@ TEST_F(SceneDrawTest, ShadedMeshShowsItsWireframeOnlyWhenSelected)
         lead, CapturedPrimitive::Kind::Line, status(M3dView::kLead, viewport::DrawnKind::Mesh)));
 }
 
+TEST_F(SceneDrawTest, PointsAndBoundingBoxStyles)
+{
+    ok("polyCube -n cube -w 2 -h 4 -d 6");
+    ok("select -clear");
+    ok("modelEditor -e -da points modelPanel4");
+    EXPECT_EQ(captureOf("cubeShape").count(CapturedPrimitive::Kind::Point), 8u);
+    ok("modelEditor -e -da boundingBox modelPanel4");
+    Capture box = captureOf("cubeShape");
+    const auto lines = box.ofKind(CapturedPrimitive::Kind::Line);
+    ASSERT_EQ(lines.size(), 12u);
+    // Every edge runs along one axis between the corners (+-1, +-2, +-3).
+    for (const CapturedPrimitive* line : lines) {
+        const MPoint& a = line->vertices.at(0).position;
+        const MPoint& b = line->vertices.at(1).position;
+        for (const MPoint* p : {&a, &b})
+            EXPECT_TRUE(std::abs(std::abs(p->x) - 1) < 1e-4 && std::abs(std::abs(p->y) - 2) < 1e-4
+                && std::abs(std::abs(p->z) - 3) < 1e-4);
+        const MVector along = b - a;
+        const int axes
+            = (std::abs(along.x) > 1e-4) + (std::abs(along.y) > 1e-4) + (std::abs(along.z) > 1e-4);
+        EXPECT_EQ(axes, 1);
+    }
+    EXPECT_EQ(box.count(CapturedPrimitive::Kind::Polygon), 0u);
+}
+
 TEST_F(SceneDrawTest, LocatorIsACrossAtItsLocalPositionAndScale)
 {
     ok("spaceLocator -n loc");
