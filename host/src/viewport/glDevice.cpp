@@ -8,10 +8,21 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace vnhost::viewport {
+namespace {
+
+std::string eglErrorText()
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%04X", unsigned(eglGetError()));
+    return text;
+}
+
+} // namespace
 
 GlDevice& GlDevice::instance()
 {
@@ -21,7 +32,9 @@ GlDevice& GlDevice::instance()
 
 GlDevice::~GlDevice()
 {
-    release();
+    // The device stays up until the process ends. Terminating the display at exit would unload
+    // the driver while its own allocations are still held by it (the leak checker then sees
+    // them as lost), and static destruction order gives no safe point for it anyway.
 }
 
 bool GlDevice::available()
@@ -80,7 +93,7 @@ bool GlDevice::create(std::string& reason)
     m_display = display;
     EGLint major = 0, minor = 0;
     if (eglInitialize(display, &major, &minor) != EGL_TRUE) {
-        reason = "eglInitialize failed (error 0x" + std::to_string(eglGetError()) + ")";
+        reason = "eglInitialize failed (EGL error " + eglErrorText() + ")";
         return false;
     }
     if (eglBindAPI(EGL_OPENGL_API) != EGL_TRUE) {
@@ -98,8 +111,7 @@ bool GlDevice::create(std::string& reason)
         = {EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_COMPATIBILITY_PROFILE_BIT, EGL_NONE};
     EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context == EGL_NO_CONTEXT) {
-        reason
-            = "no OpenGL compatibility context (EGL error 0x" + std::to_string(eglGetError()) + ")";
+        reason = "no OpenGL compatibility context (EGL error " + eglErrorText() + ")";
         return false;
     }
     m_context = context;

@@ -1,5 +1,6 @@
 // glutSwapBuffers for plug-in code written against GLUT: the host has no windows, so a swap
-// finishes the drawing in the active view's surface, where reads and snapshots see it.
+// finishes the drawing in the surface being drawn (the active view's), where reads and
+// snapshots see it.
 #include "viewport/glDevice.h"
 #include "viewport/panel.h"
 
@@ -8,8 +9,9 @@
 extern "C" __attribute__((visibility("default"))) void glutSwapBuffers(void)
 {
     using vnhost::viewport::Panels;
-    if (!Panels::exist() || !vnhost::viewport::GlDevice::instance().available())
+    if (!Panels::exist() || !vnhost::viewport::GlDevice::instance().makeCurrent())
         return;
-    if (Panels::instance().focused().bindSurface())
-        glFinish();
+    // Every panel shares the one context: finishing it finishes whichever surface the caller
+    // drew into, without rebinding another.
+    glFinish();
 }

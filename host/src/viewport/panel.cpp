@@ -256,8 +256,8 @@ void Panel::drawGrid() const
         const double axis[3] = {std::abs(world.matrix[2][0]), std::abs(world.matrix[2][1]),
             std::abs(world.matrix[2][2])};
         const int facing = int(std::max_element(axis, axis + 3) - axis);
-        u = facing == 0 ? 1 : 0;
-        v = facing == 2 ? 1 : (facing == 0 ? 2 : 2);
+        u = facing == 0 ? 1 : 0; // the two axes other than the one the camera looks along
+        v = facing == 2 ? 1 : 2;
     }
     const int extent = palette::kGridExtent;
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);

@@ -21,6 +21,90 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// libpng reports its errors by longjmp back to the setjmp below. These two functions keep no
+// automatic variable that changes after the setjmp (whatever they fill lives in the caller), so
+// the jump leaves nothing in an undefined state.
+
+// libpng would print its messages itself; the callers report failures in their own words.
+void quietError(png_structp png, png_const_charp)
+{
+    png_longjmp(png, 1);
+}
+void quietWarning(png_structp, png_const_charp) { }
+
+bool encodePng(FILE* file, unsigned int width, unsigned int height, unsigned int channels,
+    const unsigned char* pixels)
+{
+    png_structp png
+        = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    const int colorTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
+        PNG_COLOR_TYPE_RGB_ALPHA};
+    png_set_IHDR(png, info, width, height, 8, colorTypes[channels - 1], PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t rowBytes = size_t(width) * channels;
+    for (unsigned int row = 0; row < height; ++row)
+        png_write_row(png, pixels + size_t(height - 1 - row) * rowBytes);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+struct DecodedPng {
+    unsigned int width = 0;
+    unsigned int height = 0;
+    std::vector<unsigned char> topDown; ///< RGBA, top row first
+    std::vector<png_bytep> rows;
+};
+
+bool decodePng(FILE* file, DecodedPng& decoded)
+{
+    png_structp png
+        = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, quietError, quietWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_read_info(png, info);
+    // Whatever the file holds, read 8-bit RGBA.
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
+    png_read_update_info(png, info);
+    decoded.width = png_get_image_width(png, info);
+    decoded.height = png_get_image_height(png, info);
+    decoded.topDown.assign(size_t(decoded.width) * 4 * decoded.height, 0);
+    decoded.rows.resize(decoded.height);
+    for (unsigned int row = 0; row < decoded.height; ++row)
+        decoded.rows[row] = decoded.topDown.data() + size_t(row) * decoded.width * 4;
+    png_read_image(png, decoded.rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
 } // namespace
 
 bool writePng(const std::string& path, unsigned int width, unsigned int height,
@@ -36,27 +120,12 @@ bool writePng(const std::string& path, unsigned int width, unsigned int height,
         error = "Cannot write '" + path + "': " + std::strerror(errno) + ".";
         return false;
     }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool written = false;
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file.get());
-        const int colorTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA,
-            PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
-        png_set_IHDR(png, info, width, height, 8, colorTypes[channels - 1], PNG_INTERLACE_NONE,
-            PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        const size_t rowBytes = size_t(width) * channels;
-        for (unsigned int row = 0; row < height; ++row)
-            png_write_row(png, pixels + size_t(height - 1 - row) * rowBytes);
-        png_write_end(png, nullptr);
-        written = true;
-    }
-    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    errno = 0;
+    const bool encoded = encodePng(file.get(), width, height, channels, pixels);
     const bool closed = std::fclose(file.release()) == 0;
-    if (!written || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
+    if (!encoded || !closed || std::rename(partial.c_str(), path.c_str()) != 0) {
         error = "Cannot write '" + path + "'"
-            + (errno ? std::string(": ") + std::strerror(errno) : "") + ".";
+            + (errno ? std::string(": ") + std::strerror(errno) : std::string()) + ".";
         std::remove(partial.c_str());
         return false;
     }
@@ -76,40 +145,18 @@ bool readPng(const std::string& path, unsigned int& width, unsigned int& height,
         error = "'" + path + "' is not a PNG file.";
         return false;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    volatile bool read = false;
-    std::vector<unsigned char> topDown;
-    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file.get());
-        png_set_sig_bytes(png, 8);
-        png_read_info(png, info);
-        // Whatever the file holds, read 8-bit RGBA.
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_gray_to_rgb(png);
-        png_set_add_alpha(png, 0xFF, PNG_FILLER_AFTER);
-        png_read_update_info(png, info);
-        width = png_get_image_width(png, info);
-        height = png_get_image_height(png, info);
-        const size_t rowBytes = size_t(width) * 4;
-        topDown.assign(rowBytes * height, 0);
-        std::vector<png_bytep> rows(height);
-        for (unsigned int row = 0; row < height; ++row)
-            rows[row] = topDown.data() + row * rowBytes;
-        png_read_image(png, rows.data());
-        read = true;
-    }
-    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
-    if (!read) {
+    DecodedPng decoded;
+    if (!decodePng(file.get(), decoded)) {
         error = "'" + path + "' is not a readable PNG file.";
         return false;
     }
+    width = decoded.width;
+    height = decoded.height;
     const size_t rowBytes = size_t(width) * 4;
-    rgba.assign(topDown.size(), 0);
+    rgba.assign(decoded.topDown.size(), 0);
     for (unsigned int row = 0; row < height; ++row)
         std::memcpy(rgba.data() + size_t(height - 1 - row) * rowBytes,
-            topDown.data() + size_t(row) * rowBytes, rowBytes);
+            decoded.topDown.data() + size_t(row) * rowBytes, rowBytes);
     return true;
 }
 
