@@ -1,7 +1,9 @@
 // M3dView: views on the panels, drawing, pixel reads, text, select mode and the matrices.
 #include "viewportTestFixture.h"
 
+#include <maya/MCallbackIdArray.h>
 #include <maya/MColor.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MMatrix.h>
 #include <maya/MPoint.h>
 #include <maya/MUiMessage.h>
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 namespace vnhost::testing {
 namespace {
@@ -201,6 +204,33 @@ TEST_F(M3dViewTest, PixelsAndWorldPointsMapBothWays)
     EXPECT_FALSE(view("modelPanel4").worldToView(MPoint(60, 45, 60), x, y));
 }
 
+TEST_F(M3dViewTest, CameraAttributesSetTheFieldOfView)
+{
+    // Orthographic: the width spans the panel's width, centred on the camera.
+    M3dView top = view("modelPanel1");
+    short x = 0, y = 0;
+    ASSERT_TRUE(top.worldToView(MPoint(7.5, 0, 0), x, y)); // a quarter of 30 right of centre
+    EXPECT_NEAR(x, 480, 1);
+    EXPECT_NEAR(y, 240, 1);
+    ok("setAttr topShape.orthographicWidth 60");
+    ASSERT_TRUE(top.worldToView(MPoint(7.5, 0, 0), x, y));
+    EXPECT_NEAR(x, 400, 1);
+    ASSERT_TRUE(top.worldToView(MPoint(0, 0, 7.5), x, y)); // +Z is down the top view
+    EXPECT_NEAR(x, 320, 1);
+    EXPECT_NEAR(y, 240 - 80, 1);
+
+    // Perspective: the offset of an off-axis point from the centre grows with the focal length.
+    ok("xform -ws -t 0 0 10 -ro 0 0 0 persp");
+    M3dView persp = view("modelPanel4");
+    ASSERT_TRUE(persp.worldToView(MPoint(1, 0, 0), x, y));
+    // 35 mm over a 1.41732 inch aperture: tan(half angle) = 0.5 * 1.41732 * 25.4 / 35.
+    const double expected = 320.0 * (1.0 / 10.0) / (0.5 * 1.41732 * 25.4 / 35.0);
+    EXPECT_NEAR(x - 320, expected, 1.0);
+    ok("setAttr perspShape.focalLength 70");
+    ASSERT_TRUE(persp.worldToView(MPoint(1, 0, 0), x, y));
+    EXPECT_NEAR(x - 320, 2.0 * expected, 1.0);
+}
+
 TEST_F(M3dViewTest, MatricesInsideBeginGLAreTheOnesGLHas)
 {
     M3dView persp = view("modelPanel4");
@@ -220,6 +250,54 @@ TEST_F(M3dViewTest, MatricesInsideBeginGLAreTheOnesGLHas)
     EXPECT_LT(clip.z / clip.w, 1.0);
     EXPECT_FALSE(persp.endGL()); // not begun
     takeErrors();
+}
+
+void countRender(const MString& panel, void* clientData)
+{
+    (*static_cast<std::map<std::string, int>*>(clientData))[panel.asChar()]++;
+}
+
+void recordCamera(const MString& panel, MObject& camera, void* clientData)
+{
+    *static_cast<std::string*>(clientData)
+        = std::string(panel.asChar()) + " " + MFnDependencyNode(camera).name().asChar();
+}
+
+TEST_F(M3dViewTest, RenderAndCameraCallbacksFollowTheirPanel)
+{
+    std::map<std::string, int> renders;
+    MCallbackIdArray ids;
+    for (const char* panel : {"modelPanel1", "modelPanel2", "modelPanel3", "modelPanel4"})
+        ids.append(MUiMessage::add3dViewPostRenderMsgCallback(panel, countRender, &renders));
+    ok("refresh -cv");
+    EXPECT_EQ(renders, (std::map<std::string, int>{{"modelPanel4", 1}}));
+    ok("refresh -f");
+    EXPECT_EQ(renders,
+        (std::map<std::string, int>{
+            {"modelPanel1", 1}, {"modelPanel2", 1}, {"modelPanel3", 1}, {"modelPanel4", 2}}));
+    ASSERT_TRUE(view("modelPanel2").refresh());
+    EXPECT_EQ(renders["modelPanel2"], 2);
+
+    std::string changed;
+    ids.append(MUiMessage::addCameraChangedCallback("modelPanel3", recordCamera, &changed));
+    ok("lookThru top modelPanel2");
+    EXPECT_EQ(changed, "");
+    ok("lookThru persp modelPanel3");
+    EXPECT_EQ(changed, "modelPanel3 perspShape");
+    MMessage::removeCallbacks(ids);
+
+    // A panel that does not exist, or no function, is refused with the reason.
+    MStatus status;
+    EXPECT_EQ(
+        MUiMessage::add3dViewPreRenderMsgCallback("modelPanel9", countRender, nullptr, &status),
+        0u);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(
+        MUiMessage::add3dViewPostRenderMsgCallback("modelPanel1", nullptr, nullptr, &status), 0u);
+    EXPECT_FALSE(status);
+    const std::vector<std::string> refused = takeErrors();
+    ASSERT_EQ(refused.size(), 2u);
+    EXPECT_NE(refused[0].find("modelPanel9"), std::string::npos) << refused[0];
 }
 
 /// Horizontal extent of the pixels brighter than the background, or {INT_MAX, -1}.
