@@ -117,7 +117,8 @@ MStatus captureDrawing(const std::string& panelName, const CaptureBox& box,
         output::error(noDeviceMessage("Capturing a drawing"));
         return MStatus::kFailure;
     }
-    std::vector<GLfloat> buffer(kFeedbackFloats);
+    // One buffer for every capture: captures run one at a time on the main thread.
+    static std::vector<GLfloat> buffer(kFeedbackFloats);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

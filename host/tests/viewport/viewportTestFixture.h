@@ -19,6 +19,16 @@
 
 namespace vnhost::testing {
 
+/// A folder of its own for the files a test writes.
+inline std::string viewportScratchFolder()
+{
+    const char* root = std::getenv("VNHOST_TEST_TMP");
+    std::string folder = std::string(root && *root ? root : "/tmp") + "/viewportTest."
+        + std::to_string(::getpid());
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 /// An RGBA pixel read back from a view.
 struct Pixel {
     int r = 0, g = 0, b = 0, a = 0;
@@ -56,15 +66,7 @@ public:
         return std::abs(p.r - 161) <= 2 && std::abs(p.g - 161) <= 2 && std::abs(p.b - 161) <= 2;
     }
 
-    /// A folder of its own for the files a test writes.
-    static std::string scratchFolder()
-    {
-        const char* root = std::getenv("VNHOST_TEST_TMP");
-        std::string folder = std::string(root && *root ? root : "/tmp") + "/viewportTest."
-            + std::to_string(::getpid());
-        std::filesystem::create_directories(folder);
-        return folder;
-    }
+    static std::string scratchFolder() { return viewportScratchFolder(); }
 };
 
 } // namespace vnhost::testing
