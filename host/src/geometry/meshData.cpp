@@ -10,6 +10,7 @@
 #endif
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cmath>
 #include <cstdint>
@@ -61,12 +62,19 @@ void copyPoints(const MPoint* from, size_t count, MPoint* to)
         std::copy(from, from + count, to);
         return;
     }
+    // oneTBB orders the chunks after this call's start and before its return inside itself;
+    // these accesses state that order where a thread sanitizer sees it (one per chunk).
+    std::atomic<unsigned int> handoff{0};
+    handoff.store(1, std::memory_order_release);
     oneapi::tbb::parallel_for(
         oneapi::tbb::blocked_range<size_t>(0, count, kCopyGrainPoints),
-        [from, to](const oneapi::tbb::blocked_range<size_t>& range) {
+        [from, to, &handoff](const oneapi::tbb::blocked_range<size_t>& range) {
+            handoff.load(std::memory_order_acquire);
             streamPoints(from + range.begin(), range.size(), to + range.begin());
+            handoff.fetch_add(1, std::memory_order_release);
         },
         oneapi::tbb::static_partitioner());
+    handoff.load(std::memory_order_acquire);
 }
 
 MeshData::MeshData()
