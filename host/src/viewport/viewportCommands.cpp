@@ -355,12 +355,14 @@ public:
             return status;
         if (parsed.isFlagSet("-su"))
             return MStatus::kSuccess; // every refresh is asked for explicitly here
+        // Without views there is nothing to bring up to date: like the real host's batch
+        // mode, refresh does nothing then, so scripts written for the interface run unchanged.
         if (!Panels::exist())
-            return commandError(
-                "refresh", "There are no viewports in batch mode.", MStatus::kFailure);
-        if (!viewport::GlDevice::instance().available())
-            return commandError(
-                "refresh", viewport::noDeviceMessage("Refreshing the views"), MStatus::kFailure);
+            return MStatus::kSuccess;
+        if (!viewport::GlDevice::instance().available()) {
+            output::warning("refresh: " + viewport::noDeviceMessage("Refreshing the views"));
+            return MStatus::kSuccess;
+        }
         Panels& panels = Panels::instance();
         if (parsed.isFlagSet("-cv"))
             return panels.focused().refresh();

@@ -25,17 +25,19 @@ TEST_F(NoDeviceTest, DrawingReportsTheMissingDeviceAndPanelsStillWork)
     M3dView view = M3dView::active3dView();
     EXPECT_EQ(view.portWidth(), 640);
 
-    // The first drawing warns once, naming why; each command that needs drawing fails.
-    const std::string refreshError = fails("refresh -f");
-    EXPECT_NE(refreshError.find("No OpenGL device: VNHOST_NO_GL is set"), std::string::npos)
-        << refreshError;
+    // The first drawing warns once, naming why. A refresh has nothing to do and says so; a
+    // command that must produce a picture fails.
+    ok("refresh -f");
+    ASSERT_EQ(warnings().size(), 2u);
+    EXPECT_NE(warnings()[0].find("Viewport drawing is off"), std::string::npos);
+    EXPECT_NE(warnings()[1].find("No OpenGL device: VNHOST_NO_GL is set"), std::string::npos)
+        << warnings()[1];
     const std::string file = "/tmp/noDevice." + std::to_string(::getpid()) + ".png";
     const std::string playblastError
         = fails("playblast -fr 1 -fmt image -c png -cf \"" + file + "\"");
     EXPECT_NE(playblastError.find(file), std::string::npos) << playblastError;
     EXPECT_FALSE(std::filesystem::exists(file));
-    ASSERT_EQ(warnings().size(), 1u);
-    EXPECT_NE(warnings()[0].find("Viewport drawing is off"), std::string::npos);
+    EXPECT_EQ(warnings().size(), 2u);
 
     // M3dView drawing calls fail quietly after the one warning.
     const size_t errorsBefore = errors().size();
@@ -50,7 +52,7 @@ TEST_F(NoDeviceTest, DrawingReportsTheMissingDeviceAndPanelsStillWork)
     EXPECT_EQ(view.endSelect(), 0);
     glutSwapBuffers();
     EXPECT_EQ(errors().size(), errorsBefore);
-    EXPECT_EQ(warnings().size(), 1u);
+    EXPECT_EQ(warnings().size(), 2u);
 }
 
 } // namespace
