@@ -8,10 +8,6 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace tolvane::skin {
 
 void WeightTable::clear()
@@ -82,15 +78,6 @@ inline void storePoint(MPoint& point, Lanes lanes)
     point.w = lanes[3];
 }
 
-#if defined(__SSE2__)
-/// Stores past the caches (see skinRange); `point` is 16-byte aligned.
-inline void streamPoint(MPoint& point, Lanes lanes)
-{
-    _mm_stream_pd(&point.x, __m128d{lanes[0], lanes[1]});
-    _mm_stream_pd(&point.z, __m128d{lanes[2], lanes[3]});
-}
-#endif
-
 inline Lanes loadRow(const MMatrix& matrix, int row)
 {
     Lanes lanes;
@@ -137,7 +124,6 @@ struct RangeInputs {
     Lanes g0, g1, g2, g3; // the rows of G⁻¹
     double e;
     bool blending;
-    bool streaming;
 };
 
 /// The skinned position of point i: the weighted sum of its skin matrices row by row (four
@@ -179,12 +165,6 @@ TOLVANE_SKIN_INLINE void writePoint(const RangeInputs& r, int i, Lanes skinned)
         r.out[i] = blend(r.in[i], o, r.e);
         return;
     }
-#if defined(__SSE2__)
-    if (r.streaming) {
-        streamPoint(r.out[i], skinned);
-        return;
-    }
-#endif
     storePoint(r.out[i], skinned);
 }
 
@@ -217,10 +197,6 @@ TOLVANE_SKIN_CLONES void skinRange(const ThreadData& record)
     r.g3 = loadRow(inverse, 3);
     r.blending = shared.envelope < 1.0f;
     r.e = shared.envelope;
-    // Outputs much larger than the caches are written with streaming stores: they are not
-    // read again by this evaluation, and a plain store would first fetch every line it fills.
-    r.streaming = !r.blending && static_cast<std::size_t>(pointCount) >= kStreamingPoints
-        && reinterpret_cast<std::uintptr_t>(r.out) % 16 == 0;
 
     int i = start;
     if (table.uniformCount() == 4) {
@@ -238,10 +214,6 @@ TOLVANE_SKIN_CLONES void skinRange(const ThreadData& record)
     const Lanes zero = {0.0, 0.0, 0.0, 0.0};
     for (; i < end; ++i)
         writePoint(r, i, zero[0] * r.g0 + zero[1] * r.g1 + zero[2] * r.g2 + r.g3);
-#if defined(__SSE2__)
-    if (r.streaming)
-        _mm_sfence(); // the streamed points are ordered before the task's end
-#endif
 }
 
 } // namespace tolvane::skin

@@ -19,10 +19,6 @@ constexpr double kWeightThreshold = 0.001;
 /// many entries, so a stray logical index (pm[4000000000]) cannot make a huge allocation.
 constexpr unsigned int kMaxInfluences = 1u << 16;
 
-/// From this many output points on, skinRange writes them with streaming stores (32 MiB of
-/// points at 2^20; a third of that is where they stop fitting in a typical last-level cache).
-constexpr std::size_t kStreamingPoints = std::size_t(1) << 18;
-
 /// The most task records one table holds; a larger task count is used as this.
 constexpr int kMaxTasks = 1 << 16;
 
@@ -103,7 +99,9 @@ void splitTasks(ThreadData* records, int count, int pointCount, SharedData* shar
 /// e below 1 the result is p + e·(o − p) on x, y, z with w 1; when p or o has a w other than 1
 /// both are made Cartesian first (w 0 is left as it is).
 ///
-/// The loops run on four-lane double vectors; on x86-64 the function is built for AVX2 as well
+/// When every point of the table has four weights (uniformCount() 4) the per-point loop is
+/// unrolled and the offsets are not read; the sums are the same, in the same order. The loops
+/// run on four-lane double vectors; on x86-64 the function is built for AVX2 as well
 /// as the base instruction set and the host's loader picks the one the processor runs. No
 /// fused multiply-add is used, so both builds give the same bits.
 void skinRange(const ThreadData& record);

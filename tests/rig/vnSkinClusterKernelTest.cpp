@@ -267,37 +267,6 @@ TEST(SkinKernelPaths, FourWeightsGiveTheBitsOfTheGeneralLoop)
     }
 }
 
-// Past kStreamingPoints the points are written with streaming stores: each comes out as it does
-// from an array too small for them.
-TEST(SkinKernelPaths, StreamedOutputsEqualCachedOnes)
-{
-    const int count = static_cast<int>(kStreamingPoints) + 37;
-    FourWeightRig large(count, 5, false);
-    large.skinAll();
-    for (int first : {0, count / 2, count - 1000}) {
-        SCOPED_TRACE(first);
-        SharedData small = large.shared;
-        WeightTable table;
-        small.weights = &table;
-        small.inputPoints.clear();
-        for (int i = first; i < first + 1000; ++i) {
-            small.inputPoints.append(large.shared.inputPoints[i]);
-            if (static_cast<std::size_t>(i) < large.table.pointCount()) {
-                for (std::size_t j = large.table.offsets()[i]; j < large.table.offsets()[i + 1];
-                     ++j)
-                    table.add(large.table.influences()[j], large.table.weights()[j]);
-                table.endPoint();
-            }
-        }
-        small.outputPoints.setLength(1000);
-        ThreadData whole;
-        splitTasks(&whole, 1, 1000, &small);
-        skinRange(whole);
-        for (int i = 0; i < 1000; ++i)
-            ASSERT_EQ(small.outputPoints[i], large.shared.outputPoints[first + i]) << first + i;
-    }
-}
-
 // Many tasks of one region on the pool write neighbouring ranges of one array: the result is
 // that of one task over everything (a thread-sanitizer run checks the region for races).
 TEST(SkinKernelOnPool, ParallelRangesEqualOneRange)
