@@ -7,6 +7,8 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnGeometryFilter.h>
 #include <maya/MObjectArray.h>
+#include <maya/MPlug.h>
+#include <maya/MPxGeometryFilter.h>
 
 #include <algorithm>
 #include <cmath>
@@ -146,6 +148,40 @@ TEST_F(DeformerTest, WholeArrayWritesInWorldSpaceMoveOnlyTheChosenPointsOfTheOut
         // last output.
         ok("setAttr testWorldDoubleYDeformer1.envelope 0.5");
         EXPECT_TRUE(pointsAre("pCubeShape1", expected, 1e-9));
+    }
+}
+
+TEST_F(DeformerTest, OutputsHeldByReadersKeepTheirPointsWhileTheDeformerRefillsItsBuffer)
+{
+    ok("polyCube; deformer -type testWorldDoubleYDeformer -n doubler pCube1");
+    const MPlug output
+        = MPlug(node("doubler"), MPxGeometryFilter::outputGeom).elementByLogicalIndex(0);
+    const std::vector<MPoint> original = points("pCubeShape1Orig");
+    auto expectedAt = [&](double ty) {
+        std::vector<MPoint> expected = original;
+        for (MPoint& p : expected)
+            p.y = 2.0 * (p.y + ty) - ty; // world y doubled, back in object space
+        return expected;
+    };
+    auto pointsOf = [](const MObject& data) {
+        const geometry::MeshData* mesh = geometry::MeshData::from(data);
+        return mesh ? mesh->points() : std::vector<MPoint>();
+    };
+
+    // A reader holds the first output while the deformer evaluates again and again; the
+    // outputs nobody holds any more are the ones whose buffers get refilled.
+    ok("setAttr pCube1.ty 1");
+    const MObject held = output.asMObject();
+    EXPECT_EQ(pointsOf(held), expectedAt(1.0));
+    for (double ty : {2.0, 3.0, 4.0}) {
+        SCOPED_TRACE(ty);
+        // The shape's matrix is not an input of the deformer: the envelope (which this
+        // deformer does not read) makes it evaluate.
+        ok("setAttr pCube1.ty " + std::to_string(ty) + "; setAttr doubler.envelope "
+            + std::to_string(ty / 10.0));
+        EXPECT_EQ(pointsOf(output.asMObject()), expectedAt(ty));
+        EXPECT_EQ(pointsOf(held), expectedAt(1.0)) << "a held output is never written";
+        EXPECT_TRUE(pointsAre("pCubeShape1Orig", original)) << "the input mesh is untouched";
     }
 }
 
