@@ -1,5 +1,6 @@
 // vnPoseDeformer's attributes as a node of the host holds them: names, nesting, array flags,
 // defaults, limits, keyable flags and enum fields.
+#include "tests/fixture/attributeExpectations.h"
 #include "tests/fixture/hostTestCase.h"
 
 #include <maya/MFnAttribute.h>
@@ -104,18 +105,9 @@ TEST_F(PoseDeformerAttributes, NamesNestingAndFlags)
     }
 }
 
-struct Number {
-    const char* name;
-    double defaultValue;
-    bool hasMin;
-    double min;
-    bool hasMax;
-    double max;
-};
-
 TEST_F(PoseDeformerAttributes, NumericDefaultsAndLimits)
 {
-    const Number numbers[] = {
+    const NumericExpectation numbers[] = {
         {"avgPoseSepRBF", 45.0, true, 0.001, true, 180.0},
         {"isolate", 0.0, true, 0.0, false, 0.0},
         {"userScaleX", 1.0, false, 0.0, false, 0.0},
@@ -130,51 +122,19 @@ TEST_F(PoseDeformerAttributes, NumericDefaultsAndLimits)
         {"poseDeltaY", 0.0, false, 0.0, false, 0.0},
         {"poseDeltaZ", 0.0, false, 0.0, false, 0.0},
     };
-    for (const Number& number : numbers) {
-        SCOPED_TRACE(number.name);
-        MFnNumericAttribute fn(attribute(number.name));
-        double value = -99.0;
-        EXPECT_TRUE(fn.getDefault(value));
-        EXPECT_DOUBLE_EQ(value, number.defaultValue);
-        EXPECT_EQ(fn.hasMin(), number.hasMin);
-        EXPECT_EQ(fn.hasMax(), number.hasMax);
-        double limit = 0.0;
-        if (number.hasMin) {
-            EXPECT_TRUE(fn.getMin(limit));
-            EXPECT_DOUBLE_EQ(limit, number.min);
-        }
-        if (number.hasMax) {
-            EXPECT_TRUE(fn.getMax(limit));
-            EXPECT_DOUBLE_EQ(limit, number.max);
-        }
-    }
+    for (const NumericExpectation& number : numbers)
+        expectNumeric(attribute(number.name), number);
 }
-
-struct Enumeration {
-    const char* name;
-    short defaultValue;
-    std::vector<const char*> fields; // field i has value i
-};
 
 TEST_F(PoseDeformerAttributes, EnumFieldsAndDefaults)
 {
-    const Enumeration enums[] = {
+    const EnumExpectation enums[] = {
         {"blendMode", 2, {"Additive", "Normalize", "RBF-LUFactorize"}},
         {"deformSpace", 0, {"joint-space", "pose-space"}},
         {"poseXFormReadAxis", 1, {"X-Axis", "Y-Axis", "Z-Axis"}},
     };
-    for (const Enumeration& enumeration : enums) {
-        SCOPED_TRACE(enumeration.name);
-        MFnEnumAttribute fn(attribute(enumeration.name));
-        short value = -1;
-        EXPECT_TRUE(fn.getDefault(value));
-        EXPECT_EQ(value, enumeration.defaultValue);
-        for (short i = 0; i < static_cast<short>(enumeration.fields.size()); ++i)
-            EXPECT_EQ(std::string(fn.fieldName(i).asChar()), enumeration.fields[i]);
-        short maxValue = -1;
-        EXPECT_TRUE(fn.getMax(maxValue));
-        EXPECT_EQ(maxValue, static_cast<short>(enumeration.fields.size() - 1));
-    }
+    for (const EnumExpectation& enumeration : enums)
+        expectEnum(attribute(enumeration.name), enumeration);
 }
 
 } // namespace

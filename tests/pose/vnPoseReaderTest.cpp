@@ -1,6 +1,7 @@
 // vnPoseReader in the host: its attributes, and its weight as connected transforms drive it,
 // with node state, the animation-curve mode and its warning.
 #include "base/output.h"
+#include "tests/fixture/attributeExpectations.h"
 #include "tests/fixture/hostTestCase.h"
 
 #include <maya/MFn.h>
@@ -153,83 +154,46 @@ TEST_F(PoseReaderTest, AttributeNamesNestingAndFlags)
 }
 
 struct Number {
-    const char* name;
     MFnNumericData::Type type;
-    double defaultValue;
-    bool hasMin;
-    double min;
-    bool hasMax;
-    double max;
+    NumericExpectation declared;
 };
 
 TEST_F(PoseReaderTest, NumericDefaultsLimitsAndKinds)
 {
     // The angle limits are plain doubles holding degrees, not angle-unit attributes.
     const Number numbers[] = {
-        {"animCurveOutput", MFnNumericData::kDouble, 1.0, false, 0.0, false, 0.0},
-        {"allowRotate", MFnNumericData::kDouble, 0.0, true, 0.0, true, 1.0},
-        {"minAngle", MFnNumericData::kDouble, 0.0, true, 0.0, true, 180.0},
-        {"maxAngle", MFnNumericData::kDouble, 180.0, true, 0.0, true, 180.0},
-        {"allowTwist", MFnNumericData::kDouble, 1.0, true, 0.0, true, 1.0},
-        {"minTwist", MFnNumericData::kDouble, 0.0, true, 0.0, true, 180.0},
-        {"maxTwist", MFnNumericData::kDouble, 180.0, true, 0.0, true, 180.0},
-        {"allowTranslate", MFnNumericData::kDouble, 1.0, true, 0.0, true, 1.0},
-        {"minTranslate", MFnNumericData::kDouble, 0.0, true, 0.0, false, 0.0},
-        {"maxTranslate", MFnNumericData::kDouble, 1.0, true, 0.0, false, 0.0},
-        {"drawDetail", MFnNumericData::kInt, 14.0, true, 0.0, true, 48.0},
-        {"drawReverse", MFnNumericData::kBoolean, 0.0, false, 0.0, false, 0.0},
-        {"drawHighlight", MFnNumericData::kFloat, 1.0, true, 0.0, true, 1.0},
-        {"outWeight", MFnNumericData::kDouble, 0.0, false, 0.0, false, 0.0},
+        {MFnNumericData::kDouble, {"animCurveOutput", 1.0, false, 0.0, false, 0.0}},
+        {MFnNumericData::kDouble, {"allowRotate", 0.0, true, 0.0, true, 1.0}},
+        {MFnNumericData::kDouble, {"minAngle", 0.0, true, 0.0, true, 180.0}},
+        {MFnNumericData::kDouble, {"maxAngle", 180.0, true, 0.0, true, 180.0}},
+        {MFnNumericData::kDouble, {"allowTwist", 1.0, true, 0.0, true, 1.0}},
+        {MFnNumericData::kDouble, {"minTwist", 0.0, true, 0.0, true, 180.0}},
+        {MFnNumericData::kDouble, {"maxTwist", 180.0, true, 0.0, true, 180.0}},
+        {MFnNumericData::kDouble, {"allowTranslate", 1.0, true, 0.0, true, 1.0}},
+        {MFnNumericData::kDouble, {"minTranslate", 0.0, true, 0.0, false, 0.0}},
+        {MFnNumericData::kDouble, {"maxTranslate", 1.0, true, 0.0, false, 0.0}},
+        {MFnNumericData::kInt, {"drawDetail", 14.0, true, 0.0, true, 48.0}},
+        {MFnNumericData::kBoolean, {"drawReverse", 0.0, false, 0.0, false, 0.0}},
+        {MFnNumericData::kFloat, {"drawHighlight", 1.0, true, 0.0, true, 1.0}},
+        {MFnNumericData::kDouble, {"outWeight", 0.0, false, 0.0, false, 0.0}},
     };
     for (const Number& number : numbers) {
-        SCOPED_TRACE(number.name);
-        const MObject object = attribute(number.name);
-        ASSERT_TRUE(object.hasFn(MFn::kNumericAttribute));
-        MFnNumericAttribute fn(object);
-        EXPECT_EQ(fn.unitType(), number.type);
-        double value = -99.0;
-        EXPECT_TRUE(fn.getDefault(value));
-        EXPECT_DOUBLE_EQ(value, number.defaultValue);
-        EXPECT_EQ(fn.hasMin(), number.hasMin);
-        EXPECT_EQ(fn.hasMax(), number.hasMax);
-        double limit = 0.0;
-        if (number.hasMin) {
-            EXPECT_TRUE(fn.getMin(limit));
-            EXPECT_DOUBLE_EQ(limit, number.min);
-        }
-        if (number.hasMax) {
-            EXPECT_TRUE(fn.getMax(limit));
-            EXPECT_DOUBLE_EQ(limit, number.max);
-        }
+        const MObject object = attribute(number.declared.name);
+        expectNumeric(object, number.declared);
+        EXPECT_EQ(MFnNumericAttribute(object).unitType(), number.type) << number.declared.name;
     }
 }
 
-struct Enumeration {
-    const char* name;
-    short defaultValue;
-    std::vector<const char*> fields; // field i has value i
-};
-
 TEST_F(PoseReaderTest, EnumFieldsAndDefaults)
 {
-    const Enumeration enums[] = {
+    const EnumExpectation enums[] = {
         {"readAxis", 1, {"X-Axis", "Y-Axis", "Z-Axis"}},
         {"interpMode", 1, {"Linear", "SmoothStep", "Gaussian", "AnimCurve"}},
         {"drawCone", 2, {"off", "on", "selected"}},
         {"drawText", 2, {"off", "on", "selected"}},
     };
-    for (const Enumeration& enumeration : enums) {
-        SCOPED_TRACE(enumeration.name);
-        MFnEnumAttribute fn(attribute(enumeration.name));
-        short value = -1;
-        EXPECT_TRUE(fn.getDefault(value));
-        EXPECT_EQ(value, enumeration.defaultValue);
-        for (short i = 0; i < static_cast<short>(enumeration.fields.size()); ++i)
-            EXPECT_EQ(std::string(fn.fieldName(i).asChar()), enumeration.fields[i]);
-        short maxValue = -1;
-        EXPECT_TRUE(fn.getMax(maxValue));
-        EXPECT_EQ(maxValue, static_cast<short>(enumeration.fields.size() - 1));
-    }
+    for (const EnumExpectation& enumeration : enums)
+        expectEnum(attribute(enumeration.name), enumeration);
 }
 
 TEST_F(PoseReaderTest, WeightFollowsTheConnectedTransforms)
