@@ -24,10 +24,11 @@ struct Variable {
     bool initialized = false; ///< a global's declaration has run once
 };
 
-/// Where a variable name refers to, filled in by the Resolver: a slot of the running frame or a
-/// long-lived Variable.
+/// Where a variable name refers to, filled in by the Resolver: a slot of the running frame, an
+/// array parameter (the slot-th entry of the running call's parameter references: the caller's
+/// array, or the frame slot holding a temporary one) or a long-lived Variable.
 struct Binding {
-    enum class Kind { Unresolved, Slot, Ref };
+    enum class Kind { Unresolved, Slot, ArrayParam, Ref };
     Kind kind = Kind::Unresolved;
     int slot = -1;
     Variable* ref = nullptr;

@@ -269,6 +269,7 @@ private:
         explicit ContextGuard(Impl& impl)
             : m_impl(impl)
             , m_frame(impl.m_frame)
+            , m_arrayParams(impl.m_arrayParams)
             , m_source(impl.m_source)
             , m_proc(impl.m_proc)
             , m_depth(impl.m_callDepth)
@@ -277,6 +278,7 @@ private:
         ~ContextGuard()
         {
             m_impl.m_frame = m_frame;
+            m_impl.m_arrayParams = m_arrayParams;
             m_impl.m_source = m_source;
             m_impl.m_proc = m_proc;
             m_impl.m_callDepth = m_depth;
@@ -287,6 +289,7 @@ private:
     private:
         Impl& m_impl;
         std::vector<Value>* m_frame;
+        Value* const* m_arrayParams;
         const std::string* m_source;
         const ProcStmt* m_proc;
         int m_depth;
@@ -321,8 +324,7 @@ private:
     [[gnu::noinline]] Value evalIndex(const IndexExpr& index);
     [[gnu::noinline]] Value evalArrayLiteral(const ArrayLiteralExpr& array);
     [[gnu::noinline]] Value evalCall(const CallExpr& call);
-    [[gnu::noinline]] Value callProc(
-        const std::shared_ptr<Proc>& proc, std::vector<Value>& args, const CallExpr& call);
+    [[gnu::noinline]] Value callProc(const std::shared_ptr<Proc>& proc, const CallExpr& call);
     [[gnu::noinline]] Value callBuiltin(const BuiltinProc& builtin, const CallExpr& call);
     [[gnu::noinline]] Value runCatch(const CallExpr& call, bool quiet);
     [[gnu::noinline]] Value runCommand(const CallExpr& call);
@@ -344,6 +346,10 @@ private:
         if (binding.kind == Binding::Kind::Slot) {
             assert(m_frame != nullptr && binding.slot < static_cast<int>(m_frame->size()));
             return (*m_frame)[binding.slot];
+        }
+        if (binding.kind == Binding::Kind::ArrayParam) {
+            assert(m_arrayParams != nullptr && m_arrayParams[binding.slot] != nullptr);
+            return *m_arrayParams[binding.slot];
         }
         return binding.ref->value;
     }
@@ -370,6 +376,8 @@ private:
     std::uint64_t m_procGeneration = 1;
 
     std::vector<Value>* m_frame = nullptr;
+    /// The running call's array parameters by slot (null outside procedures).
+    Value* const* m_arrayParams = nullptr;
     const std::string* m_source = &m_noSource;
     const ProcStmt* m_proc = nullptr;
     int m_callDepth = 0;
@@ -429,6 +437,7 @@ Value Interpreter::Impl::runText(const std::string& text, const std::string& sou
     ContextGuard guard(*this);
     std::vector<Value> frame(static_cast<size_t>(program.frameSize));
     m_frame = &frame;
+    m_arrayParams = nullptr;
     m_source = &sourceName;
     m_proc = nullptr;
     m_last = Value();
@@ -1090,37 +1099,53 @@ Value Interpreter::Impl::evalCall(const CallExpr& call)
         call.cache.builtin = findBuiltinProc(call.name);
         call.cache.generation = m_procGeneration;
     }
-    if (std::shared_ptr<Proc> proc = call.cache.proc.lock()) {
-        std::vector<Value> args = evalArgs(call);
-        return callProc(proc, args, call);
-    }
+    if (std::shared_ptr<Proc> proc = call.cache.proc.lock())
+        return callProc(proc, call);
     if (call.cache.builtin != nullptr)
         return callBuiltin(*call.cache.builtin, call);
     return runCommand(call);
 }
 
-Value Interpreter::Impl::callProc(
-    const std::shared_ptr<Proc>& proc, std::vector<Value>& args, const CallExpr& call)
+Value Interpreter::Impl::callProc(const std::shared_ptr<Proc>& proc, const CallExpr& call)
 {
     const ProcStmt& definition = *proc->definition;
-    if (args.size() != definition.parameters.size()) {
+    const size_t count = call.args.size();
+    if (count != definition.parameters.size()) {
         fail(call, "Wrong number of arguments on call to \"", definition.name, "\": it takes ",
-            definition.parameters.size(), ", not ", args.size(), ".");
+            definition.parameters.size(), ", not ", count, ".");
     }
     std::vector<Value> frame(static_cast<size_t>(definition.frameSize));
-    for (size_t i = 0; i < args.size(); ++i) {
+    std::vector<Value*> arrayParams;
+    for (size_t i = 0; i < count; ++i) {
         const Parameter& parameter = definition.parameters[i];
-        if (!convertValue(args[i], parameter.type)) {
-            fail(*call.args[i], "Argument ", i + 1, " ($", parameter.name, ") of \"",
-                definition.name, "\" must be ", withArticle(parameter.type), ", not ",
-                withArticle(args[i].type()), ".");
+        const Expr& arg = *call.args[i];
+        if (isArrayType(parameter.type)) {
+            if (arrayParams.empty())
+                arrayParams.resize(count, nullptr);
+            if (arg.kind == ExprKind::Var) {
+                Value& passed = variable(static_cast<const VarExpr&>(arg).binding);
+                if (passed.type() == parameter.type) {
+                    arrayParams[i] = &passed;
+                    continue;
+                }
+            }
+            // Anything else (a literal, a result, an array of another element type) is a
+            // temporary the call owns in its frame.
+            arrayParams[i] = &frame[i];
         }
-        frame[i] = std::move(args[i]);
+        Value value = eval(arg);
+        if (!convertValue(value, parameter.type)) {
+            fail(arg, "Argument ", i + 1, " ($", parameter.name, ") of \"", definition.name,
+                "\" must be ", withArticle(parameter.type), ", not ", withArticle(value.type()),
+                ".");
+        }
+        frame[i] = std::move(value);
     }
 
     ContextGuard guard(*this);
     enterCall(definition.name, call);
     m_frame = &frame;
+    m_arrayParams = arrayParams.data();
     m_source = &proc->sourceName;
     m_proc = &definition;
     m_returnValue = Value();

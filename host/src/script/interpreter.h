@@ -24,9 +24,18 @@ struct ExecResult {
 /// Scopes: variables declared at the outermost level of a text persist between runs (as they do
 /// at the host's prompt); variables declared in a block live in that block; a procedure sees its
 /// parameters, its own variables and the globals it declares `global` inside. A global's
-/// initializer runs the first time a declaration of it runs. Arrays are passed to procedures by
-/// value. `proc` definitions from a file are visible only to that file; from typed text (no
-/// source name) they are visible everywhere, as `global proc` ones are.
+/// initializer runs the first time a declaration of it runs. `proc` definitions from a file are
+/// visible only to that file; from typed text (no source name) they are visible everywhere, as
+/// `global proc` ones are.
+///
+/// Arguments: scalars (int, float, string, vector) are passed by value. Arrays are passed by
+/// reference, without a copy: when the argument is a variable holding an array of the
+/// parameter's own type, the parameter IS that variable for the call, so writing an element,
+/// appending (`$a[size($a)] = x`), clear() and assigning a whole array (`$a = {1, 2}`, converted
+/// to the variable's type) all change the caller's array, and passing the parameter on to
+/// another procedure passes the same variable. Any other argument (a literal, an expression's
+/// result, an array of another element type converted to the parameter's) is a temporary that
+/// the call owns and drops when it returns.
 ///
 /// Limits that keep the native stack small: procedure calls (and `eval`/`source`) nest at most
 /// kMaxCallDepth deep, sourced files at most kMaxSourceDepth; expressions and blocks nest at most

@@ -55,7 +55,9 @@ void Resolver::resolveProc(ProcStmt& proc)
     m_scopes.assign(1, Scope());
     for (const Parameter& parameter : proc.parameters) {
         Entry entry;
-        entry.binding.kind = Binding::Kind::Slot;
+        // Arrays are passed by reference: the parameter reaches the caller's variable.
+        entry.binding.kind = parameter.type >= Value::Type::IntArray ? Binding::Kind::ArrayParam
+                                                                     : Binding::Kind::Slot;
         entry.binding.slot = m_nextSlot++;
         entry.type = parameter.type;
         m_scopes.back()[parameter.name] = entry;

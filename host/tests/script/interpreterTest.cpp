@@ -330,10 +330,71 @@ TEST_F(InterpreterTest, ProceduresSeeOnlyTheirOwnVariablesAndDeclaredGlobals)
         "'global' inside).");
     EXPECT_TRUE(run("global proc bump() { global int $g; $g++; }").ok);
     EXPECT_EQ(valueOf("bump; bump(); global int $g; $g"), Value(12));
-    // Arrays are passed by value.
-    EXPECT_EQ(
-        valueOf("proc change(int $a[]) { $a[0] = 99; } int $arr[] = {1}; change($arr); $arr[0]"),
-        Value(1));
+}
+
+TEST_F(InterpreterTest, ArraysArePassedByReferenceAndScalarsByValue)
+{
+    ASSERT_TRUE(run(R"(
+        proc setFirst(int $a[]) { $a[0] = 99; }
+        proc append(string $a[], string $s) { $a[size($a)] = $s; }
+        proc empty(float $a[]) { clear($a); }
+        proc replace(int $a[]) { $a = {7, 8}; }
+        proc replaceWithFloats(int $a[]) { $a = {1.9, 2.2, 3.5}; }
+        proc appendTwice(string $a[]) { append($a, "x"); append($a, "y"); }
+        proc fill(int $a[], int $n) { if ($n == 0) return; $a[size($a)] = $n; fill($a, $n - 1); }
+        proc int sizeAfterAppend(int $a[]) { $a[size($a)] = 5; return size($a); }
+        proc scalars(int $i, float $f, string $s, vector $v) {
+            $i = 1; $f = 1.5; $s = "changed"; $v = <<1, 1, 1>>;
+        }
+        proc bothOf(int $a[], int $b[]) { $a[0] = 1; $b[1] = 2; }
+        proc int shadow(int $a[]) { int $copy[] = $a; $copy[0] = 42; return $a[0]; }
+    )")
+                    .ok)
+        << errorText();
+    host.results["ids"] = std::vector<int>{1, 2};
+    expectValues(
+        {
+            // An element write, an append and clear() reach the caller's array.
+            {"int $e[] = {1, 2}; setFirst($e); $e", std::vector<int>{99, 2}},
+            {"string $s[] = {\"a\"}; append($s, \"b\"); $s", std::vector<std::string>{"a", "b"}},
+            {"float $c[] = {1.5, 2.5}; empty($c); size($c)", 0},
+            // Assigning a whole array assigns the caller's variable, in its type.
+            {"int $w[] = {1, 2, 3}; replace($w); $w", std::vector<int>{7, 8}},
+            {"int $t[]; replaceWithFloats($t); $t", std::vector<int>{1, 2, 3}},
+            // Passed on through nested calls and down a recursion: still the caller's array.
+            {"string $n[]; appendTwice($n); $n", std::vector<std::string>{"x", "y"}},
+            {"int $r[]; fill($r, 3); $r", std::vector<int>{3, 2, 1}},
+            // A local copy inside the procedure is a copy.
+            {"int $k[] = {5}; shadow($k) * 100 + $k[0]", 505},
+            // The same variable passed twice is one array.
+            {"int $twice[] = {0, 0}; bothOf($twice, $twice); $twice", std::vector<int>{1, 2}},
+            // Literals and results are temporaries: the call works on them and they are dropped.
+            {"sizeAfterAppend({1, 2})", 3},
+            {"int $keep[] = {1}; sizeAfterAppend(`ids`) + size($keep)", 4},
+            // An array of another element type is converted into a temporary.
+            {"float $other[] = {1.5}; setFirst($other); $other", std::vector<double>{1.5}},
+            // Scalars are copies.
+            {"int $i = 5; float $f = 2.5; string $str = \"kept\"; vector $v = <<2, 3, 4>>; "
+             "scalars($i, $f, $str, $v); $str + \" \" + $i + \" \" + $f + \" \" + $v",
+                "kept 5 2.5 2 3 4"},
+        },
+        true);
+}
+
+TEST_F(InterpreterTest, ArrayParametersReachGlobalsAndOutlastAFailedCall)
+{
+    // A global passed in is changed in place, and an error inside the procedure keeps the
+    // changes made before it (they were made to the caller's array, not to a copy).
+    ASSERT_TRUE(run("global int $g[]; proc pushThenFail(int $a[]) { $a[size($a)] = 1; "
+                    "$a[-1] = 2; }")
+                    .ok);
+    errors.clear();
+    EXPECT_FALSE(run("global int $g[]; pushThenFail($g);").ok);
+    EXPECT_EQ(valueOf("global int $g[]; $g"), Value(std::vector<int>{1}));
+    // A procedure's own local array passed to another procedure.
+    EXPECT_EQ(valueOf("proc int[] build() { int $mine[]; pushTwo($mine); return $mine; } "
+                      "proc pushTwo(int $a[]) { $a[size($a)] = 3; $a[size($a)] = 4; } build()"),
+        Value(std::vector<int>{3, 4}));
 }
 
 TEST_F(InterpreterTest, GlobalInitializerRunsOnlyTheFirstTime)
