@@ -23,6 +23,8 @@
 #include <maya/MSyntax.h>
 #include <maya/MTime.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -59,6 +61,14 @@ double inputFromUi(const AnimCurveKind& kind, double value)
 double inputToUi(const AnimCurveKind& kind, double value)
 {
     return kind.timeInput ? MTime(value, MTime::kSeconds).as(MTime::uiUnit()) : value;
+}
+
+/// A number as messages show it: "15", "2.5".
+std::string formatNumber(double value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 /// A command whose edits are curve creations (each its own modifier) and key edits.
@@ -327,8 +337,15 @@ private:
     }
 };
 
-/// keyframe -q (-kc | -tc | -vc) or -e (-r | -a) -vc V, with -t, -at, -index: queries or
-/// changes the values of keys.
+/// keyframe -q (-kc | -tc | -vc), or -e [-r | -a] with -tc T and/or -vc V; -t, -at and -index
+/// choose the keys. Queries, or changes the times and values of keys.
+///
+/// Edits are absolute unless -r is given. -timeChange moves keys of time-input curves, in the UI
+/// time unit: relatively it shifts each chosen key by T, absolutely it puts the chosen key at T.
+/// Keys stay in time order (a move may carry a key past others); a move that would leave two
+/// keys of a curve at one time is refused with an error naming the curve and the time, and then
+/// no curve is changed. Each edited curve is committed once (one set of key-edited messages per
+/// curve) and the whole edit is one undoable step.
 class KeyframeCommand : public KeyEditCommand {
 public:
     static void* creator() { return new KeyframeCommand; }
@@ -385,23 +402,72 @@ public:
                     "keyframe", "Query -keyframeCount, -timeChange or -valueChange.");
             return MStatus::kSuccess;
         }
-        if (!parsed.isFlagSet("-vc"))
-            return commandError("keyframe", "Give -valueChange to edit keys.");
-        const double change = parsed.flagArgumentDouble("-vc", 0);
+        return edit(parsed, curves, range, index);
+    }
+
+private:
+    MStatus edit(const MArgDatabase& parsed, const std::vector<MObject>& curves, const Range& range,
+        int index)
+    {
+        const bool changeTime = parsed.isFlagSet("-tc");
+        const bool changeValue = parsed.isFlagSet("-vc");
+        if (!changeTime && !changeValue)
+            return commandError("keyframe", "Give -timeChange or -valueChange to edit keys.");
+        const double timeChange = changeTime ? parsed.flagArgumentDouble("-tc", 0) : 0.0;
+        const double valueChange = changeValue ? parsed.flagArgumentDouble("-vc", 0) : 0.0;
         const bool relative = parsed.isFlagSet("-r");
+
+        // Every curve's new keys are worked out and checked before any curve changes.
+        struct Edit {
+            AnimCurveNode* node;
+            KeyTable next;
+        };
+        std::vector<Edit> edits;
         int edited = 0;
         for (const MObject& curve : curves) {
             AnimCurveNode* node = AnimCurveNode::from(curve);
-            MFnAnimCurve fn(curve);
-            for (unsigned int i : keysIn(node, range, index)) {
-                const double delta = toInternal(node->kind(), change);
-                fn.setValue(i, relative ? node->keys().keys[i].value + delta : delta, &m_change);
-                ++edited;
+            const AnimCurveKind& kind = node->kind();
+            const std::vector<unsigned int> chosen = keysIn(node, range, index);
+            if (chosen.empty())
+                continue;
+            const std::string name = Node::of(node)->name();
+            if (changeTime && !kind.timeInput)
+                return commandError("keyframe",
+                    "'" + name + "' is not keyed on time: -timeChange moves keys in time.");
+            KeyTable next = node->keys();
+            for (unsigned int i : chosen) {
+                Key& key = next.keys[i];
+                if (changeValue) {
+                    const double delta = toInternal(kind, valueChange);
+                    key.value = relative ? key.value + delta : delta;
+                }
+                if (changeTime)
+                    key.input = inputFromUi(
+                        kind, relative ? inputToUi(kind, key.input) + timeChange : timeChange);
             }
+            if (changeTime) {
+                std::stable_sort(next.keys.begin(), next.keys.end(),
+                    [](const Key& a, const Key& b) { return a.input < b.input; });
+                for (size_t i = 1; i < next.keys.size(); ++i) {
+                    if (next.keys[i].input - next.keys[i - 1].input < kSameTime) {
+                        return commandError("keyframe",
+                            "Moving the keys of '" + name + "' would put two keys at time "
+                                + formatNumber(inputToUi(kind, next.keys[i].input))
+                                + "; nothing was moved.");
+                    }
+                }
+            }
+            edited += static_cast<int>(chosen.size());
+            edits.push_back({node, std::move(next)});
         }
+        for (Edit& change : edits)
+            change.node->commit(std::move(change.next), &m_change);
         setResult(edited);
         return MStatus::kSuccess;
     }
+
+    /// Keys closer than this (in seconds) are at one time.
+    static constexpr double kSameTime = 1e-9;
 };
 
 /// keyTangent: tangent types (-itt, -ott), angles in degrees (-ia, -oa), weights (-iw, -ow),

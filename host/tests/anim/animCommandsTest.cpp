@@ -1,7 +1,9 @@
 // Tests of setKeyframe, keyframe, keyTangent and cutKey through the interpreter, with undo.
 #include "../dag/dagTestFixture.h"
 
+#include <maya/MAnimMessage.h>
 #include <maya/MFnAnimCurve.h>
+#include <maya/MObjectArray.h>
 
 namespace vnhost::testing {
 namespace {
@@ -68,6 +70,98 @@ TEST_F(AnimCommandsTest, KeyframeEditsValuesRelativelyAndAbsolutelyInARange)
     ok("undo");
     ok("undo");
     EXPECT_EQ(numbers("keyframe -q -vc ball.tx"), (std::vector<double>{2, 2, 2}));
+}
+
+TEST_F(AnimCommandsTest, KeyframeMovesKeysInTimeRelativelyOrAbsolutely)
+{
+    // Each key's value is its frame, so the values show where every key went.
+    ok("setKeyframe -at tx -t 1 -v 1 ball; setKeyframe -at tx -t 5 -v 5 ball");
+    ok("setKeyframe -at tx -t 9 -v 9 ball");
+    const struct {
+        const char* edit;
+        std::vector<double> times, values;
+    } cases[] = {
+        {"keyframe -e -r -tc 5 -t 10 ball.tx", {1, 5, 9}, {1, 5, 9}}, // no key at 10
+        {"keyframe -e -tc 5 -r -t 5 ball.tx", {1, 9, 10}, {1, 9, 5}}, // past the key at 9
+        {"keyframe -e -a -tc 3 -t 9 ball.tx", {1, 3, 5}, {1, 9, 5}},
+        {"keyframe -e -a -tc 20 -index 0 ball.tx", {5, 9, 20}, {5, 9, 1}},
+        {"keyframe -e -tc 0.5 -index 2 ball.tx", {0.5, 1, 5}, {9, 1, 5}}, // absolute by default
+        {"keyframe -e -r -tc -0.5 -t \"4:10\" ball.tx", {1, 4.5, 8.5}, {1, 5, 9}},
+        {"keyframe -e -r -tc 2 ball.tx", {3, 7, 11}, {1, 5, 9}},
+        {"keyframe -e -r -tc -1 -vc 1 -t \":5\" ball.tx", {0, 4, 9}, {2, 6, 9}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        ok(c.edit);
+        EXPECT_EQ(numbers("keyframe -q -tc ball.tx"), c.times);
+        EXPECT_EQ(numbers("keyframe -q -vc ball.tx"), c.values);
+        // The curve evaluates with the key at its new time.
+        ok("currentTime " + std::to_string(c.times[1]));
+        EXPECT_NEAR(number("ball.tx"), c.values[1], 1e-9);
+        if (c.times == std::vector<double>{1, 5, 9})
+            continue; // nothing moved, nothing to undo
+        ok("undo");
+        EXPECT_EQ(numbers("keyframe -q -tc ball.tx"), (std::vector<double>{1, 5, 9}));
+        EXPECT_EQ(numbers("keyframe -q -vc ball.tx"), (std::vector<double>{1, 5, 9}));
+        ok("redo");
+        EXPECT_EQ(numbers("keyframe -q -tc ball.tx"), c.times);
+        ok("undo");
+    }
+    // A moved key is found at its new time by later edits and queries.
+    ok("keyframe -e -r -tc 5 -t 9 ball.tx");
+    EXPECT_EQ(numbers("keyframe -q -t 14 -vc ball.tx"), (std::vector<double>{9}));
+    ok("setKeyframe -at tx -t 14 -v 0 ball");
+    EXPECT_EQ(ok("keyframe -q -kc ball.tx").asInt(), 3);
+}
+
+TEST_F(AnimCommandsTest, KeyframeRefusesAMoveOntoAnotherKeyAndChangesNothing)
+{
+    ok("setKeyframe -at tx -t 1 -t 5 -t 9 -v 2 ball");
+    ok("setKeyframe -at ty -t 1 -t 3 -v 4 ball");
+    const struct {
+        const char* edit;
+        const char* curve;
+        const char* time;
+    } cases[] = {
+        {"keyframe -e -r -tc 4 -t 1 ball.tx", "ball_translateX", "time 5"},
+        {"keyframe -e -a -tc 9 -index 1 ball.tx", "ball_translateX", "time 9"},
+        {"keyframe -e -a -tc 3 ball.tx", "ball_translateX", "time 3"}, // all three onto one time
+        // ty's move collides: tx, which could move, keeps its keys as well.
+        {"keyframe -e -r -tc 2 -vc 1 -t 1 ball.tx ball.ty", "ball_translateY", "time 3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        const std::string error = fails(c.edit);
+        EXPECT_NE(error.find(c.curve), std::string::npos) << error;
+        EXPECT_NE(error.find(c.time), std::string::npos) << error;
+        EXPECT_EQ(numbers("keyframe -q -tc ball.tx"), (std::vector<double>{1, 5, 9}));
+        EXPECT_EQ(numbers("keyframe -q -vc ball.tx"), (std::vector<double>{2, 2, 2}));
+        EXPECT_EQ(numbers("keyframe -q -tc ball.ty"), (std::vector<double>{1, 3}));
+        EXPECT_EQ(numbers("keyframe -q -vc ball.ty"), (std::vector<double>{4, 4}));
+    }
+    // The refused edits left nothing to undo: undo takes back the last setKeyframe.
+    ok("undo");
+    EXPECT_TRUE(Scene::instance().findNode("ball_translateY").isNull());
+    EXPECT_NE(fails("keyframe -e -r ball.tx").find("-timeChange"), std::string::npos);
+}
+
+void countKeyframeEdits(MObjectArray& objects, void* data)
+{
+    *static_cast<int*>(data) += static_cast<int>(objects.length());
+}
+
+TEST_F(AnimCommandsTest, KeyframeTimeEditsSendTheKeyEditedMessages)
+{
+    ok("setKeyframe -at tx -at ty -t 1 -t 5 -v 2 ball");
+    int edited = 0;
+    const MCallbackId id = MAnimMessage::addAnimKeyframeEditedCallback(countKeyframeEdits, &edited);
+    ok("keyframe -e -r -tc 2 ball.tx ball.ty"); // two keys on each of two curves
+    EXPECT_EQ(edited, 2);
+    fails("keyframe -e -a -tc 3 ball.tx");
+    EXPECT_EQ(edited, 2); // a refused edit says nothing
+    ok("undo");
+    EXPECT_EQ(edited, 4);
+    MMessage::removeCallback(id);
 }
 
 TEST_F(AnimCommandsTest, QueriesNarrowToATimeARangeOrAnIndex)
