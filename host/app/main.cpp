@@ -4,6 +4,9 @@
 //
 // Each -c text and file runs in order; the first uncaught script error stops the run (exit 1).
 // With nothing to run, a terminal gets an interactive prompt and a pipe is read as one script.
+// The host goes idle after each of them (and after each statement typed at the prompt) and once
+// more before it exits: the commands queued to run on idle run then (see runIdleCommands). Their
+// errors are shown but do not change the exit status.
 #include "base/output.h"
 #include "command/commandHost.h"
 #include "scene/session.h"
@@ -68,6 +71,7 @@ void runPrompt()
         vnhost::script::ExecResult result = vnhost::interpreter().execute(statement);
         if (result.ok && !result.value.isEmpty())
             vnhost::output::print("// Result: " + result.value.asString() + " //\n");
+        vnhost::runIdleCommands();
     }
     if (!history.empty())
         write_history(history.c_str());
@@ -116,17 +120,21 @@ int main(int argc, char** argv)
                 (std::istreambuf_iterator<char>(std::cin)), std::istreambuf_iterator<char>());
             if (!vnhost::interpreter().execute(text, "<stdin>").ok)
                 exitCode = 1;
+            vnhost::runIdleCommands();
         }
     }
     for (const ScriptItem& item : items) {
         vnhost::script::ExecResult result = item.isFile
             ? vnhost::interpreter().executeFile(item.text)
             : vnhost::interpreter().execute(item.text);
+        vnhost::runIdleCommands();
         if (!result.ok) {
             exitCode = 1;
             break;
         }
     }
+    // Idle once more before exiting: the queue may hold commands queued by the last idle run.
+    vnhost::runIdleCommands();
     vnhost::endSession();
     return exitCode;
 }

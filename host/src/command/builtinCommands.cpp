@@ -12,6 +12,7 @@ void registerBuiltinCommands()
     registerAttributeCommands();
     registerTimeCommands();
     registerUndoCommands();
+    registerIdleCommands();
 }
 
 } // namespace vnhost

@@ -7,5 +7,6 @@ void registerNodeCommands(); ///< createNode, delete, rename, select, ls, nodeTy
 void registerAttributeCommands(); ///< getAttr, setAttr, addAttr, connectAttr, disconnectAttr, ...
 void registerTimeCommands(); ///< currentTime, playbackOptions, currentUnit
 void registerUndoCommands(); ///< undo, redo, undoInfo, flushUndo, help
+void registerIdleCommands(); ///< evalDeferred
 
 } // namespace vnhost

@@ -284,12 +284,39 @@ void queueIdleCommand(const std::string& text, bool display)
     idleQueue().push_back({text, display});
 }
 
-void runIdleCommands()
+bool runIdleCommands()
 {
-    std::vector<IdleCommand> due;
-    due.swap(idleQueue());
-    for (const IdleCommand& command : due)
-        executeScript(command.text, command.display, true, nullptr);
+    // Texts queued by the queue's own texts are run by this drain's rounds, so a call made while
+    // it runs has nothing to add.
+    static bool s_draining = false;
+    if (s_draining)
+        return true;
+    s_draining = true;
+    struct Done {
+        ~Done() { s_draining = false; }
+    } done;
+    bool allRan = true;
+    for (int round = 0; !idleQueue().empty(); ++round) {
+        if (round == kMaxIdleRounds) {
+            output::warning("Idle commands kept queueing more for " + std::to_string(kMaxIdleRounds)
+                + " rounds; " + std::to_string(idleQueue().size())
+                + " still queued wait for the next idle time.");
+            break;
+        }
+        std::vector<IdleCommand> due;
+        due.swap(idleQueue());
+        for (const IdleCommand& command : due) {
+            // A failure has reported its error; the rest of the queue still runs.
+            if (!executeScript(command.text, command.display, true, nullptr))
+                allRan = false;
+        }
+    }
+    return allRan;
+}
+
+size_t idleCommandCount()
+{
+    return idleQueue().size();
 }
 
 std::string commandText(const std::string& name, const std::vector<script::Value>& args)

@@ -4,6 +4,7 @@
 #include "script/commandHost.h"
 #include "script/value.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -48,11 +49,22 @@ script::Interpreter& interpreter();
 /// its end; `result` (when given) receives its value.
 bool executeScript(const std::string& text, bool display, bool undo, script::Value* result);
 
-/// Script text queued by MGlobal::executeCommandOnIdle; runIdleCommands runs and empties the
-/// queue (the host calls it when it goes idle: after each typed or batch script text). A text
-/// queued while the queue runs waits for the next idle time.
+/// Script text queued by MGlobal::executeCommandOnIdle (and evalDeferred) to run when the host
+/// next goes idle. vnhost has no event loop: it goes idle when a top-level run ends (each -c
+/// text, script file, piped script or typed statement) and once more before it exits, and the
+/// app calls runIdleCommands then.
+///
+/// runIdleCommands runs the queue in the order queued, each text as executeCommand runs one
+/// (undoable, echoed when queued with `display`). Texts queued while it runs are run by the same
+/// drain, after the ones already due; after kMaxIdleRounds such rounds it stops with a warning
+/// and leaves the rest queued. A text that fails reports its error and the drain goes on;
+/// returns false when any failed (the run that queued them keeps its own success). A call made
+/// while a drain runs does nothing.
+inline constexpr int kMaxIdleRounds = 10000;
 void queueIdleCommand(const std::string& text, bool display);
-void runIdleCommands();
+bool runIdleCommands();
+/// How many texts wait in the idle queue.
+size_t idleCommandCount();
 
 /// The text of a command invocation as a user would type it: the name, then each argument,
 /// strings quoted when they are not plain words or flags ("setAttr -type \"string\" a.b \"x y\"").

@@ -1,5 +1,7 @@
 // Tests of running commands: the registry, parsing before doIt, results, the undo queue,
 // failures and exceptions, context commands, and MGlobal::executeCommand.
+#include "command/commandHost.h"
+
 #include "command/commandRegistry.h"
 #include "command/contextRegistry.h"
 #include "commandTestFixture.h"
@@ -290,6 +292,54 @@ TEST_F(CommandHostTest, DisplayEnabledEchoesTheCommand)
     output::removeObserver(id);
     ASSERT_FALSE(infos.empty());
     EXPECT_EQ(infos.front(), "counter -by 3");
+}
+
+TEST_F(CommandHostTest, IdleCommandsRunInQueueOrderWithThoseTheyQueue)
+{
+    // Each text appends to a global log: the log shows what ran, and in which order.
+    ok("global string $idleLog[]; clear($idleLog);"
+       "global proc logIdle(string $word) { global string $idleLog[]; "
+       "$idleLog[size($idleLog)] = $word; }");
+    MGlobal::executeCommandOnIdle("logIdle first");
+    ok("evalDeferred \"logIdle second; evalDeferred \\\"logIdle queuedWhileDraining\\\"\"");
+    MGlobal::executeCommandOnIdle("logIdle third; error \"idle text fails\"; logIdle never");
+    MGlobal::executeCommandOnIdle("logIdle fourth");
+    // Nothing runs until the host goes idle.
+    EXPECT_EQ(ok("global string $idleLog[]; size($idleLog)").asInt(), 0);
+    EXPECT_EQ(idleCommandCount(), 4u);
+
+    EXPECT_FALSE(runIdleCommands()); // the failed text is reported; the others still run
+    EXPECT_EQ(ok("global string $idleLog[]; $idleLog").asStringArray(),
+        (std::vector<std::string>{"first", "second", "third", "fourth", "queuedWhileDraining"}));
+    ASSERT_EQ(takeErrors().size(), 1u);
+    EXPECT_EQ(idleCommandCount(), 0u);
+    EXPECT_TRUE(runIdleCommands()); // an empty queue
+
+    // Idle texts are undoable like any command text.
+    MGlobal::executeCommandOnIdle("counter -by 5");
+    const int before = CounterCommand::value;
+    EXPECT_TRUE(runIdleCommands());
+    EXPECT_EQ(CounterCommand::value, before + 5);
+    ok("undo");
+    EXPECT_EQ(CounterCommand::value, before);
+}
+
+TEST_F(CommandHostTest, IdleQueueThatKeepsRefillingStopsAtTheRoundLimit)
+{
+    ok("global int $idleRounds = 0; $idleRounds = 0;"
+       "global proc again() { global int $idleRounds; $idleRounds++; evalDeferred \"again\"; }");
+    MGlobal::executeCommandOnIdle("again");
+    EXPECT_TRUE(runIdleCommands());
+    EXPECT_EQ(ok("global int $idleRounds; $idleRounds").asInt(), kMaxIdleRounds);
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_NE(warnings()[0].find(std::to_string(kMaxIdleRounds)), std::string::npos)
+        << warnings()[0];
+    // The one left waits for the next idle time; once it stops queueing, the queue empties.
+    EXPECT_EQ(idleCommandCount(), 1u);
+    ok("global proc again() { global int $idleRounds; $idleRounds = -1; }");
+    EXPECT_TRUE(runIdleCommands());
+    EXPECT_EQ(idleCommandCount(), 0u);
+    EXPECT_EQ(ok("global int $idleRounds; $idleRounds").asInt(), -1);
 }
 
 TEST_F(CommandHostTest, ContextCommandMakesContextsAndDispatchesQueryAndEdit)
