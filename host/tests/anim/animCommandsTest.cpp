@@ -143,6 +143,11 @@ TEST_F(AnimCommandsTest, KeyframeRefusesAMoveOntoAnotherKeyAndChangesNothing)
     ok("undo");
     EXPECT_TRUE(Scene::instance().findNode("ball_translateY").isNull());
     EXPECT_NE(fails("keyframe -e -r ball.tx").find("-timeChange"), std::string::npos);
+    // A curve keyed on a plain number has no times to move.
+    ok("createNode animCurveUL -n driven; setKeyframe -f 1 -v 2 driven");
+    EXPECT_NE(fails("keyframe -e -r -tc 2 driven").find("'driven' is not keyed on time"),
+        std::string::npos);
+    EXPECT_EQ(numbers("keyframe -q -tc driven"), (std::vector<double>{1}));
 }
 
 void countKeyframeEdits(MObjectArray& objects, void* data)
