@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -593,6 +594,12 @@ public:
         if (parsed.isFlagSet("-wh")) {
             parsed.getFlagArgument("-wh", 0, width);
             parsed.getFlagArgument("-wh", 1, height);
+            // Checked before -percent scales them, which would round a zero or negative side
+            // up to one pixel.
+            if (width < 1 || height < 1)
+                return commandError("playblast",
+                    "-widthHeight " + std::to_string(width) + " " + std::to_string(height)
+                        + " is out of range: each side is at least 1 pixel.");
         }
         if (parsed.isFlagSet("-p")) {
             int percent = 100;
@@ -600,8 +607,14 @@ public:
             if (percent < 1 || percent > 100)
                 return commandError("playblast",
                     "-percent " + std::to_string(percent) + " is out of range: give 1 to 100.");
-            width = std::max(1, width * percent / 100);
-            height = std::max(1, height * percent / 100);
+            // In 64 bits: a -widthHeight near the int limit must not wrap into a small size
+            // that setSize would accept.
+            const auto scaled = [percent](int side) {
+                const long long value = std::max(1LL, (long long)side * percent / 100);
+                return int(std::min<long long>(value, std::numeric_limits<int>::max()));
+            };
+            width = scaled(width);
+            height = scaled(height);
         }
         if (!viewport::GlDevice::instance().available())
             return commandError("playblast", viewport::noDeviceMessage("Writing '" + path + "'"),

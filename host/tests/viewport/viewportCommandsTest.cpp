@@ -170,6 +170,37 @@ TEST_F(ViewportCommandsTest, PlayblastPercentScalesAndGridShowsWithOrnaments)
     EXPECT_LT(rgba[centre], 120);
 }
 
+TEST_F(ViewportCommandsTest, PlayblastRefusesSizesOutOfRangeEvenWhenPercentScalesThem)
+{
+    const std::string file = scratchFolder() + "/refused.png";
+    // Each size is refused with its value in the error, whatever -percent does to it: a zero
+    // or negative side is not rounded up to one pixel, and a side near the int limit does not
+    // wrap into a small one (42949673 x 100 is 4 past 2^32).
+    const struct {
+        const char* flags;
+        const char* named;
+    } cases[] = {
+        {"-wh 0 100", "0 100"},
+        {"-wh 100 -5", "100 -5"},
+        {"-wh 0 0 -p 50", "0 0"},
+        {"-wh -40 -40 -p 50", "-40 -40"},
+        {"-wh 9000 100", "9000"},
+        {"-wh 42949673 42949673 -p 100", "42949673"},
+        {"-wh 2000000000 2000000000 -p 50", "1000000000"},
+        {"-p 0", "-percent 0"},
+        {"-p 101", "-percent 101"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        std::filesystem::remove(file);
+        const std::string error = fails(
+            std::string("playblast -fr 1 -fmt image -c png ") + c.flags + " -cf \"" + file + "\"");
+        EXPECT_NE(error.find(c.named), std::string::npos) << error;
+        EXPECT_FALSE(std::filesystem::exists(file));
+    }
+    EXPECT_EQ(ok("modelPanel -q -w modelPanel4").asInt(), 640);
+}
+
 TEST_F(ViewportCommandsTest, PlayblastIntoAMissingFolderFailsAndWritesNothing)
 {
     const std::string folder = scratchFolder() + "/missing";
