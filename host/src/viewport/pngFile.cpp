@@ -62,9 +62,16 @@ bool encodePng(FILE* file, unsigned int width, unsigned int height, unsigned int
     return true;
 }
 
+/// The largest image read: the header's size is outside input, and the pixels are allocated
+/// from it before any image data is seen. Twice the largest panel a side, and the pixel count
+/// of the largest panel.
+constexpr unsigned int kMaxReadSide = 16384;
+constexpr size_t kMaxReadPixels = size_t(8192) * 8192;
+
 struct DecodedPng {
     unsigned int width = 0;
     unsigned int height = 0;
+    bool tooLarge = false; ///< the header's size is past the limits above
     std::vector<unsigned char> topDown; ///< RGBA, top row first
     std::vector<png_bytep> rows;
 };
@@ -95,6 +102,12 @@ bool decodePng(FILE* file, DecodedPng& decoded)
     png_read_update_info(png, info);
     decoded.width = png_get_image_width(png, info);
     decoded.height = png_get_image_height(png, info);
+    if (decoded.width > kMaxReadSide || decoded.height > kMaxReadSide
+        || size_t(decoded.width) * decoded.height > kMaxReadPixels) {
+        decoded.tooLarge = true;
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
     decoded.topDown.assign(size_t(decoded.width) * 4 * decoded.height, 0);
     decoded.rows.resize(decoded.height);
     for (unsigned int row = 0; row < decoded.height; ++row)
@@ -147,7 +160,11 @@ bool readPng(const std::string& path, unsigned int& width, unsigned int& height,
     }
     DecodedPng decoded;
     if (!decodePng(file.get(), decoded)) {
-        error = "'" + path + "' is not a readable PNG file.";
+        error = decoded.tooLarge ? "'" + path + "' is " + std::to_string(decoded.width) + " x "
+                + std::to_string(decoded.height) + " pixels, more than can be read (at most "
+                + std::to_string(kMaxReadSide) + " a side and " + std::to_string(kMaxReadPixels)
+                + " pixels)."
+                                 : "'" + path + "' is not a readable PNG file.";
         return false;
     }
     width = decoded.width;

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -81,6 +83,61 @@ TEST(PngFileTest, UnwritableAndUnreadableFilesAreNamedAndLeaveNothing)
     std::filesystem::resize_file(cut, 40);
     EXPECT_FALSE(readPng(cut, width, height, rgba, error));
     EXPECT_NE(error.find(cut), std::string::npos) << error;
+}
+
+/// The PNG chunk checksum (CRC-32 over the chunk's type and data).
+uint32_t chunkCrc(const unsigned char* bytes, size_t count)
+{
+    uint32_t crc = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+TEST(PngFileTest, AHeaderClaimingAHugeImageIsRefusedBeforeItsPixelsAreAllocated)
+{
+    // A valid 1 x 1 file whose header is rewritten (checksum included) to claim a size: the
+    // pixels would be allocated from the header alone, so a hostile file could ask for
+    // terabytes. Sizes within the limits still read (and fail for the missing data).
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    std::string error;
+    const std::string whole = scratchPath("one.png");
+    ASSERT_TRUE(writePng(whole, 1, 1, 4, pixel, error)) << error;
+    std::ifstream in(whole, std::ios::binary);
+    std::vector<unsigned char> bytes(
+        (std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 33u);
+    const struct {
+        uint32_t width, height;
+        bool tooLarge;
+    } cases[] = {
+        {1000000, 1000000, true},
+        {16385, 1, true},
+        {12000, 12000, true},
+        {4000, 3000, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        std::vector<unsigned char> patched = bytes;
+        for (int k = 0; k < 4; ++k) {
+            patched[size_t(16 + k)] = static_cast<unsigned char>(c.width >> (24 - 8 * k));
+            patched[size_t(20 + k)] = static_cast<unsigned char>(c.height >> (24 - 8 * k));
+        }
+        const uint32_t crc = chunkCrc(patched.data() + 12, 17); // "IHDR" and its 13 bytes
+        for (int k = 0; k < 4; ++k)
+            patched[size_t(29 + k)] = static_cast<unsigned char>(crc >> (24 - 8 * k));
+        const std::string path = scratchPath("claims.png");
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(patched.data()), std::streamsize(patched.size()));
+        unsigned int width = 0, height = 0;
+        std::vector<unsigned char> rgba;
+        EXPECT_FALSE(readPng(path, width, height, rgba, error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(error.find("more than can be read") != std::string::npos, c.tooLarge) << error;
+    }
 }
 
 } // namespace
