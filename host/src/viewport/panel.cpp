@@ -325,6 +325,12 @@ MStatus Panel::beginGL()
 {
     if (!bindSurface())
         return MStatus::kFailure;
+    StackDepths depths;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &depths.attributes);
+    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &depths.clientAttributes);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depths.modelView);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depths.projection);
+    m_glStacks.push_back(depths);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     glMatrixMode(GL_PROJECTION);
@@ -344,8 +350,11 @@ MStatus Panel::endGL()
         return MStatus::kFailure;
     }
     --m_glDepth;
+    const StackDepths saved = m_glStacks.back();
+    m_glStacks.pop_back();
     if (!bindSurface())
         return MStatus::kFailure;
+    popLeftovers(saved);
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
@@ -354,6 +363,37 @@ MStatus Panel::endGL()
     glPopAttrib();
     glFlush();
     return MStatus::kSuccess;
+}
+
+void Panel::popLeftovers(const StackDepths& saved)
+{
+    // Each stack should stand one above its depth at beginGL: beginGL's own push.
+    StackDepths now;
+    glGetIntegerv(GL_ATTRIB_STACK_DEPTH, &now.attributes);
+    glGetIntegerv(GL_CLIENT_ATTRIB_STACK_DEPTH, &now.clientAttributes);
+    glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &now.modelView);
+    glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &now.projection);
+    const bool unbalanced = now.attributes > saved.attributes + 1
+        || now.clientAttributes > saved.clientAttributes + 1 || now.modelView > saved.modelView + 1
+        || now.projection > saved.projection + 1;
+    if (!unbalanced)
+        return;
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        output::warning("Drawing code between beginGL and endGL on panel '" + m_name
+            + "' left GL attributes or matrices pushed; endGL pops them.");
+    }
+    for (GLint depth = now.attributes; depth > saved.attributes + 1; --depth)
+        glPopAttrib();
+    for (GLint depth = now.clientAttributes; depth > saved.clientAttributes + 1; --depth)
+        glPopClientAttrib();
+    glMatrixMode(GL_MODELVIEW);
+    for (GLint depth = now.modelView; depth > saved.modelView + 1; --depth)
+        glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    for (GLint depth = now.projection; depth > saved.projection + 1; --depth)
+        glPopMatrix();
 }
 
 void Panel::setPickRegion(int x, int y, int width, int height)

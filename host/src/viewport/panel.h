@@ -77,7 +77,9 @@ public:
     bool inGL() const { return m_drawing || m_glDepth > 0; }
 
     /// beginGL/endGL: binds the surface and saves the GL state; calls nest. Outside a refresh
-    /// the camera's matrices are loaded too, so drawing lands where the view shows it.
+    /// the camera's matrices are loaded too, so drawing lands where the view shows it. endGL
+    /// first pops whatever attribute and matrix pushes the code in between left behind (with a
+    /// warning, once), so one unbalanced draw does not shift every later object's state.
     MStatus beginGL();
     MStatus endGL();
 
@@ -102,6 +104,8 @@ public:
 private:
     void releaseSurface();
     void loadCameraMatrices() const;
+    struct StackDepths;
+    void popLeftovers(const StackDepths& saved);
     void drawGrid() const;
 
     std::string m_name;
@@ -120,6 +124,11 @@ private:
 
     bool m_drawing = false;
     int m_glDepth = 0;
+    /// The GL stack depths at each open beginGL, before its own pushes.
+    struct StackDepths {
+        GLint attributes = 0, clientAttributes = 0, modelView = 0, projection = 0;
+    };
+    std::vector<StackDepths> m_glStacks;
     bool m_selecting = false;
     bool m_hasPickRegion = false;
     int m_pick[4] = {0, 0, 0, 0};

@@ -29,6 +29,14 @@ public:
         return recorded;
     }
 
+    /// While set, draw pushes GL attributes and a moved matrix and returns without popping
+    /// them, as a draw that bails out early does.
+    static bool& leavesPushes()
+    {
+        static bool leaves = false;
+        return leaves;
+    }
+
     static constexpr const char* kTypeName = "testDrawLocator";
 
     static void* creator() { return new TestLocator(); }
@@ -51,6 +59,16 @@ public:
         M3dView::DisplayStatus status) override
     {
         calls().push_back({path.fullPathName().asChar(), style, status});
+        if (leavesPushes()) {
+            glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
+            glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glPushMatrix();
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glTranslated(100.0, 0.0, 0.0);
+            return;
+        }
         glBegin(GL_LINE_LOOP);
         glVertex3d(-0.5, -0.5, 0.0);
         glVertex3d(0.5, -0.5, 0.0);
