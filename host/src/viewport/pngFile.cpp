@@ -1,6 +1,7 @@
 // PNG files of pixel buffers.
 #include "viewport/pngFile.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -127,8 +128,29 @@ bool writePng(const std::string& path, unsigned int width, unsigned int height,
         error = "There is no image to write to '" + path + "'.";
         return false;
     }
-    const std::string partial = path + ".partial" + std::to_string(::getpid());
-    File file(std::fopen(partial.c_str(), "wb"));
+    // The partial file is made new (O_EXCL): a name that exists already, a symbolic link
+    // planted there included, is never opened and written through.
+    std::string partial;
+    File file;
+    for (int attempt = 0; attempt < 16 && !file; ++attempt) {
+        partial = path + ".partial" + std::to_string(::getpid())
+            + (attempt ? "." + std::to_string(attempt) : std::string());
+        const int descriptor
+            = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (descriptor < 0) {
+            if (errno == EEXIST)
+                continue;
+            break;
+        }
+        file.reset(::fdopen(descriptor, "wb"));
+        if (!file) {
+            const int cause = errno;
+            ::close(descriptor);
+            std::remove(partial.c_str());
+            errno = cause;
+            break;
+        }
+    }
     if (!file) {
         error = "Cannot write '" + path + "': " + std::strerror(errno) + ".";
         return false;

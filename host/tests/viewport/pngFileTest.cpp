@@ -85,6 +85,31 @@ TEST(PngFileTest, UnwritableAndUnreadableFilesAreNamedAndLeaveNothing)
     EXPECT_NE(error.find(cut), std::string::npos) << error;
 }
 
+TEST(PngFileTest, ALinkPlantedAtThePartialFilesNameIsNotWrittenThrough)
+{
+    // Someone who can write in the folder links the name the partial file would take to a file
+    // of the user's. The writer must make a file of its own and leave the other untouched.
+    const std::string victim = scratchPath("victim.txt");
+    std::ofstream(victim) << "keep me";
+    const std::string path = scratchPath("linked.png");
+    std::filesystem::remove(path);
+    const std::string planted = path + ".partial" + std::to_string(::getpid());
+    std::filesystem::remove(planted);
+    std::filesystem::create_symlink(victim, planted);
+
+    const unsigned char pixel[4] = {1, 2, 3, 4};
+    std::string error;
+    ASSERT_TRUE(writePng(path, 1, 1, 4, pixel, error)) << error;
+    std::ifstream kept(victim);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep me");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
+    unsigned int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    EXPECT_TRUE(readPng(path, width, height, rgba, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(planted)); // not ours to remove
+    std::filesystem::remove(planted);
+}
+
 /// The PNG chunk checksum (CRC-32 over the chunk's type and data).
 uint32_t chunkCrc(const unsigned char* bytes, size_t count)
 {
