@@ -362,6 +362,8 @@ MStatus vnPoseDeformerEdit::redoIt()
 {
     if (m_help)
         return MStatus::kSuccess;
+    // Records of an earlier run describe values this run may not write.
+    m_records.clear();
 
     MStatus status;
     MObject deformer;
@@ -434,18 +436,35 @@ MStatus vnPoseDeformerEdit::redoIt()
     VN_CHECK_MSTATUS_AND_RETURN_IT(targetIter.allPositions(targetPoints, MSpace::kObject));
 
     m_records.assign(m_transformCount, UndoRecord());
+    status = writeRecords(deformer, deformedPoints, targetPoints, geometryToWorld, deformedCount);
+    if (!status) {
+        // Nothing half-done is left behind: what was written goes back, and with nothing done
+        // there is nothing for undo to put back.
+        restoreRecords(deformer, deformedPath, component);
+        m_records.clear();
+        return status;
+    }
 
+    clearResult();
+    return MStatus::kSuccess;
+}
+
+MStatus vnPoseDeformerEdit::writeRecords(const MObject& deformer,
+    const std::vector<std::pair<int, MPoint>>& deformed, const MPointArray& target,
+    const MMatrix& geometryToWorld, int deformedCount)
+{
+    MStatus status;
     MPlug pose;
     status = posePlugAt(deformer, m_poseIndex, pose);
     if (!status)
         return status;
-    const MPlug worldMatrix = deformerNode.findPlug("worldMatrix", true, &status);
+    const MPlug worldMatrix = MFnDependencyNode(deformer).findPlug("worldMatrix", true, &status);
     if (!status)
         return fail(named("Can't find worldMatrix plug on deformer."), status);
 
     const double strength = 1.0 / static_cast<double>(m_transformCount);
     const std::uint64_t progressTotal
-        = static_cast<std::uint64_t>(m_transformCount) * componentCount;
+        = static_cast<std::uint64_t>(m_transformCount) * deformed.size();
     std::uint64_t counter = 0;
 
     for (unsigned int j = 0; j < m_transformCount; ++j) {
@@ -466,31 +485,36 @@ MStatus vnPoseDeformerEdit::redoIt()
         if (!status)
             return status;
 
+        // All three settings are saved before any is written, so that a failed write leaves
+        // nothing changed that the record cannot put back.
         MPlug strengthPlug = xform.child(vnPoseDeformer::aPoseXFormStr, &status);
         if (status)
             record.strength = strengthPlug.asDouble(&status);
-        if (status)
-            status = strengthPlug.setValue(strength);
         if (!status)
             return fail(named("Can't get XForm Str in XForm."), status);
-
         MPlug indexPlug = xform.child(vnPoseDeformer::aPoseXFormIdx, &status);
         if (status)
             record.transformIndex = indexPlug.asInt(&status);
+        if (!status)
+            return fail(named("Can't get XForm Idx in XForm."), status);
+        MPlug countPlug = xform.child(vnPoseDeformer::aPoseXFormNumPts, &status);
         if (status)
-            status = indexPlug.setValue(transformIndex);
+            record.pointCount = countPlug.asInt(&status);
+        if (!status)
+            return fail(named("Can't get XForm NumPts in XForm."), status);
+        record.settingsSaved = true;
+
+        status = strengthPlug.setValue(strength);
+        if (!status)
+            return fail(named("Can't get XForm Str in XForm."), status);
+        status = indexPlug.setValue(transformIndex);
         if (!status)
             return fail(named("Can't get XForm Idx in XForm."), status);
         if (m_merge && record.transformIndex != transformIndex)
             MGlobal::displayWarning(MString("The transform index ") + j
                 + " does not match from the original pose to this edit.  Make sure you pick the "
                   "exact same transforms in the exact same order before merging/editing.");
-
-        MPlug countPlug = xform.child(vnPoseDeformer::aPoseXFormNumPts, &status);
-        if (status)
-            record.pointCount = countPlug.asInt(&status);
-        if (status)
-            status = countPlug.setValue(deformedCount);
+        status = countPlug.setValue(deformedCount);
         if (!status)
             return fail(named("Can't get XForm NumPts in XForm."), status);
 
@@ -502,11 +526,12 @@ MStatus vnPoseDeformerEdit::redoIt()
             return fail(named("Can't set points for undo."), status);
         for (unsigned int p = 0; p < record.deltas.length(); ++p)
             record.deltas[p] = MPoint(0.0, 0.0, 0.0);
+        record.deltaSaved.assign(static_cast<std::size_t>(deformedCount), false);
 
-        for (const auto& [index, deformedPoint] : deformedPoints) {
-            // Only the points the target has too; the component lists them in ascending order.
-            if (index >= static_cast<int>(targetPoints.length()))
-                break;
+        for (const auto& [index, deformedPoint] : deformed) {
+            // Only the points the target has too.
+            if (index >= static_cast<int>(target.length()))
+                continue;
             if (counter % kProgressEvery == 0)
                 MGlobal::displayInfo(MString()
                     + static_cast<unsigned int>(counter * 100 / progressTotal) + "% XForm: "
@@ -520,9 +545,9 @@ MStatus vnPoseDeformerEdit::redoIt()
             VN_CHECK_MSTATUS_AND_RETURN_IT(readDelta(element, previous));
             record.deltas[static_cast<unsigned int>(index)]
                 = MPoint(previous.x, previous.y, previous.z);
+            record.deltaSaved[static_cast<std::size_t>(index)] = true;
 
-            MVector delta
-                = cartesian(targetPoints[static_cast<unsigned int>(index)]) - deformedPoint;
+            MVector delta = cartesian(target[static_cast<unsigned int>(index)]) - deformedPoint;
             if (delta != MVector(0.0, 0.0, 0.0))
                 delta = (delta * geometryToWorld) * worldToDriver;
             if (m_merge)
@@ -531,8 +556,6 @@ MStatus vnPoseDeformerEdit::redoIt()
             ++counter;
         }
     }
-
-    clearResult();
     return MStatus::kSuccess;
 }
 
@@ -551,6 +574,9 @@ MStatus vnPoseDeformerEdit::restoreRecords(
         if (!status)
             return status;
 
+        // A record the edit stopped before saving was not written either.
+        if (!record.settingsSaved)
+            continue;
         MPlug strengthPlug = xform.child(vnPoseDeformer::aPoseXFormStr, &status);
         if (status)
             status = strengthPlug.setValue(record.strength);
@@ -575,8 +601,10 @@ MStatus vnPoseDeformerEdit::restoreRecords(
             return fail(named("Can't create geometry iter from deforming geometry."));
         for (; !points.isDone(); points.next()) {
             const int index = points.index();
-            // Points the deformer set gained since the edit have nothing saved.
-            if (index < 0 || static_cast<unsigned int>(index) >= record.deltas.length())
+            // Points the deformer set gained since the edit, and points the edit did not reach
+            // (the target lacked them, or it failed first), have nothing saved.
+            if (index < 0 || static_cast<std::size_t>(index) >= record.deltaSaved.size()
+                || !record.deltaSaved[static_cast<std::size_t>(index)])
                 continue;
             const MPlug element
                 = deltas.elementByLogicalIndex(static_cast<unsigned int>(index), &status);

@@ -4,13 +4,16 @@
 #include <maya/MArgList.h>
 #include <maya/MDagPath.h>
 #include <maya/MIntArray.h>
+#include <maya/MMatrix.h>
 #include <maya/MObject.h>
+#include <maya/MPoint.h>
 #include <maya/MPointArray.h>
 #include <maya/MPxCommand.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStatus.h>
 #include <maya/MSyntax.h>
 
+#include <utility>
 #include <vector>
 
 /// vnPoseDeformerEdit -geom Target -xform joint1 [-xform joint2 ...] -pindex N [-merge bool]
@@ -33,8 +36,10 @@
 /// warning is shown and only the points both geometries have are recorded.
 ///
 /// Undo writes back the strengths, indices, point counts and the deltas of the component's points
-/// as they were before the command; points at or beyond the point count recorded at the edit have
-/// nothing saved and are left alone. Redo records again from the current geometry.
+/// as they were before the command. Only what the edit read before writing is put back: points at
+/// or beyond the point count recorded at the edit, and points the target lacked, were not written
+/// and are left alone. Redo records again from the current geometry. An edit that fails part way
+/// puts back what it had written before returning the failure, so the pose is left as it was.
 class vnPoseDeformerEdit : public MPxCommand {
 public:
     vnPoseDeformerEdit() = default;
@@ -65,11 +70,19 @@ private:
         int transformIndex = -1;
         int pointCount = 0;
         MPointArray deltas; // by point index; x, y, z used
+        bool settingsSaved = false; // strength, index and count were read before being written
+        std::vector<bool> deltaSaved; // by point index: deltas[i] was read before being written
     };
 
     /// Finds, for every transform, the logical index of the worldMatrix element it feeds.
     MStatus matchTransforms(const MObject& deformer);
-    /// Writes the saved records back into the pose's records, for the points of `component`.
+    /// Writes the pose's records from the offsets of the deformed points (point index and
+    /// object-space position) to the target points, saving each value into m_records before it
+    /// is overwritten.
+    MStatus writeRecords(const MObject& deformer,
+        const std::vector<std::pair<int, MPoint>>& deformed, const MPointArray& target,
+        const MMatrix& geometryToWorld, int deformedCount);
+    /// Writes the saved values back into the pose's records, for the points of `component`.
     MStatus restoreRecords(
         MObject& deformer, const MDagPath& deformedPath, MObject& component) const;
 
