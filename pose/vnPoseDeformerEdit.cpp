@@ -529,8 +529,9 @@ MStatus vnPoseDeformerEdit::writeRecords(const MObject& deformer,
         record.deltaSaved.assign(static_cast<std::size_t>(deformedCount), false);
 
         for (const auto& [index, deformedPoint] : deformed) {
-            // Only the points the target has too.
-            if (index >= static_cast<int>(target.length()))
+            // Only the points the target has too; an index outside the deformed geometry has no
+            // place in the undo record.
+            if (index < 0 || index >= deformedCount || index >= static_cast<int>(target.length()))
                 continue;
             if (counter % kProgressEvery == 0)
                 MGlobal::displayInfo(MString()
