@@ -71,6 +71,8 @@ constexpr StartupCamera kStartupCameras[] = {
     {"side", {1000.1, 0.0, 0.0}, {0.0, 90.0, 0.0}, true, 1000.1},
 };
 
+void (*s_startupCamerasHook)() = nullptr;
+
 void setNumber(const MObject& node, const char* attribute, double value)
 {
     MFnDependencyNode fn(node);
@@ -105,6 +107,13 @@ void createStartupCameras()
             rememberNewSceneValues(*Node::from(node));
         }
     }
+    if (s_startupCamerasHook)
+        s_startupCamerasHook();
+}
+
+void setStartupCamerasHook(void (*hook)())
+{
+    s_startupCamerasHook = hook;
 }
 
 } // namespace vnhost::dag

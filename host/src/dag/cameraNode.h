@@ -30,4 +30,8 @@ public:
 /// stores only their changed values, and reading it sets those values on the existing cameras.
 void createStartupCameras();
 
+/// Runs at the end of every createStartupCameras: the views take up the new cameras then, so a
+/// panel follows its camera from the start (through a rename before anything drew it).
+void setStartupCamerasHook(void (*hook)());
+
 } // namespace vnhost::dag

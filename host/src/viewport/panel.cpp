@@ -4,6 +4,7 @@
 #include "base/output.h"
 #include "command/commandAlgo.h"
 #include "dg/callbacks.h"
+#include "dg/node.h"
 #include "scene/session.h"
 #include "viewport/glDevice.h"
 #include "viewport/palette.h"
@@ -81,6 +82,7 @@ Panel::~Panel() = default; // GL objects go with the context at exit
 void Panel::reset()
 {
     m_camera = m_startupCamera;
+    takeUpCamera();
     m_width = 640;
     m_height = 480;
     m_displayStyle = M3dView::kWireFrame;
@@ -122,6 +124,7 @@ MStatus Panel::setCamera(const std::string& name)
     MDagPath::getAPathTo(shape, path);
     path.pop();
     m_camera = path.fullPathName().asChar();
+    m_cameraShape = Node::sharedFrom(shape);
     Callbacks& callbacks = Callbacks::instance();
     if (callbacks.has(topic::kCameraChanged)) {
         const MString panelName(m_name.c_str());
@@ -137,12 +140,31 @@ MStatus Panel::setCamera(const std::string& name)
 
 bool Panel::cameraPath(MDagPath& path) const
 {
+    if (const std::shared_ptr<Node> followed = m_cameraShape.lock();
+        followed && followed->alive() && followed->inScene()) {
+        if (MDagPath::getAPathTo(followed->object(), path) != MStatus::kSuccess)
+            return false;
+        // Renamed or reparented meanwhile: the name it falls back to once deleted is its own.
+        MDagPath transform = path;
+        transform.pop();
+        m_camera = transform.fullPathName().asChar();
+        return true;
+    }
     for (const std::string& name : {m_camera, m_startupCamera}) {
         const MObject shape = cameraShapeOf(findNode(name));
-        if (!shape.isNull())
+        if (!shape.isNull()) {
+            m_cameraShape = Node::sharedFrom(shape);
             return MDagPath::getAPathTo(shape, path) == MStatus::kSuccess;
+        }
     }
     return false;
+}
+
+void Panel::takeUpCamera()
+{
+    m_cameraShape.reset();
+    MDagPath ignored;
+    cameraPath(ignored);
 }
 
 MMatrix Panel::viewMatrix() const
@@ -510,6 +532,12 @@ void Panels::reset()
     for (auto& panel : m_panels)
         panel->reset();
     m_focus = 3;
+}
+
+void Panels::takeUpCameras()
+{
+    for (auto& panel : m_panels)
+        panel->takeUpCamera();
 }
 
 bool Panels::exist()

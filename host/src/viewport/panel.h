@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+namespace vnhost {
+class Node;
+}
+
 namespace vnhost::viewport {
 
 /// Topics of the view render callbacks in vnhost::Callbacks (filter: the panel's name).
@@ -26,8 +30,10 @@ inline constexpr const char* kCameraChanged = "uiCameraChanged"; ///< sent by se
 /// into a framebuffer object of its own size (RGBA8 colour, 24-bit depth with 8-bit stencil),
 /// made when the panel first draws and remade when the size changes.
 ///
-/// The camera is kept by name: a new scene makes its startup cameras again under the same
-/// names, and a panel whose camera no longer exists falls back to its startup camera.
+/// The panel follows the camera node it last looked through, across renames; once that node
+/// is deleted (or a new scene drops it) the camera is found by the name it had, so a new
+/// scene's startup cameras take over, and a panel whose camera no longer exists falls back to
+/// its startup camera.
 ///
 /// Matrices follow the host's row-vector convention, which is also OpenGL's memory layout:
 /// `&matrix.matrix[0][0]` can go to glLoadMatrixd as it is. Cameras fit horizontally: the
@@ -49,6 +55,9 @@ public:
     MStatus setCamera(const std::string& name);
     /// The camera shape's path (false when neither the camera nor the startup camera exists).
     bool cameraPath(MDagPath& path) const;
+    /// Finds the camera by name again and follows that node from now on (a new scene's
+    /// cameras replace the old ones).
+    void takeUpCamera();
 
     MMatrix viewMatrix() const; ///< world to camera
     MMatrix projectionMatrix() const; ///< camera to clip space, for this panel's aspect
@@ -110,7 +119,10 @@ private:
 
     std::string m_name;
     std::string m_startupCamera;
-    std::string m_camera;
+    /// The camera transform's full path when last found; cameraPath keeps it current.
+    mutable std::string m_camera;
+    /// The camera shape last looked through (a name lookup fills it).
+    mutable std::weak_ptr<Node> m_cameraShape;
     int m_width = 640;
     int m_height = 480;
     M3dView::DisplayStyle m_displayStyle = M3dView::kWireFrame;
@@ -153,6 +165,8 @@ public:
     /// Back to a new session's panels: startup cameras, default size and display, focus on
     /// modelPanel4. Panels otherwise keep their settings across `file -new`.
     void reset();
+    /// Each panel takes up its camera again (after the startup cameras are made).
+    void takeUpCameras();
 
     /// Whether the session has viewports at all: not in batch mode.
     static bool exist();

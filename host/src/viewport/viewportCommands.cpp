@@ -4,6 +4,7 @@
 #include "command/activeSelection.h"
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
+#include "dag/cameraNode.h"
 #include "dag/dagAlgo.h"
 #include "dg/timeControl.h"
 #include "scene/session.h"
@@ -761,6 +762,10 @@ public:
 
 void registerViewportCommands()
 {
+    dag::setStartupCamerasHook([] {
+        if (Panels::exist())
+            Panels::instance().takeUpCameras();
+    });
     auto& registry = CommandRegistry::instance();
     registry.registerBuiltin("getPanel", GetPanelCommand::creator, GetPanelCommand::newSyntax);
     registry.registerBuiltin("setFocus", SetFocusCommand::creator, SetFocusCommand::newSyntax);

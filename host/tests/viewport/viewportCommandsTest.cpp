@@ -105,6 +105,30 @@ TEST_F(ViewportCommandsTest, StartupCamerasComeBackOnNewAndAreNotDuplicatedByASc
     EXPECT_EQ(ok("ls persp*").asStringArray().size(), 2u); // persp, perspShape
 }
 
+TEST_F(ViewportCommandsTest, PanelsFollowARenamedCameraAndFallBackWhenItIsDeleted)
+{
+    ok("createNode transform -n shotCam; createNode camera -n shotCamShape -p shotCam");
+    ok("lookThru shotCam modelPanel4");
+    // Renamed, the panel still looks through it, a user camera and a startup one alike.
+    ok("rename shotCam renamedCam; rename top topRenamed");
+    EXPECT_EQ(ok("modelPanel -q -cam modelPanel4").asString(), "renamedCam");
+    EXPECT_EQ(ok("modelPanel -q -cam modelPanel1").asString(), "topRenamed");
+    MDagPath camera;
+    ASSERT_TRUE(view("modelPanel4").getCamera(camera));
+    EXPECT_EQ(std::string(camera.partialPathName().asChar()), "shotCamShape");
+    // A new camera taking the old name does not take the panel over.
+    ok("createNode transform -n shotCam; createNode camera -n otherShape -p shotCam");
+    EXPECT_EQ(ok("modelPanel -q -cam modelPanel4").asString(), "renamedCam");
+    // Deleted, the panel goes back to its startup camera.
+    ok("delete renamedCam");
+    EXPECT_EQ(ok("modelPanel -q -cam modelPanel4").asString(), "persp");
+    // A new scene's startup cameras are the panels' again.
+    ok("file -new -f");
+    EXPECT_EQ(ok("modelPanel -q -cam modelPanel1").asString(), "top");
+    ASSERT_TRUE(view("modelPanel1").getCamera(camera));
+    EXPECT_EQ(std::string(camera.partialPathName().asChar()), "topShape");
+}
+
 TEST_F(ViewportCommandsTest, ViewFitCentresTheSelectionInTheFocusedPanel)
 {
     ok("polyCube -n box; move 6 2 -3 box; select -r box; viewFit");
