@@ -14,7 +14,8 @@ public:
     MImage();
     ~MImage();
 
-    /// Width x height pixels of `channels` bytes each, all zero. Only kByte pixels are held.
+    /// Width x height pixels of `channels` bytes each, all zero. Only kByte pixels are held; a
+    /// size past 4 GiB of pixels fails (naming it) and keeps the image as it was.
     MStatus create(unsigned int width, unsigned int height, unsigned int channels = 4,
         MPixelType type = kByte);
     MStatus getSize(unsigned int& width, unsigned int& height) const;

@@ -5,6 +5,7 @@
 #include <maya/MImage.h>
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,25 @@ ImageData& dataOf(void* data)
     return *static_cast<ImageData*>(data);
 }
 
+/// Images past this many bytes are refused rather than allocated (and a size whose byte count
+/// does not even fit in size_t cannot wrap into a small buffer that the size then overruns).
+constexpr size_t kMaxImageBytes = size_t(1) << 32;
+
+/// The byte count of an image of that size, or 0 (with an error naming it) when it is too big.
+size_t imageBytes(const char* call, unsigned int width, unsigned int height, unsigned int channels)
+{
+    size_t bytes = 0;
+    if (__builtin_mul_overflow(size_t(width), size_t(height), &bytes)
+        || __builtin_mul_overflow(bytes, size_t(channels), &bytes) || bytes > kMaxImageBytes) {
+        vnhost::output::error(std::string("MImage::") + call + ": " + std::to_string(width) + " x "
+            + std::to_string(height) + " pixels of " + std::to_string(channels)
+            + " bytes is more than an image can hold (" + std::to_string(kMaxImageBytes)
+            + " bytes).");
+        return 0;
+    }
+    return bytes;
+}
+
 } // namespace
 
 MImage::MImage() : m_data(new ImageData) { }
@@ -36,11 +56,20 @@ MStatus MImage::create(
 {
     if (type != kByte || channels < 1 || channels > 4 || width == 0 || height == 0)
         return MStatus::kInvalidParameter;
+    const size_t bytes = imageBytes("create", width, height, channels);
+    if (bytes == 0)
+        return MStatus::kInvalidParameter;
     ImageData& data = dataOf(m_data);
+    try {
+        data.bytes.assign(bytes, 0);
+    } catch (const std::bad_alloc&) {
+        vnhost::output::error("MImage::create: no memory for " + std::to_string(width) + " x "
+            + std::to_string(height) + " pixels.");
+        return MStatus::kInsufficientMemory;
+    }
     data.width = width;
     data.height = height;
     data.channels = channels;
-    data.bytes.assign(size_t(width) * height * channels, 0);
     return MStatus::kSuccess;
 }
 
@@ -63,9 +92,18 @@ void MImage::setPixels(unsigned char* pixels, unsigned int width, unsigned int h
     ImageData& data = dataOf(m_data);
     if (!pixels || width == 0 || height == 0)
         return;
+    const size_t bytes = imageBytes("setPixels", width, height, data.channels);
+    if (bytes == 0)
+        return;
+    try {
+        data.bytes.assign(pixels, pixels + bytes);
+    } catch (const std::bad_alloc&) {
+        vnhost::output::error("MImage::setPixels: no memory for " + std::to_string(width) + " x "
+            + std::to_string(height) + " pixels.");
+        return;
+    }
     data.width = width;
     data.height = height;
-    data.bytes.assign(pixels, pixels + size_t(width) * height * data.channels);
 }
 
 unsigned int MImage::depth(MStatus* ReturnStatus) const

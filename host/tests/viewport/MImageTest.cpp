@@ -48,5 +48,30 @@ TEST_F(MImageTest, OtherFormatsAndBadFilesFailNamingTheFile)
     EXPECT_NE(shown[1].find(file + ".missing"), std::string::npos) << shown[1];
 }
 
+TEST_F(MImageTest, SizesPastWhatAnImageHoldsAreRefusedAndKeepTheImage)
+{
+    MImage image;
+    ASSERT_TRUE(image.create(2, 2, 3));
+    // 2^31 x 2^31 x 4 bytes wraps to 0 in 64 bits; 2^31 x 2^31 x 1 does not wrap but is far
+    // past any allocation; 65536 x 65537 x 1 just past the limit.
+    const struct {
+        unsigned int width, height, channels;
+    } cases[] = {{1u << 31, 1u << 31, 4}, {1u << 31, 1u << 31, 1}, {65536, 65537, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        EXPECT_FALSE(image.create(c.width, c.height, c.channels));
+        unsigned char pixel[3] = {1, 2, 3};
+        image.setPixels(pixel, c.width, c.height); // as large a claim through setPixels
+        unsigned int width = 0, height = 0;
+        image.getSize(width, height);
+        EXPECT_EQ(width, 2u);
+        EXPECT_EQ(height, 2u);
+        ASSERT_NE(image.pixels(), nullptr);
+        const std::vector<std::string> shown = takeErrors();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_NE(shown[0].find(std::to_string(c.width)), std::string::npos) << shown[0];
+    }
+}
+
 } // namespace
 } // namespace vnhost::testing
