@@ -313,6 +313,15 @@ MStatus Panel::refresh()
 {
     if (m_drawing)
         return MStatus::kSuccess; // a refresh asked for from inside this panel's own draw
+    // Select and feedback modes belong to the GL context, not to a panel: a refresh asked for
+    // from a draw inside a pick or a capture would draw the whole view into that pass's hits
+    // (and bind another panel's surface under it). It is skipped; the pass's own drawing goes on.
+    if (GlDevice::instance().makeCurrent()) {
+        GLint mode = GL_RENDER;
+        glGetIntegerv(GL_RENDER_MODE, &mode);
+        if (mode != GL_RENDER)
+            return MStatus::kSuccess;
+    }
     if (!bindSurface()) {
         output::error(noDeviceMessage("Drawing panel '" + m_name + "'"));
         return MStatus::kFailure;

@@ -75,7 +75,9 @@ public:
 
     /// A full draw: clear to the background, the camera's matrices, pre-render callbacks, the
     /// grid (when ornaments show), the scene's objects, post-render callbacks. Fails (with an
-    /// error naming the panel) when there is no device.
+    /// error naming the panel) when there is no device. Does nothing (successfully) when asked
+    /// for from inside this panel's draw or while a pick or capture holds GL in select or
+    /// feedback mode.
     MStatus refresh();
     /// Whether a refresh is drawing this panel now.
     bool drawing() const { return m_drawing; }

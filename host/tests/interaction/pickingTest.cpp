@@ -32,6 +32,21 @@ TEST_F(PickingTest, NearestFirst)
     EXPECT_EQ(pickedAt(MPoint(0, 0, 0)), (std::vector<std::string>{"lowShape", "highShape"}));
 }
 
+TEST_F(PickingTest, ARefreshAskedForByADrawDuringThePickAddsNoHits)
+{
+    // A refresh run inside the select pass would draw the whole view, grid included, under
+    // the locator's name: a click anywhere would pick it.
+    ok("createNode testDrawLocator -n refresherShape");
+    ok("spaceLocator -n other; move 4 0 0 other");
+    TestLocator::refreshesInDraw() = true;
+    const std::vector<std::string> onGrid = pickedAt(MPoint(8, 0, 8));
+    const std::vector<std::string> onOther = pickedAt(MPoint(4, 0, 0));
+    TestLocator::refreshesInDraw() = false;
+    EXPECT_TRUE(onGrid.empty()) << onGrid.front();
+    EXPECT_EQ(onOther, std::vector<std::string>{"otherShape"});
+    EXPECT_FALSE(TestLocator::calls().empty());
+}
+
 TEST_F(PickingTest, MeshesArePickedByWhatTheDisplayStyleDraws)
 {
     ok("polyCube -n cube -w 4 -h 4 -d 4");

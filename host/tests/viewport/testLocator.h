@@ -37,6 +37,13 @@ public:
         return leaves;
     }
 
+    /// While set, draw asks its view for a refresh, as a draw that wants itself redrawn does.
+    static bool& refreshesInDraw()
+    {
+        static bool refreshes = false;
+        return refreshes;
+    }
+
     static constexpr const char* kTypeName = "testDrawLocator";
 
     static void* creator() { return new TestLocator(); }
@@ -55,10 +62,12 @@ public:
 
     /// A small square in the XY plane around the origin, so a pick at the locator's position
     /// finds it.
-    void draw(M3dView&, const MDagPath& path, M3dView::DisplayStyle style,
+    void draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
         M3dView::DisplayStatus status) override
     {
         calls().push_back({path.fullPathName().asChar(), style, status});
+        if (refreshesInDraw())
+            view.refresh(false, true);
         if (leavesPushes()) {
             glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
             glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
