@@ -273,30 +273,27 @@ MStatus vnPoseDeformer::readPoseWeights(MDataBlock& block, const MString& /*name
     count = 0;
     MArrayDataHandle poses = block.inputArrayValue(aPose, &status);
     VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-    const unsigned int elements = poses.elementCount();
-    for (unsigned int position = 0; position < elements; ++position) {
-        VN_CHECK_MSTATUS_AND_RETURN_IT(poses.jumpToArrayElement(position));
-        count = std::max(count, poses.elementIndex() + 1);
-    }
+    // One entry per pose element, in array order: a pose at a far logical index costs no more
+    // than any other.
+    count = poses.elementCount();
     if (count == 0)
         return MStatus::kFailure;
 
     weights = MDoubleArray(count, 0.0);
     poseVectors = MVectorArray(count, MVector(0.0, 0.0, 0.0));
-    present.assign(count, false);
+    present.assign(count, true);
     current = MVector(0.0, 0.0, 0.0);
 
-    for (unsigned int position = 0; position < elements; ++position) {
+    for (unsigned int position = 0; position < count; ++position) {
         VN_CHECK_MSTATUS_AND_RETURN_IT(poses.jumpToArrayElement(position));
         const unsigned int i = poses.elementIndex();
         MDataHandle pose = poses.inputValue(&status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-        present[i] = true;
 
         double weight = pose.child(aPoseActive).asBool() ? pose.child(aPoseWeight).asDouble() : 0.0;
         if (isolate > 0)
-            weight = static_cast<int>(i) == isolate - 1 ? 1.0 : 0.0;
-        weights[i] = weight;
+            weight = i == static_cast<unsigned int>(isolate - 1) ? 1.0 : 0.0;
+        weights[position] = weight;
 
         MArrayDataHandle records(pose.child(aPoseXForm), &status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
@@ -308,7 +305,7 @@ MStatus vnPoseDeformer::readPoseWeights(MDataBlock& block, const MString& /*name
         const int k = first.child(aPoseXFormIdx).asInt();
         const MMatrix poseMatrix = first.child(aPoseXFormWorldMatrix).asMatrix();
         const MVector axis = axisVector(first.child(aPoseXFormReadAxis).asShort());
-        poseVectors[i] = axis * poseMatrix;
+        poseVectors[position] = axis * poseMatrix;
         current = axis * matrixOrIdentity(matrices, k);
     }
     return MStatus::kSuccess;
@@ -379,7 +376,7 @@ MStatus vnPoseDeformer::deform(
     const unsigned int poseElements = poses.elementCount();
     for (unsigned int position = 0; position < poseElements; ++position) {
         VN_CHECK_MSTATUS_AND_RETURN_IT(poses.jumpToArrayElement(position));
-        const double weight = weights[poses.elementIndex()];
+        const double weight = weights[position];
         if (weight == 0.0)
             continue;
         MDataHandle pose = poses.inputValue(&status);

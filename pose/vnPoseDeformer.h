@@ -34,8 +34,10 @@
 /// from the last pose that has a record).
 ///
 /// Choices where the attributes leave gaps:
-/// - A logical pose index without an element has weight 0 and a zero pose vector, and is left
-///   out of the normalise count and sum and of the radial-basis count, cap and sum.
+/// - A logical pose index without an element has no entry at all: it is left out of the
+///   normalise count and sum and of the radial-basis count, cap and sum, and the weights are
+///   held by element rather than by logical index, so a pose at a far index costs no memory for
+///   the indices below it.
 /// - A transform index outside the worldMatrix array (negative, or at or beyond its count) reads
 ///   the identity when the current vector is formed; in joint-space such a record (k at or
 ///   beyond the count) contributes nothing, since there is no current matrix to carry its delta.
@@ -65,8 +67,10 @@ public:
     MStatus readMatrixArray(
         MDataBlock& block, const MString& name, std::vector<MMatrix>& matrices) const;
 
-    /// The weights and pose vectors of every logical pose index, which indices hold a pose, and
-    /// the current vector. Fails without a message when there is no pose.
+    /// The weights and pose vectors of the pose elements, by position in the pose array (the
+    /// order deform walks it), with `count` the number of elements, and the current vector.
+    /// Every entry holds a pose, so `present` marks them all. Fails without a message when there
+    /// is no pose.
     MStatus readPoseWeights(MDataBlock& block, const MString& name, int isolate,
         const std::vector<MMatrix>& matrices, unsigned int& count, MDoubleArray& weights,
         MVectorArray& poseVectors, MVector& current, tolvane::pose::Presence& present) const;

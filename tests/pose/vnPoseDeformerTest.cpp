@@ -1,5 +1,6 @@
 // vnPoseDeformer's attributes as a node of the host holds them: names, nesting, array flags,
-// defaults, limits, keyable flags and enum fields.
+// defaults, limits, keyable flags and enum fields; and what an evaluation costs for a pose at a
+// far logical index.
 #include "tests/fixture/attributeExpectations.h"
 #include "tests/fixture/hostTestCase.h"
 
@@ -10,6 +11,10 @@
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MString.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -36,6 +41,61 @@ protected:
 
     MObject m_node;
 };
+
+/// Caps the process's address space at what it maps now plus `extra` bytes, for one scope.
+class AddressSpaceCap {
+public:
+    explicit AddressSpaceCap(unsigned long extra)
+    {
+        getrlimit(RLIMIT_AS, &m_saved);
+        unsigned long pages = 0;
+        if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%lu", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        rlimit cap = m_saved;
+        cap.rlim_cur = pages * static_cast<unsigned long>(sysconf(_SC_PAGESIZE)) + extra;
+        m_active = pages > 0 && setrlimit(RLIMIT_AS, &cap) == 0;
+    }
+    ~AddressSpaceCap() { setrlimit(RLIMIT_AS, &m_saved); }
+    bool active() const { return m_active; }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+class PoseDeformerEvaluation : public HostTestCase { };
+
+TEST_F(PoseDeformerEvaluation, PoseAtAFarLogicalIndexNeedsNoMemoryForTheIndicesBelowIt)
+{
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers' own mappings do not fit under an address-space cap";
+    eval("polyCube -n cube; deformer -type vnPoseDeformer -n pose cube; setAttr pose.blendMode 0;"
+         "select -cl; joint -n driver; connectAttr driver.worldMatrix[0] pose.worldMatrix[0];"
+         "setAttr pose.pose[100000000].poseXForm[0].poseXFormStr 1;"
+         "setAttr pose.pose[100000000].poseXForm[0].poseXFormIdx 0;"
+         "setAttr pose.pose[100000000].poseXForm[0].poseDelta[0] 0 1 0;"
+         "setAttr pose.pose[100000000].poseWeight 1");
+    // Weights held by logical index would need about 3 GB here.
+    AddressSpaceCap cap(512ul << 20);
+    ASSERT_TRUE(cap.active());
+    EXPECT_EQ(eval("float $p[] = `pointPosition -l cube.vtx[0]`; $p[1]"), "0.5")
+        << "point 0 moved up by its delta";
+}
 
 struct Shape {
     const char* name;
