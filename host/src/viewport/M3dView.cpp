@@ -13,7 +13,9 @@
 
 #include <GL/glu.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using vnhost::viewport::GlDevice;
 using vnhost::viewport::Panel;
@@ -375,8 +377,15 @@ bool M3dView::worldToView(
         return false;
     }
     setStatus(ReturnStatus, MStatus::kSuccess);
-    x_pos = static_cast<short>(std::lround(x));
-    y_pos = static_cast<short>(std::lround(y));
+    // Far off the view a pixel is past what a short holds: it stops at the short's limit
+    // rather than wrapping round into the view.
+    const auto toShort = [](double value) {
+        constexpr double low = std::numeric_limits<short>::min();
+        constexpr double high = std::numeric_limits<short>::max();
+        return static_cast<short>(std::lround(std::clamp(value, low, high)));
+    };
+    x_pos = toShort(x);
+    y_pos = toShort(y);
     // Inside the viewport and between the clip planes.
     return x >= 0 && y >= 0 && x <= panel->width() && y <= panel->height() && z >= 0.0 && z <= 1.0;
 }

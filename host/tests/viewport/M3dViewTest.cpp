@@ -202,6 +202,24 @@ TEST_F(M3dViewTest, PixelsAndWorldPointsMapBothWays)
     // Behind the camera is not in view.
     short x = 0, y = 0;
     EXPECT_FALSE(view("modelPanel4").worldToView(MPoint(60, 45, 60), x, y));
+
+    // Far off the top view (21.3 pixels a unit) a pixel is past a short's range: it stops at
+    // the limit instead of wrapping back into the view (3061.7 units right is pixel 65636,
+    // which would wrap to 100).
+    const struct {
+        MPoint point;
+        short x, y;
+    } far[] = {
+        {MPoint(3061.7, 0, 0), 32767, 240},
+        {MPoint(-3061.7, 0, 0), -32768, 240},
+        {MPoint(0, 0, -3061.7), 320, 32767},
+    };
+    for (const auto& c : far) {
+        SCOPED_TRACE(c.point.x + c.point.z);
+        EXPECT_FALSE(view("modelPanel1").worldToView(c.point, x, y));
+        EXPECT_EQ(x, c.x);
+        EXPECT_NEAR(y, c.y, 1);
+    }
 }
 
 TEST_F(M3dViewTest, CameraAttributesSetTheFieldOfView)
