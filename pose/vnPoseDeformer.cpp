@@ -17,6 +17,9 @@
 #include <maya/MGlobal.h>
 #include <maya/MPoint.h>
 
+#include <algorithm>
+#include <utility>
+
 MTypeId vnPoseDeformer::id(tolvane::ids::kPoseDeformer);
 
 MObject vnPoseDeformer::aInputSettings;
@@ -64,11 +67,10 @@ MVector axisVector(short axis)
 }
 
 /// The matrix of driving transform k, or the identity when k is outside the array.
-const MMatrix& matrixOrIdentity(const std::vector<MMatrix>& matrices, int k)
+const MMatrix& matrixOrIdentity(const vnPoseDeformer::DriverMatrices& matrices, int k)
 {
-    if (k < 0 || static_cast<std::size_t>(k) >= matrices.size())
-        return MMatrix::identity;
-    return matrices[static_cast<std::size_t>(k)];
+    const MMatrix* matrix = matrices.find(k);
+    return matrix ? *matrix : MMatrix::identity;
 }
 
 using tolvane::pose::GatheredRecord;
@@ -235,10 +237,22 @@ MStatus vnPoseDeformer::initialize()
     return MStatus::kSuccess;
 }
 
-MStatus vnPoseDeformer::readMatrixArray(
-    MDataBlock& block, const MString& name, std::vector<MMatrix>& matrices) const
+const MMatrix* vnPoseDeformer::DriverMatrices::find(int k) const
 {
-    matrices.clear();
+    if (k < 0 || static_cast<unsigned int>(k) >= count)
+        return nullptr;
+    const auto index = static_cast<unsigned int>(k);
+    const auto found = std::lower_bound(elements.begin(), elements.end(), index,
+        [](const std::pair<unsigned int, MMatrix>& element, unsigned int wanted) {
+            return element.first < wanted;
+        });
+    return found != elements.end() && found->first == index ? &found->second : &MMatrix::identity;
+}
+
+MStatus vnPoseDeformer::readMatrixArray(
+    MDataBlock& block, const MString& name, DriverMatrices& matrices) const
+{
+    matrices = DriverMatrices();
     MStatus status;
     MArrayDataHandle array = block.inputArrayValue(aWorldMatrix, &status);
     if (!status) {
@@ -246,27 +260,25 @@ MStatus vnPoseDeformer::readMatrixArray(
         return status;
     }
     const unsigned int elements = array.elementCount();
-    unsigned int count = 0;
-    for (unsigned int position = 0; position < elements; ++position) {
-        VN_CHECK_MSTATUS_AND_RETURN_IT(array.jumpToArrayElement(position));
-        count = std::max(count, array.elementIndex() + 1);
-    }
-    if (count == 0)
+    if (elements == 0)
         return MStatus::kFailure;
 
-    matrices.assign(count, MMatrix::identity);
+    matrices.elements.reserve(elements);
     for (unsigned int position = 0; position < elements; ++position) {
         VN_CHECK_MSTATUS_AND_RETURN_IT(array.jumpToArrayElement(position));
         const unsigned int index = array.elementIndex();
         MDataHandle element = array.inputValue(&status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-        matrices[index] = element.asMatrix();
+        matrices.elements.emplace_back(index, element.asMatrix());
+        matrices.count = std::max(matrices.count, index + 1);
     }
+    std::sort(matrices.elements.begin(), matrices.elements.end(),
+        [](const auto& a, const auto& b) { return a.first < b.first; });
     return MStatus::kSuccess;
 }
 
 MStatus vnPoseDeformer::readPoseWeights(MDataBlock& block, const MString& /*name*/, int isolate,
-    const std::vector<MMatrix>& matrices, unsigned int& count, MDoubleArray& weights,
+    const DriverMatrices& matrices, unsigned int& count, MDoubleArray& weights,
     MVectorArray& poseVectors, MVector& current, tolvane::pose::Presence& present) const
 {
     MStatus status;
@@ -348,8 +360,8 @@ MStatus vnPoseDeformer::deform(
     const MVector userScale(block.inputValue(aUserScaleX).asDouble(),
         block.inputValue(aUserScaleY).asDouble(), block.inputValue(aUserScaleZ).asDouble());
 
-    std::vector<MMatrix> matrices;
-    if (!readMatrixArray(block, nodeName, matrices) || matrices.empty())
+    DriverMatrices matrices;
+    if (!readMatrixArray(block, nodeName, matrices) || matrices.elements.empty())
         return MStatus::kSuccess;
 
     unsigned int poseCount = 0;
@@ -397,10 +409,11 @@ MStatus vnPoseDeformer::deform(
             bool carry = false;
             MMatrix carryMatrix;
             if (deformSpace == kJointSpace) {
-                if (static_cast<std::size_t>(k) >= matrices.size())
+                const MMatrix* current = matrices.find(k);
+                if (!current)
                     continue;
                 carry = true;
-                carryMatrix = matrices[static_cast<std::size_t>(k)];
+                carryMatrix = *current;
             } else if (deformSpace == kPoseSpace) {
                 carry = true;
                 carryMatrix = xform.child(aPoseXFormWorldMatrix).asMatrix();

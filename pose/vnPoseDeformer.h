@@ -15,6 +15,7 @@
 #include <maya/MVector.h>
 #include <maya/MVectorArray.h>
 
+#include <utility>
 #include <vector>
 
 /// Holds any number of poses (`pose`), each with a weight and transform records (`poseXForm`).
@@ -61,18 +62,27 @@ public:
     static void* creator();
     static MStatus initialize();
 
-    /// The worldMatrix elements by logical index, identity where an index has no element.
-    /// Fails without a message when the array is empty; when its handle cannot be had it shows
-    /// "<name>: Cannot obtain worldMatrix array data handle." and fails.
-    MStatus readMatrixArray(
-        MDataBlock& block, const MString& name, std::vector<MMatrix>& matrices) const;
+    /// The driving transforms' current world matrices: only the worldMatrix elements present
+    /// are held, so an element at a far logical index costs no memory for the indices below it.
+    struct DriverMatrices {
+        unsigned int count = 0; ///< 1 + the highest logical index present, 0 when none is
+        std::vector<std::pair<unsigned int, MMatrix>> elements; ///< by ascending logical index
+        /// The matrix of driver k: the identity for an index below count without an element,
+        /// null for an index outside 0 .. count-1. Logarithmic in the number of elements.
+        const MMatrix* find(int k) const;
+    };
+
+    /// The worldMatrix elements by logical index, identity where an index below the highest has
+    /// no element. Fails without a message when the array is empty; when its handle cannot be
+    /// had it shows "<name>: Cannot obtain worldMatrix array data handle." and fails.
+    MStatus readMatrixArray(MDataBlock& block, const MString& name, DriverMatrices& matrices) const;
 
     /// The weights and pose vectors of the pose elements, by position in the pose array (the
     /// order deform walks it), with `count` the number of elements, and the current vector.
     /// Every entry holds a pose, so `present` marks them all. Fails without a message when there
     /// is no pose.
     MStatus readPoseWeights(MDataBlock& block, const MString& name, int isolate,
-        const std::vector<MMatrix>& matrices, unsigned int& count, MDoubleArray& weights,
+        const DriverMatrices& matrices, unsigned int& count, MDoubleArray& weights,
         MVectorArray& poseVectors, MVector& current, tolvane::pose::Presence& present) const;
 
     /// See tolvane::pose::normalizeWeights.

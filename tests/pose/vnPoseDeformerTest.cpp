@@ -80,21 +80,36 @@ constexpr bool kSanitized = false;
 
 class PoseDeformerEvaluation : public HostTestCase { };
 
-TEST_F(PoseDeformerEvaluation, PoseAtAFarLogicalIndexNeedsNoMemoryForTheIndicesBelowIt)
+TEST_F(PoseDeformerEvaluation, FarLogicalIndicesNeedNoMemoryForTheIndicesBelowThem)
 {
     if (kSanitized)
         GTEST_SKIP() << "the sanitizers' own mappings do not fit under an address-space cap";
-    eval("polyCube -n cube; deformer -type vnPoseDeformer -n pose cube; setAttr pose.blendMode 0;"
-         "select -cl; joint -n driver; connectAttr driver.worldMatrix[0] pose.worldMatrix[0];"
-         "setAttr pose.pose[100000000].poseXForm[0].poseXFormStr 1;"
-         "setAttr pose.pose[100000000].poseXForm[0].poseXFormIdx 0;"
-         "setAttr pose.pose[100000000].poseXForm[0].poseDelta[0] 0 1 0;"
-         "setAttr pose.pose[100000000].poseWeight 1");
-    // Weights held by logical index would need about 3 GB here.
-    AddressSpaceCap cap(512ul << 20);
-    ASSERT_TRUE(cap.active());
-    EXPECT_EQ(eval("float $p[] = `pointPosition -l cube.vtx[0]`; $p[1]"), "0.5")
-        << "point 0 moved up by its delta";
+    // Held by logical index, the weights of the far pose would need about 3 GB and the matrices
+    // of the far driver about 13 GB.
+    struct Case {
+        const char* what;
+        const char* pose;
+        const char* driver;
+    };
+    const Case cases[] = {
+        {"a far pose", "100000000", "0"},
+        {"a far driver", "0", "100000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        eval("file -f -new");
+        const std::string record = std::string("pose.pose[") + c.pose + "].poseXForm[0]";
+        eval(std::string("polyCube -n cube; deformer -type vnPoseDeformer -n pose cube;"
+                         "setAttr pose.blendMode 0; select -cl; joint -n driver;"
+                         "connectAttr driver.worldMatrix[0] pose.worldMatrix[")
+            + c.driver + "]; setAttr " + record + ".poseXFormStr 1; setAttr " + record
+            + ".poseXFormIdx " + c.driver + "; setAttr " + record
+            + ".poseDelta[0] 0 1 0; setAttr pose.pose[" + c.pose + "].poseWeight 1");
+        AddressSpaceCap cap(512ul << 20);
+        ASSERT_TRUE(cap.active());
+        EXPECT_EQ(eval("float $p[] = `pointPosition -l cube.vtx[0]`; $p[1]"), "0.5")
+            << "point 0 moved up by its delta";
+    }
 }
 
 struct Shape {
