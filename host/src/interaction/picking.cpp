@@ -2,6 +2,7 @@
 #include "interaction/picking.h"
 
 #include "base/output.h"
+#include "viewport/glDevice.h"
 #include "viewport/panel.h"
 #include "viewport/sceneDraw.h"
 #include "viewport/viewAccess.h"
@@ -52,6 +53,10 @@ MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, i
         output::error("Cannot pick in panel '" + panel->name() + "': the pick region size "
             + std::to_string(regionSize) + " is not positive.");
         return MStatus::kInvalidParameter;
+    }
+    if (!viewport::GlDevice::instance().available()) {
+        output::error(viewport::noDeviceMessage("Picking in panel '" + panel->name() + "'"));
+        return MStatus::kFailure;
     }
     const int half = regionSize / 2;
     panel->setPickRegion(x - half, y - half, regionSize, regionSize);

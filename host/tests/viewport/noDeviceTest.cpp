@@ -37,6 +37,10 @@ TEST_F(NoDeviceTest, DrawingReportsTheMissingDeviceAndPanelsStillWork)
         = fails("playblast -fr 1 -fmt image -c png -cf \"" + file + "\"");
     EXPECT_NE(playblastError.find(file), std::string::npos) << playblastError;
     EXPECT_FALSE(std::filesystem::exists(file));
+    // So does a click: it needs the select pass, and says why it cannot run.
+    const std::string clickError = fails("vnhostClick -panel modelPanel2 10 10");
+    EXPECT_NE(clickError.find("No OpenGL device"), std::string::npos) << clickError;
+    EXPECT_NE(clickError.find("modelPanel2"), std::string::npos) << clickError;
     EXPECT_EQ(warnings().size(), 2u);
 
     // M3dView drawing calls fail quietly after the one warning.
