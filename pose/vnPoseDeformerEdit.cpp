@@ -101,6 +101,22 @@ MStatus recordPlugAt(const MPlug& pose, unsigned int xformIndex, MPlug& record)
     return MStatus::kSuccess;
 }
 
+/// Sets a plug back to a saved value unless it holds that value already, so that putting back a
+/// setting the edit never managed to change cannot fail on a locked plug.
+MStatus putBack(MPlug& plug, double saved)
+{
+    MStatus status;
+    const double current = plug.asDouble(&status);
+    return status && current == saved ? MStatus(MStatus::kSuccess) : plug.setValue(saved);
+}
+
+MStatus putBack(MPlug& plug, int saved)
+{
+    MStatus status;
+    const int current = plug.asInt(&status);
+    return status && current == saved ? MStatus(MStatus::kSuccess) : plug.setValue(saved);
+}
+
 MStatus writeDelta(const MPlug& element, const MVector& delta)
 {
     MStatus status;
@@ -580,17 +596,17 @@ MStatus vnPoseDeformerEdit::restoreRecords(
             continue;
         MPlug strengthPlug = xform.child(vnPoseDeformer::aPoseXFormStr, &status);
         if (status)
-            status = strengthPlug.setValue(record.strength);
+            status = putBack(strengthPlug, record.strength);
         if (!status)
             return fail(named("Can't get XForm Str in XForm."), status);
         MPlug indexPlug = xform.child(vnPoseDeformer::aPoseXFormIdx, &status);
         if (status)
-            status = indexPlug.setValue(record.transformIndex);
+            status = putBack(indexPlug, record.transformIndex);
         if (!status)
             return fail(named("Can't get XForm Idx in XForm."), status);
         MPlug countPlug = xform.child(vnPoseDeformer::aPoseXFormNumPts, &status);
         if (status)
-            status = countPlug.setValue(record.pointCount);
+            status = putBack(countPlug, record.pointCount);
         if (!status)
             return fail(named("Can't get XForm NumPts in XForm."), status);
 

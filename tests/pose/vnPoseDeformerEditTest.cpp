@@ -1,5 +1,6 @@
 // vnPoseDeformerEdit's undo and failures: points the edit never wrote keep whatever they hold,
 // and a failed edit or redo leaves the pose records as it found them.
+#include "base/output.h"
 #include "command/undoQueue.h"
 #include "tests/fixture/hostTestCase.h"
 
@@ -122,8 +123,12 @@ TEST_F(PoseDeformerEditRecords, FailedEditPutsBackWhatItWrote)
     const std::string before = state();
     expectError("Can't get XForm Str in XForm.");
     expectError("it is locked");
+    const unsigned long errorsBefore = vnhost::output::errorCount();
     EXPECT_FALSE(run(kEdit));
     EXPECT_EQ(state(), before);
+    // Putting back leaves the locked setting it never changed alone, so the failure is reported
+    // once: the refused write and the command's error.
+    EXPECT_EQ(vnhost::output::errorCount() - errorsBefore, 2u);
 }
 
 TEST_F(PoseDeformerEditRecords, FailedRedoLeavesUndoExact)
