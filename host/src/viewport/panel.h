@@ -86,6 +86,8 @@ public:
     void setDrawing(bool drawing) { m_drawing = drawing; }
     /// Inside a refresh or between beginGL and endGL: the GL matrices are the draw's own.
     bool inGL() const { return m_drawing || m_glDepth > 0; }
+    /// How many beginGL calls are open.
+    int glDepth() const { return m_glDepth; }
 
     /// beginGL/endGL: binds the surface and saves the GL state; calls nest. Outside a refresh
     /// the camera's matrices are loaded too, so drawing lands where the view shows it. endGL

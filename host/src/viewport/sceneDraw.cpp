@@ -8,6 +8,8 @@
 #include "dg/node.h"
 #include "viewport/displayStatus.h"
 #include "viewport/feedbackCapture.h"
+#include "viewport/panel.h"
+#include "viewport/viewAccess.h"
 
 #include <maya/M3dView.h>
 #include <maya/MFnDependencyNode.h>
@@ -264,6 +266,8 @@ private:
             return;
         if (!m_view.beginGL())
             return;
+        Panel* panel = M3dViewAccess::panel(m_view);
+        const int depth = panel ? panel->glDepth() : 0;
         setColor(statusColor(status, DrawnKind::Locator));
         try {
             locator->draw(m_view, path, m_style, status);
@@ -271,6 +275,18 @@ private:
             output::error("The draw of '" + dag::nodeName(path.node()) + "' threw: " + e.what());
         } catch (...) {
             output::error("The draw of '" + dag::nodeName(path.node()) + "' threw an exception.");
+        }
+        // A draw that returned (or threw) between its own beginGL and endGL: close those here,
+        // or their pushed state would stay for every later object and refresh.
+        if (panel && panel->glDepth() > depth) {
+            static bool warned = false;
+            if (!warned) {
+                warned = true;
+                output::warning("The draw of '" + dag::nodeName(path.node()) + "' in panel '"
+                    + panel->name() + "' left a beginGL without its endGL; the host ends it.");
+            }
+            while (panel->glDepth() > depth)
+                m_view.endGL();
         }
         m_view.endGL();
     }

@@ -8,6 +8,7 @@
 #include <maya/MSelectionList.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace vnhost::testing {
 namespace {
@@ -205,10 +206,10 @@ TEST_F(SceneDrawTest, PluginLocatorDrawIsGivenItsStatusAndTheViewsStyle)
     EXPECT_TRUE(TestLocator::calls().empty());
 }
 
-TEST_F(SceneDrawTest, ADrawLeavingGlPushesBehindDoesNotShiftTheObjectsAfterIt)
+TEST_F(SceneDrawTest, ADrawLeavingGlStateBehindDoesNotShiftTheObjectsAfterIt)
 {
-    // The plug-in locator, drawn first, bails out with attributes and matrices still pushed;
-    // its transform is moved, so a modelview it leaves behind would carry the next object.
+    // The plug-in locator, drawn first, bails out with GL state still pushed; its transform is
+    // moved, so a modelview it leaves behind would carry the next object.
     const std::string shape = ok("createNode testDrawLocator -n leakyShape").asString();
     ok("move 5 0 0 " + ok("listRelatives -parent " + shape).asStringArray().at(0));
     ok("spaceLocator -n loc");
@@ -217,41 +218,50 @@ TEST_F(SceneDrawTest, ADrawLeavingGlPushesBehindDoesNotShiftTheObjectsAfterIt)
     ok(std::string("modelEditor -e -gr false ") + kPanel);
     const auto [x, y] = pixelOf(MPoint(2, 0, 0));
 
-    TestLocator::leavesPushes() = true;
-    // More refreshes than GL's smallest attribute stack holds.
-    for (int i = 0; i < 20; ++i)
-        refreshTop();
-    TestLocator::leavesPushes() = false;
-    ASSERT_FALSE(TestLocator::calls().empty());
-    // Said once, not once a draw.
-    ASSERT_EQ(warnings().size(), 1u);
-    EXPECT_NE(warnings()[0].find(kPanel), std::string::npos) << warnings()[0];
-    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-    const struct {
-        GLenum stack;
-        GLint depth;
-    } stacks[] = {{GL_ATTRIB_STACK_DEPTH, 0}, {GL_CLIENT_ATTRIB_STACK_DEPTH, 0},
-        {GL_MODELVIEW_STACK_DEPTH, 1}, {GL_PROJECTION_STACK_DEPTH, 1}};
-    for (const auto& s : stacks) {
-        GLint depth = -1;
-        glGetIntegerv(s.stack, &depth);
-        EXPECT_EQ(depth, s.depth) << "stack 0x" << std::hex << s.stack;
-    }
-
-    // The built-in locator drawn after it is where its own transform puts it.
-    MImage image;
-    ASSERT_TRUE(topView().readColorBuffer(image, true));
-    unsigned int width = 0, height = 0;
-    image.getSize(width, height);
-    const MColor expected = status(M3dView::kDormant, viewport::DrawnKind::Locator);
-    bool shows = false;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx) {
-            const unsigned char* p = image.pixels() + (size_t(y + dy) * width + size_t(x + dx)) * 4;
-            shows
-                = shows || colorNear(MColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f), expected);
+    const TestLocator::Leftover leftovers[]
+        = {TestLocator::Leftover::GlPushes, TestLocator::Leftover::OpenBeginGL};
+    for (size_t i = 0; i < std::size(leftovers); ++i) {
+        SCOPED_TRACE(i);
+        TestLocator::calls().clear();
+        TestLocator::leaves() = leftovers[i];
+        // More refreshes than GL's smallest attribute stack holds.
+        for (int refresh = 0; refresh < 20; ++refresh)
+            refreshTop();
+        TestLocator::leaves() = TestLocator::Leftover::Nothing;
+        ASSERT_FALSE(TestLocator::calls().empty());
+        // Said once, not once a draw.
+        EXPECT_EQ(warnings().size(), i + 1);
+        if (warnings().size() > i) {
+            EXPECT_NE(warnings()[i].find(kPanel), std::string::npos) << warnings()[i];
         }
-    EXPECT_TRUE(shows);
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+        const struct {
+            GLenum stack;
+            GLint depth;
+        } stacks[] = {{GL_ATTRIB_STACK_DEPTH, 0}, {GL_CLIENT_ATTRIB_STACK_DEPTH, 0},
+            {GL_MODELVIEW_STACK_DEPTH, 1}, {GL_PROJECTION_STACK_DEPTH, 1}};
+        for (const auto& s : stacks) {
+            GLint depth = -1;
+            glGetIntegerv(s.stack, &depth);
+            EXPECT_EQ(depth, s.depth) << "stack 0x" << std::hex << s.stack;
+        }
+
+        // The built-in locator drawn after it is where its own transform puts it.
+        MImage image;
+        ASSERT_TRUE(topView().readColorBuffer(image, true));
+        unsigned int width = 0, height = 0;
+        image.getSize(width, height);
+        const MColor expected = status(M3dView::kDormant, viewport::DrawnKind::Locator);
+        bool shows = false;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const unsigned char* p
+                    = image.pixels() + (size_t(y + dy) * width + size_t(x + dx)) * 4;
+                shows = shows
+                    || colorNear(MColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f), expected);
+            }
+        EXPECT_TRUE(shows);
+    }
 }
 
 TEST_F(SceneDrawTest, RefreshShowsASelectedLocatorInTheLeadColour)

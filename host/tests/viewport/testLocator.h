@@ -29,12 +29,13 @@ public:
         return recorded;
     }
 
-    /// While set, draw pushes GL attributes and a moved matrix and returns without popping
-    /// them, as a draw that bails out early does.
-    static bool& leavesPushes()
+    /// What draw leaves behind, as a draw that bails out early does: GL attributes and a moved
+    /// matrix pushed, or a beginGL of its own (with a moved matrix) without its endGL.
+    enum class Leftover { Nothing, GlPushes, OpenBeginGL };
+    static Leftover& leaves()
     {
-        static bool leaves = false;
-        return leaves;
+        static Leftover leftover = Leftover::Nothing;
+        return leftover;
     }
 
     /// While set, draw asks its view for a refresh, as a draw that wants itself redrawn does.
@@ -68,7 +69,13 @@ public:
         calls().push_back({path.fullPathName().asChar(), style, status});
         if (refreshesInDraw())
             view.refresh(false, true);
-        if (leavesPushes()) {
+        if (leaves() == Leftover::OpenBeginGL) {
+            view.beginGL();
+            glMatrixMode(GL_MODELVIEW);
+            glTranslated(100.0, 0.0, 0.0);
+            return;
+        }
+        if (leaves() == Leftover::GlPushes) {
             glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT);
             glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
             glMatrixMode(GL_PROJECTION);
