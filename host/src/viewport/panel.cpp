@@ -70,6 +70,20 @@ void sendRenderMessage(const char* topicName, const std::string& panel)
     });
 }
 
+/// Panels whose refresh was asked for during another panel's refresh, and whether they are
+/// being drawn now (main thread only, as all drawing).
+std::vector<Panel*> s_deferred;
+bool s_drainingDeferred = false;
+
+bool anyPanelDrawing()
+{
+    Panels& panels = Panels::instance();
+    for (unsigned int i = 0; i < panels.count(); ++i)
+        if (panels.at(int(i))->drawing())
+            return true;
+    return false;
+}
+
 } // namespace
 
 Panel::Panel(std::string name, std::string startupCamera)
@@ -322,7 +336,40 @@ MStatus Panel::refresh()
         if (mode != GL_RENDER)
             return MStatus::kSuccess;
     }
+    // Asked for from inside another panel's refresh (a draw or callback that refreshes every
+    // view): the panel is drawn once that refresh is done. Drawn at once, each view's draw would
+    // draw the others again inside it, many times over.
+    if (anyPanelDrawing()) {
+        if (!s_drainingDeferred
+            && std::find(s_deferred.begin(), s_deferred.end(), this) == s_deferred.end())
+            s_deferred.push_back(this);
+        return MStatus::kSuccess;
+    }
+    // Asked for between another panel's beginGL and endGL: that drawing goes on afterwards, so
+    // its GL state, matrices and surface are put back.
+    Panel* outer = nullptr;
+    for (unsigned int i = 0; i < Panels::instance().count(); ++i)
+        if (Panel* other = Panels::instance().at(int(i)); other != this && other->inGL())
+            outer = other;
+    if (outer) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+    }
+    const auto restoreOuter = [outer] {
+        if (!outer)
+            return;
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopMatrix();
+        glPopAttrib();
+        outer->bindSurface();
+    };
     if (!bindSurface()) {
+        restoreOuter();
         output::error(noDeviceMessage("Drawing panel '" + m_name + "'"));
         return MStatus::kFailure;
     }
@@ -349,6 +396,20 @@ MStatus Panel::refresh()
     bindSurface();
     glFlush();
     m_drawing = false;
+    restoreOuter();
+    // The panels asked for meanwhile, each once; what their own draws ask for is dropped, or
+    // draws that refresh every view would never end.
+    if (!s_drainingDeferred && !s_deferred.empty()) {
+        s_drainingDeferred = true;
+        std::vector<Panel*> deferred;
+        deferred.swap(s_deferred);
+        MStatus drained;
+        for (Panel* panel : deferred)
+            if (panel != this && !panel->refresh())
+                drained = MStatus::kFailure;
+        s_drainingDeferred = false;
+        return drained;
+    }
     return MStatus::kSuccess;
 }
 

@@ -77,7 +77,8 @@ public:
     /// grid (when ornaments show), the scene's objects, post-render callbacks. Fails (with an
     /// error naming the panel) when there is no device. Does nothing (successfully) when asked
     /// for from inside this panel's draw or while a pick or capture holds GL in select or
-    /// feedback mode.
+    /// feedback mode. Asked for during another panel's refresh, it waits for that refresh to
+    /// finish; each panel so asked for is then drawn once.
     MStatus refresh();
     /// Whether a refresh is drawing this panel now.
     bool drawing() const { return m_drawing; }

@@ -181,6 +181,32 @@ TEST_F(M3dViewTest, PostRenderDrawingShowsAtItsProjectedPixels)
     EXPECT_TRUE(isBackground(pixelAt(image, x, y)));
 }
 
+TEST_F(M3dViewTest, ARefreshOfAnotherViewBetweenBeginGLAndEndGLLeavesTheDrawingOnItsView)
+{
+    ok("modelEditor -e -grid false modelPanel4");
+    M3dView persp = view("modelPanel4");
+    M3dView top = view("modelPanel1");
+    ASSERT_TRUE(persp.refresh(false, true));
+    ASSERT_TRUE(persp.beginGL());
+    ASSERT_TRUE(top.refresh(false, true)); // binds its own surface and loads its own camera
+    glLineWidth(5.0f);
+    glDisable(GL_DEPTH_TEST);
+    persp.setDrawColor(13, M3dView::kDormantColors);
+    glBegin(GL_LINES);
+    glVertex3d(-4, 0, 0);
+    glVertex3d(4, 0, 0);
+    glEnd();
+    ASSERT_TRUE(persp.endGL());
+
+    MImage image;
+    ASSERT_TRUE(persp.readColorBuffer(image, true));
+    short x = 0, y = 0;
+    ASSERT_TRUE(persp.worldToView(MPoint(2, 0, 0), x, y));
+    const Pixel onLine = pixelAt(image, x, y);
+    EXPECT_GT(onLine.r, 240);
+    EXPECT_LT(onLine.g, 20);
+}
+
 TEST_F(M3dViewTest, PixelsAndWorldPointsMapBothWays)
 {
     for (const char* panel : {"modelPanel1", "modelPanel2", "modelPanel4"}) {

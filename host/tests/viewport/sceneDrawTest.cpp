@@ -72,6 +72,23 @@ protected:
         M3dView view = topView();
         ASSERT_TRUE(view.refresh(false, true));
     }
+
+    /// Whether the top view's colour buffer has `expected` within a pixel of (x, y).
+    static bool showsNear(int x, int y, const MColor& expected)
+    {
+        MImage image;
+        EXPECT_TRUE(topView().readColorBuffer(image, true));
+        unsigned int width = 0, height = 0;
+        image.getSize(width, height);
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const unsigned char* p
+                    = image.pixels() + (size_t(y + dy) * width + size_t(x + dx)) * 4;
+                if (colorNear(MColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f), expected))
+                    return true;
+            }
+        return false;
+    }
 };
 
 TEST_F(SceneDrawTest, MeshWireframeTakesTheStatusColour)
@@ -247,21 +264,24 @@ TEST_F(SceneDrawTest, ADrawLeavingGlStateBehindDoesNotShiftTheObjectsAfterIt)
         }
 
         // The built-in locator drawn after it is where its own transform puts it.
-        MImage image;
-        ASSERT_TRUE(topView().readColorBuffer(image, true));
-        unsigned int width = 0, height = 0;
-        image.getSize(width, height);
-        const MColor expected = status(M3dView::kDormant, viewport::DrawnKind::Locator);
-        bool shows = false;
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx) {
-                const unsigned char* p
-                    = image.pixels() + (size_t(y + dy) * width + size_t(x + dx)) * 4;
-                shows = shows
-                    || colorNear(MColor(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f), expected);
-            }
-        EXPECT_TRUE(shows);
+        EXPECT_TRUE(showsNear(x, y, status(M3dView::kDormant, viewport::DrawnKind::Locator)));
     }
+}
+
+TEST_F(SceneDrawTest, ADrawThatRefreshesEveryViewStillDrawsInItsOwn)
+{
+    // Every view is drawn, each once (drawn from inside one another's draws, each would draw
+    // the others again), and the draw that asked goes on into its own view's surface.
+    ok("createNode testDrawLocator -n refresherShape");
+    ok("select -clear");
+    ok(std::string("modelEditor -e -gr false ") + kPanel);
+    const auto [x, y] = pixelOf(MPoint(0.3, 0, 0)); // on the square's edge seen from above
+    TestLocator::refreshesInDraw() = true;
+    refreshTop();
+    TestLocator::refreshesInDraw() = false;
+    EXPECT_EQ(TestLocator::calls().size(), 4u); // once in each panel
+    EXPECT_TRUE(showsNear(x, y, status(M3dView::kDormant, viewport::DrawnKind::Locator)));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
 TEST_F(SceneDrawTest, RefreshShowsASelectedLocatorInTheLeadColour)

@@ -38,7 +38,8 @@ public:
         return leftover;
     }
 
-    /// While set, draw asks its view for a refresh, as a draw that wants itself redrawn does.
+    /// While set, draw asks for a refresh of every view before drawing, as a draw that wants
+    /// the views redrawn does.
     static bool& refreshesInDraw()
     {
         static bool refreshes = false;
@@ -68,7 +69,7 @@ public:
     {
         calls().push_back({path.fullPathName().asChar(), style, status});
         if (refreshesInDraw())
-            view.refresh(false, true);
+            view.refresh(true, true);
         if (leaves() == Leftover::OpenBeginGL) {
             view.beginGL();
             glMatrixMode(GL_MODELVIEW);
