@@ -194,11 +194,17 @@ MMatrix Panel::projectionMatrix() const
     MDagPath camera;
     const bool found = cameraPath(camera);
     const double aspect = double(m_width) / double(m_height);
-    const double nearClip = found ? cameraNumber(camera, "nearClipPlane", 0.1) : 0.1;
-    const double farClip = found ? cameraNumber(camera, "farClipPlane", 10000.0) : 10000.0;
-    const bool orthographic = found && cameraNumber(camera, "orthographic", 0.0) != 0.0;
+    // Clip planes that meet or cross (or a perspective near plane at or behind the eye) would
+    // divide by zero: keep them apart by the smallest margin instead.
+    constexpr double kMinClipGap = 1e-6;
+    const bool orthoCamera = found && cameraNumber(camera, "orthographic", 0.0) != 0.0;
+    double nearClip = found ? cameraNumber(camera, "nearClipPlane", 0.1) : 0.1;
+    if (!orthoCamera)
+        nearClip = std::max(nearClip, kMinClipGap);
+    double farClip = found ? cameraNumber(camera, "farClipPlane", 10000.0) : 10000.0;
+    farClip = std::max(farClip, nearClip + kMinClipGap);
     MMatrix m;
-    if (orthographic) {
+    if (orthoCamera) {
         const double halfWidth
             = 0.5 * std::max(cameraNumber(camera, "orthographicWidth", 30.0), 1e-6);
         m.matrix[0][0] = 1.0 / halfWidth;

@@ -724,6 +724,11 @@ public:
         status = viewport::captureObjectDrawing(path, box, capture);
         if (!status)
             return status;
+        if (capture.overflowed)
+            return commandError("vnhostDrawCapture",
+                "The drawing of '" + std::string(path.partialPathName().asChar())
+                    + "' does not fit the capture buffer; its primitives would be incomplete.",
+                MStatus::kFailure);
         MStringArray result;
         if (parsed.isFlagSet("-l")) {
             for (const viewport::CapturedPrimitive* line : capture.ofKind(Kind::Line)) {

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <map>
 
 namespace vnhost::testing {
@@ -273,6 +274,25 @@ TEST_F(M3dViewTest, CameraAttributesSetTheFieldOfView)
     ok("setAttr perspShape.focalLength 70");
     ASSERT_TRUE(persp.worldToView(MPoint(1, 0, 0), x, y));
     EXPECT_NEAR(x - 320, 2.0 * expected, 1.0);
+
+    // Clip planes that meet, cross or sit at the eye still give a finite projection.
+    for (const char* planes : {"1 1", "5 2", "0 100", "-1 -2"}) {
+        SCOPED_TRACE(planes);
+        const std::string values(planes);
+        const std::string nearValue = values.substr(0, values.find(' '));
+        const std::string farValue = values.substr(values.find(' ') + 1);
+        ok("setAttr perspShape.nearClipPlane " + nearValue);
+        ok("setAttr perspShape.farClipPlane " + farValue);
+        ok("setAttr topShape.nearClipPlane " + nearValue);
+        ok("setAttr topShape.farClipPlane " + farValue);
+        for (M3dView* v : {&persp, &top}) {
+            MMatrix projection;
+            ASSERT_TRUE(v->projectionMatrix(projection));
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 4; ++column)
+                    EXPECT_TRUE(std::isfinite(projection[row][column]));
+        }
+    }
 }
 
 TEST_F(M3dViewTest, MatricesInsideBeginGLAreTheOnesGLHas)
