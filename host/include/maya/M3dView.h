@@ -1,14 +1,14 @@
 // A 3D view of the host: one model panel's camera, surface and drawing state.
 #pragma once
 
-#include <GL/gl.h>
-
 #include <maya/MColor.h>
 #include <maya/MPoint.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 #include <maya/MVector.h>
+
+#include <GL/gl.h>
 
 class MDagPath;
 class MImage;
@@ -22,7 +22,13 @@ class QWidget;
 /// it (once per session) and returns kFailure.
 class OPENMAYA_EXPORT M3dView {
 public:
-    enum DisplayStyle { kBoundingBox = 0, kFlatShaded = 1, kGouraudShaded = 2, kWireFrame = 3, kPoints = 4 };
+    enum DisplayStyle {
+        kBoundingBox = 0,
+        kFlatShaded = 1,
+        kGouraudShaded = 2,
+        kWireFrame = 3,
+        kPoints = 4
+    };
     enum DisplayStatus {
         kActive = 0,
         kLive = 1,
@@ -95,7 +101,8 @@ public:
     MStatus setDrawColor(unsigned int index, ColorTable table = kActiveColors);
     MStatus setDrawColor(const MColor& color);
     MStatus setDrawColorAndAlpha(const MColor& color);
-    MColor colorAtIndex(unsigned int index, ColorTable table = kActiveColors, MStatus* ReturnStatus = NULL);
+    MColor colorAtIndex(
+        unsigned int index, ColorTable table = kActiveColors, MStatus* ReturnStatus = NULL);
     unsigned int numActiveColors(MStatus* ReturnStatus = NULL);
     unsigned int numDormantColors(MStatus* ReturnStatus = NULL);
 
@@ -111,7 +118,8 @@ public:
     MStatus getCamera(MDagPath& camera);
     MStatus viewToWorld(short x_pos, short y_pos, MPoint& worldPt, MVector& worldVector) const;
     MStatus viewToWorld(short x_pos, short y_pos, MPoint& nearClipPt, MPoint& farClipPt) const;
-    bool worldToView(const MPoint& worldPt, short& x_pos, short& y_pos, MStatus* ReturnStatus = NULL) const;
+    bool worldToView(
+        const MPoint& worldPt, short& x_pos, short& y_pos, MStatus* ReturnStatus = NULL) const;
     MStatus projectionMatrix(MMatrix& projectionMatrix) const;
     MStatus modelViewMatrix(MMatrix& modelViewMatrix) const;
     /// There is no widget toolkit in this host: always null.
