@@ -388,7 +388,9 @@ bool sceneBounds(const std::vector<MObject>& roots, MBoundingBox& bounds)
         MDagPath path;
         if (!MDagPath::getAPathTo(node, path))
             return;
-        // A mesh by its points; any other shape by where it stands.
+        // A mesh by its points; any other shape (a locator has no extent of its own here) by a
+        // unit box round where it stands, the size a locator draws at, so fitting one alone
+        // frames it rather than putting the camera on it.
         MBoundingBox box;
         MPointArray points;
         if (node.hasFn(MFn::kMesh) && MFnMesh(path).getPoints(points, MSpace::kWorld)
@@ -398,7 +400,8 @@ bool sceneBounds(const std::vector<MObject>& roots, MBoundingBox& bounds)
                 box.expand(points[i]);
         } else {
             const MPoint origin = MPoint() * path.inclusiveMatrix();
-            box = MBoundingBox(origin, origin);
+            const MVector halfSize(1.0, 1.0, 1.0);
+            box = MBoundingBox(origin - halfSize, origin + halfSize);
         }
         if (!found)
             bounds = box;

@@ -142,6 +142,16 @@ TEST_F(ViewportCommandsTest, ViewFitCentresTheSelectionInTheFocusedPanel)
         for (double cy : {1.5, 2.5})
             for (double cz : {-3.5, -2.5})
                 EXPECT_TRUE(persp.worldToView(MPoint(cx, cy, cz), x, y)) << cx << cy << cz;
+
+    // A lone locator has no extent of its own: it is framed at its drawn size, with the camera
+    // well outside its near clip plane, not on top of it.
+    ok("delete box; spaceLocator -n marker; move 1 1 1 marker; select -r marker; viewFit");
+    const std::vector<double> eye = ok("xform -q -ws -t persp").asFloatArray();
+    ASSERT_EQ(eye.size(), 3u);
+    EXPECT_GT((MPoint(eye[0], eye[1], eye[2]) - MPoint(1, 1, 1)).length(), 1.0);
+    EXPECT_TRUE(persp.worldToView(MPoint(1, 1, 1), x, y));
+    EXPECT_NEAR(x, 320, 1);
+    EXPECT_NEAR(y, 240, 1);
 }
 
 void recordTime(const MString&, void* clientData)
