@@ -1,11 +1,32 @@
 # Helpers that declare test executables and script tests with their CTest labels.
 
+# The tests' own sources are compiled without optimisation: a test body is a long run of
+# assertion macros that takes the optimiser (and, in the sanitizer builds, the instrumentation)
+# far longer than it is worth, while the code under test keeps the build's flags. Set it empty
+# to compile the tests like everything else.
+set(TOLVANE_TEST_SOURCE_OPTIONS "-O0" CACHE STRING "Extra compile options of the test sources")
+
+# Applies TOLVANE_TEST_SOURCE_OPTIONS to those of `sources` that are test code (under a tests/
+# folder); sources of the plug-in or the host compiled into a test keep the build's options.
+function(tolvane_mark_test_sources)
+  if(NOT TOLVANE_TEST_SOURCE_OPTIONS)
+    return()
+  endif()
+  foreach(source ${ARGN})
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path MATCHES "/tests/")
+      set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS ${TOLVANE_TEST_SOURCE_OPTIONS})
+    endif()
+  endforeach()
+endfunction()
+
 # vnhost_add_gtest(<name> LABELS <label>... SOURCES <file>...)
 # A GoogleTest executable linked with the host library (and its internal headers).
 function(vnhost_add_gtest name)
   cmake_parse_arguments(ARG "" "" "LABELS;SOURCES;LIBRARIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   tolvane_set_compile_options(${name})
+  tolvane_mark_test_sources(${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE vnhost_internal GTest::gtest GTest::gtest_main ${ARG_LIBRARIES})
   set_target_properties(${name} PROPERTIES BUILD_RPATH "${CMAKE_BINARY_DIR}/lib")
   add_test(NAME ${name} COMMAND ${name})
