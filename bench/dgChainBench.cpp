@@ -1,11 +1,10 @@
 // The dependency graph's costs: a clean plug pull, dirty propagation alone, dirty propagation
 // and recompute along a chain of vnMultiTrigger nodes, and pulling the same chain unchanged, each
 // beside plain code doing the same work.
+#include "bench/benchHost.h"
 #include "bench/benchRatios.h"
 #include "dg/node.h"
 #include "dg/scene.h"
-#include "scene/pluginLoader.h"
-#include "scene/session.h"
 
 #include <maya/MDGModifier.h>
 #include <maya/MFnDependencyNode.h>
@@ -207,12 +206,8 @@ BENCHMARK(UnchangedChainBaseline)->Arg(1000)->Arg(10000);
 
 int main(int argc, char** argv)
 {
-    vnhost::startSession({MGlobal::kBatch});
-    std::string name;
-    if (!vnhost::PluginLoader::instance().load("tolvane", &name)) {
-        std::fprintf(stderr, "cannot load the tolvane plug-in\n");
+    if (!tolvane::bench::startPluginSession())
         return 1;
-    }
     benchmark::Initialize(&argc, argv);
     tolvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

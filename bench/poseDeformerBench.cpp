@@ -4,10 +4,9 @@
 // loop over the same sparse deltas into flat coordinate arrays; and the whole node in the host
 // (deltas read from the data block, carried by the joints' matrices, mesh points read and written)
 // on a mesh of the same size and records.
+#include "bench/benchHost.h"
 #include "bench/benchRatios.h"
 #include "pose/poseDeltas.h"
-#include "scene/pluginLoader.h"
-#include "scene/session.h"
 
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
@@ -150,11 +149,8 @@ HostScene& hostScene(int n)
     if (it != scenes.end())
         return it->second;
     HostScene& scene = scenes[n];
-    const int side = static_cast<int>(std::lround(std::sqrt(double(n)))) - 1;
     const std::string name = "plane" + std::to_string(n);
-    MGlobal::executeCommand(
-        ("polyPlane -sx " + std::to_string(side) + " -sy " + std::to_string(side) + " -n " + name)
-            .c_str());
+    const int points = tolvane::bench::makePlane(n, name);
     MGlobal::executeCommand(("deformer -type vnPoseDeformer -n pose" + name + " " + name).c_str());
     MGlobal::executeCommand(("select -cl; joint -n a" + name + "; joint -p 0 1 0 -n b" + name
         + "; setAttr b" + name + ".rotateZ 30; select -cl")
@@ -168,7 +164,7 @@ HostScene& hostScene(int n)
     MObject node;
     list.getDependNode(0, node);
     MFnDependencyNode fn(node);
-    scene.points = (side + 1) * (side + 1);
+    scene.points = points;
 
     // The fixture's records, pose by pose: child 2 of a pose is poseXForm; of a record, child 0
     // is the strength, 1 the index and 5 the delta array.
@@ -220,12 +216,8 @@ BENCHMARK(HostDeform)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 int main(int argc, char** argv)
 {
-    vnhost::startSession({MGlobal::kBatch});
-    std::string name;
-    if (!vnhost::PluginLoader::instance().load("tolvane", &name)) {
-        std::fprintf(stderr, "cannot load the tolvane plug-in\n");
+    if (!tolvane::bench::startPluginSession())
         return 1;
-    }
     benchmark::Initialize(&argc, argv);
     tolvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

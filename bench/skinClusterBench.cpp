@@ -2,11 +2,10 @@
 // beside a plain scalar loop of the formula (one thread), the task region on 1, 2 and all
 // cores, the region beside a STREAM-style triad over the same bytes, and deform through the
 // dependency graph beside the region alone on the same points.
+#include "bench/benchHost.h"
 #include "bench/benchRatios.h"
 #include "rig/skinKernel.h"
 #include "rig/vnSkinClusterNode.h"
-#include "scene/pluginLoader.h"
-#include "scene/session.h"
 
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
@@ -258,11 +257,8 @@ HostScene& hostScene(int n)
     if (it != scenes.end())
         return it->second;
     HostScene& scene = scenes[n];
-    const int side = static_cast<int>(std::lround(std::sqrt(double(n)))) - 1;
     const std::string name = "plane" + std::to_string(n);
-    MGlobal::executeCommand(
-        ("polyPlane -sx " + std::to_string(side) + " -sy " + std::to_string(side) + " -n " + name)
-            .c_str());
+    const int points = tolvane::bench::makePlane(n, name);
     MGlobal::executeCommand(("deformer -type vnSkinCluster -n skin" + name + " " + name).c_str());
     MSelectionList list;
     list.add(("skin" + name).c_str());
@@ -276,7 +272,7 @@ HostScene& hostScene(int n)
         bindPre.elementByLogicalIndex(k).setMObject(data.create(jointMatrix(k, 0.0).inverse()));
         matrix.elementByLogicalIndex(k).setMObject(data.create(jointMatrix(k, 0.3)));
     }
-    scene.points = (side + 1) * (side + 1);
+    scene.points = points;
     MPlug weightList = fn.findPlug("skinWeightList", true);
     for (int i = 0; i < scene.points; ++i) {
         MPlug weights = weightList.elementByLogicalIndex(i).child(0);
@@ -325,12 +321,8 @@ BENCHMARK(HostDeform)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv)
 {
-    vnhost::startSession({MGlobal::kBatch});
-    std::string name;
-    if (!vnhost::PluginLoader::instance().load("tolvane", &name)) {
-        std::fprintf(stderr, "cannot load the tolvane plug-in\n");
+    if (!tolvane::bench::startPluginSession())
         return 1;
-    }
     MThreadPool::init();
     std::printf("%d threads available\n", allThreads());
 

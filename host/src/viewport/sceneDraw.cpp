@@ -12,6 +12,7 @@
 #include "viewport/viewAccess.h"
 
 #include <maya/M3dView.h>
+#include <maya/MBoundingBox.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MIntArray.h>
@@ -163,15 +164,10 @@ private:
     {
         if (points.length() == 0)
             return;
-        MPoint low = points[0], high = points[0];
-        for (unsigned int i = 1; i < points.length(); ++i) {
-            low.x = std::min(low.x, points[i].x);
-            low.y = std::min(low.y, points[i].y);
-            low.z = std::min(low.z, points[i].z);
-            high.x = std::max(high.x, points[i].x);
-            high.y = std::max(high.y, points[i].y);
-            high.z = std::max(high.z, points[i].z);
-        }
+        MBoundingBox box;
+        for (unsigned int i = 0; i < points.length(); ++i)
+            box.expand(points[i]);
+        const MPoint low = box.min(), high = box.max();
         const double xs[2] = {low.x, high.x}, ys[2] = {low.y, high.y}, zs[2] = {low.z, high.z};
         glBegin(GL_LINES);
         for (int a = 0; a < 2; ++a)

@@ -395,8 +395,7 @@ bool sceneBounds(const std::vector<MObject>& roots, MBoundingBox& bounds)
         MPointArray points;
         if (node.hasFn(MFn::kMesh) && MFnMesh(path).getPoints(points, MSpace::kWorld)
             && points.length() > 0) {
-            box = MBoundingBox(points[0], points[0]);
-            for (unsigned int i = 1; i < points.length(); ++i)
+            for (unsigned int i = 0; i < points.length(); ++i)
                 box.expand(points[i]);
         } else {
             const MPoint origin = MPoint() * path.inclusiveMatrix();
