@@ -5,9 +5,7 @@
 #include "tests/fixture/hostTestCase.h"
 
 #include <maya/MFnAttribute.h>
-#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnDependencyNode.h>
-#include <maya/MFnEnumAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MString.h>
 
@@ -170,13 +168,8 @@ TEST_F(PoseDeformerAttributes, NamesNestingAndFlags)
             EXPECT_TRUE(fn.usesArrayDataBuilder());
         }
         EXPECT_TRUE(fn.isReadable() && fn.isWritable() && fn.isStorable() && fn.isConnectable());
-        if (!shape.children.empty()) {
-            MFnCompoundAttribute compound(object);
-            ASSERT_EQ(compound.numChildren(), shape.children.size());
-            for (unsigned int i = 0; i < shape.children.size(); ++i)
-                EXPECT_EQ(std::string(MFnAttribute(compound.child(i)).name().asChar()),
-                    shape.children[i]);
-        }
+        if (!shape.children.empty())
+            expectChildren(object, shape.children);
     }
 }
 

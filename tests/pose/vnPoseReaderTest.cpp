@@ -7,10 +7,8 @@
 #include <maya/MFn.h>
 #include <maya/MFnAnimCurve.h>
 #include <maya/MFnAttribute.h>
-#include <maya/MFnCompoundAttribute.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
-#include <maya/MFnEnumAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MPlug.h>
 #include <maya/MPxLocatorNode.h>
@@ -141,13 +139,8 @@ TEST_F(PoseReaderTest, AttributeNamesNestingAndFlags)
         // A message attribute keeps the host's default: it stores no value.
         EXPECT_EQ(fn.isStorable(), !object.hasFn(MFn::kMessageAttribute));
         EXPECT_FALSE(fn.isArray());
-        if (!shape.children.empty()) {
-            MFnCompoundAttribute compound(object);
-            ASSERT_EQ(compound.numChildren(), shape.children.size());
-            for (unsigned int i = 0; i < shape.children.size(); ++i)
-                EXPECT_EQ(std::string(MFnAttribute(compound.child(i)).name().asChar()),
-                    shape.children[i]);
-        }
+        if (!shape.children.empty())
+            expectChildren(object, shape.children);
     }
     EXPECT_TRUE(attribute("worldMatrixLiveIn").hasFn(MFn::kMatrixAttribute));
     EXPECT_TRUE(attribute("msgAnimCurve").hasFn(MFn::kMessageAttribute));
