@@ -1,10 +1,12 @@
 // MFnNumericAttribute: numbers and numeric compounds.
 #include "base/output.h"
 #include "dg/attribute.h"
+#include "dg/convertedValues.h"
 
 #include <maya/MFnNumericAttribute.h>
 
 using vnhost::Attribute;
+using vnhost::readConverted;
 using vnhost::ValueType;
 
 MFnNumericAttribute::MFnNumericAttribute() = default;
@@ -337,85 +339,39 @@ MStatus MFnNumericAttribute::setDefault(void* d)
 
 MStatus MFnNumericAttribute::getDefault(bool& d)
 {
-    double v = 0;
-    MStatus s = getDefaults(&v, 1);
-    if (s)
-        d = v != 0.0;
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, d);
 }
 MStatus MFnNumericAttribute::getDefault(char& d)
 {
-    double v = 0;
-    MStatus s = getDefaults(&v, 1);
-    if (s)
-        d = static_cast<char>(v);
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, d);
 }
 MStatus MFnNumericAttribute::getDefault(int& d)
 {
-    double v = 0;
-    MStatus s = getDefaults(&v, 1);
-    if (s)
-        d = static_cast<int>(v);
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, d);
 }
 MStatus MFnNumericAttribute::getDefault(int& a, int& b)
 {
-    double v[2];
-    MStatus s = getDefaults(v, 2);
-    if (s) {
-        a = static_cast<int>(v[0]);
-        b = static_cast<int>(v[1]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, a, b);
 }
 MStatus MFnNumericAttribute::getDefault(int& a, int& b, int& c)
 {
-    double v[3];
-    MStatus s = getDefaults(v, 3);
-    if (s) {
-        a = static_cast<int>(v[0]);
-        b = static_cast<int>(v[1]);
-        c = static_cast<int>(v[2]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, a, b, c);
 }
 MStatus MFnNumericAttribute::getDefault(MInt64& d)
 {
-    double v = 0;
-    MStatus s = getDefaults(&v, 1);
-    if (s)
-        d = static_cast<MInt64>(v);
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, d);
 }
 MStatus MFnNumericAttribute::getDefault(float& d)
 {
-    double v = 0;
-    MStatus s = getDefaults(&v, 1);
-    if (s)
-        d = static_cast<float>(v);
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, d);
 }
 MStatus MFnNumericAttribute::getDefault(float& a, float& b)
 {
-    double v[2];
-    MStatus s = getDefaults(v, 2);
-    if (s) {
-        a = static_cast<float>(v[0]);
-        b = static_cast<float>(v[1]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, a, b);
 }
 MStatus MFnNumericAttribute::getDefault(float& a, float& b, float& c)
 {
-    double v[3];
-    MStatus s = getDefaults(v, 3);
-    if (s) {
-        a = static_cast<float>(v[0]);
-        b = static_cast<float>(v[1]);
-        c = static_cast<float>(v[2]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, a, b, c);
 }
 MStatus MFnNumericAttribute::getDefault(double& d)
 {
@@ -423,36 +379,16 @@ MStatus MFnNumericAttribute::getDefault(double& d)
 }
 MStatus MFnNumericAttribute::getDefault(double& a, double& b)
 {
-    double v[2];
-    MStatus s = getDefaults(v, 2);
-    if (s) {
-        a = static_cast<double>(v[0]);
-        b = static_cast<double>(v[1]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, a, b);
 }
 MStatus MFnNumericAttribute::getDefault(double& a, double& b, double& c)
 {
-    double v[3];
-    MStatus s = getDefaults(v, 3);
-    if (s) {
-        a = static_cast<double>(v[0]);
-        b = static_cast<double>(v[1]);
-        c = static_cast<double>(v[2]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getDefaults(v, n); }, a, b, c);
 }
 MStatus MFnNumericAttribute::getDefault(double& a, double& b, double& c, double& d)
 {
-    double v[4];
-    MStatus s = getDefaults(v, 4);
-    if (s) {
-        a = static_cast<double>(v[0]);
-        b = static_cast<double>(v[1]);
-        c = static_cast<double>(v[2]);
-        d = static_cast<double>(v[3]);
-    }
-    return s;
+    return readConverted(
+        [this](double* v, unsigned int n) { return getDefaults(v, n); }, a, b, c, d);
 }
 MStatus MFnNumericAttribute::getDefault(void*& d)
 {

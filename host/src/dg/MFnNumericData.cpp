@@ -1,8 +1,11 @@
 // MFnNumericData: data objects of one to four numbers.
 #include "dg/attribute.h"
+#include "dg/convertedValues.h"
 #include "dg/data.h"
 
 #include <maya/MFnNumericData.h>
+
+using vnhost::readConverted;
 
 MFnNumericData::MFnNumericData() = default;
 
@@ -93,13 +96,7 @@ MStatus MFnNumericData::setData(short val1, short val2)
 
 MStatus MFnNumericData::getData2Short(short& val1, short& val2)
 {
-    double v[2];
-    MStatus s = getValues(v, 2);
-    if (s) {
-        val1 = static_cast<short>(v[0]);
-        val2 = static_cast<short>(v[1]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2);
 }
 
 MStatus MFnNumericData::getData(short& val1, short& val2)
@@ -120,13 +117,7 @@ MStatus MFnNumericData::setData(int val1, int val2)
 
 MStatus MFnNumericData::getData2Int(int& val1, int& val2)
 {
-    double v[2];
-    MStatus s = getValues(v, 2);
-    if (s) {
-        val1 = static_cast<int>(v[0]);
-        val2 = static_cast<int>(v[1]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2);
 }
 
 MStatus MFnNumericData::getData(int& val1, int& val2)
@@ -147,13 +138,7 @@ MStatus MFnNumericData::setData(float val1, float val2)
 
 MStatus MFnNumericData::getData2Float(float& val1, float& val2)
 {
-    double v[2];
-    MStatus s = getValues(v, 2);
-    if (s) {
-        val1 = static_cast<float>(v[0]);
-        val2 = static_cast<float>(v[1]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2);
 }
 
 MStatus MFnNumericData::getData(float& val1, float& val2)
@@ -174,13 +159,7 @@ MStatus MFnNumericData::setData(double val1, double val2)
 
 MStatus MFnNumericData::getData2Double(double& val1, double& val2)
 {
-    double v[2];
-    MStatus s = getValues(v, 2);
-    if (s) {
-        val1 = static_cast<double>(v[0]);
-        val2 = static_cast<double>(v[1]);
-    }
-    return s;
+    return readConverted([this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2);
 }
 
 MStatus MFnNumericData::getData(double& val1, double& val2)
@@ -201,14 +180,8 @@ MStatus MFnNumericData::setData(short val1, short val2, short val3)
 
 MStatus MFnNumericData::getData3Short(short& val1, short& val2, short& val3)
 {
-    double v[3];
-    MStatus s = getValues(v, 3);
-    if (s) {
-        val1 = static_cast<short>(v[0]);
-        val2 = static_cast<short>(v[1]);
-        val3 = static_cast<short>(v[2]);
-    }
-    return s;
+    return readConverted(
+        [this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2, val3);
 }
 
 MStatus MFnNumericData::getData(short& val1, short& val2, short& val3)
@@ -229,14 +202,8 @@ MStatus MFnNumericData::setData(int val1, int val2, int val3)
 
 MStatus MFnNumericData::getData3Int(int& val1, int& val2, int& val3)
 {
-    double v[3];
-    MStatus s = getValues(v, 3);
-    if (s) {
-        val1 = static_cast<int>(v[0]);
-        val2 = static_cast<int>(v[1]);
-        val3 = static_cast<int>(v[2]);
-    }
-    return s;
+    return readConverted(
+        [this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2, val3);
 }
 
 MStatus MFnNumericData::getData(int& val1, int& val2, int& val3)
@@ -257,14 +224,8 @@ MStatus MFnNumericData::setData(float val1, float val2, float val3)
 
 MStatus MFnNumericData::getData3Float(float& val1, float& val2, float& val3)
 {
-    double v[3];
-    MStatus s = getValues(v, 3);
-    if (s) {
-        val1 = static_cast<float>(v[0]);
-        val2 = static_cast<float>(v[1]);
-        val3 = static_cast<float>(v[2]);
-    }
-    return s;
+    return readConverted(
+        [this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2, val3);
 }
 
 MStatus MFnNumericData::getData(float& val1, float& val2, float& val3)
@@ -285,14 +246,8 @@ MStatus MFnNumericData::setData(double val1, double val2, double val3)
 
 MStatus MFnNumericData::getData3Double(double& val1, double& val2, double& val3)
 {
-    double v[3];
-    MStatus s = getValues(v, 3);
-    if (s) {
-        val1 = static_cast<double>(v[0]);
-        val2 = static_cast<double>(v[1]);
-        val3 = static_cast<double>(v[2]);
-    }
-    return s;
+    return readConverted(
+        [this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2, val3);
 }
 
 MStatus MFnNumericData::getData(double& val1, double& val2, double& val3)
@@ -313,15 +268,8 @@ MStatus MFnNumericData::setData(double val1, double val2, double val3, double va
 
 MStatus MFnNumericData::getData4Double(double& val1, double& val2, double& val3, double& val4)
 {
-    double v[4];
-    MStatus s = getValues(v, 4);
-    if (s) {
-        val1 = v[0];
-        val2 = v[1];
-        val3 = v[2];
-        val4 = v[3];
-    }
-    return s;
+    return readConverted(
+        [this](double* v, unsigned int n) { return getValues(v, n); }, val1, val2, val3, val4);
 }
 
 MStatus MFnNumericData::getData(double& val1, double& val2, double& val3, double& val4)
