@@ -11,7 +11,7 @@ namespace vnhost {
 /// API's function sets, which differ only in the types they hand back.
 template <typename Read, typename... T> MStatus readConverted(Read read, T&... out)
 {
-    double values[sizeof...(T)];
+    double values[sizeof...(T)] = {};
     MStatus status = read(values, static_cast<unsigned int>(sizeof...(T)));
     if (status) {
         unsigned int i = 0;
