@@ -93,6 +93,12 @@ public:
         kPluginGeometryData = 765,
         kPlugin = 770,
         kUnknown = 771,
+        kPolyCreator = 780,
+        kPolyPrimitive = 781,
+        kPolyCube = 782,
+        kPolyPlane = 783,
+        kPolySphere = 784,
+        kPolyCylinder = 785,
         kLast = 1119
     };
 };

@@ -17,6 +17,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
 #include <maya/MPxCommand.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
@@ -174,10 +175,63 @@ public:
             if (!status)
                 return status;
         }
+        for (const MObject& creator : historyOf(nodes)) {
+            status = modifier().deleteNode(creator);
+            if (!status)
+                return status;
+        }
         return redoIt();
     }
 
 private:
+    /// The creator nodes of the deleted meshes (and of the meshes under deleted transforms)
+    /// that feed nothing else: they go with the meshes, as construction history does.
+    static std::vector<MObject> historyOf(const std::vector<MObject>& nodes)
+    {
+        std::set<const Node*> doomed;
+        std::vector<MObject> shapes;
+        std::vector<MObject> pending = nodes;
+        while (!pending.empty()) {
+            const MObject node = pending.back();
+            pending.pop_back();
+            if (!doomed.insert(Node::from(node)).second)
+                continue;
+            if (node.hasFn(MFn::kMesh))
+                shapes.push_back(node);
+            if (node.hasFn(MFn::kDagNode)) {
+                MFnDagNode fn(node);
+                for (unsigned int i = 0; i < fn.childCount(); ++i)
+                    pending.push_back(fn.child(i));
+            }
+        }
+        std::vector<MObject> creators;
+        for (const MObject& shape : shapes) {
+            const MPlug source = MFnDependencyNode(shape).findPlug("inMesh", true).source();
+            if (source.isNull() || !source.node().hasFn(MFn::kPolyCreator))
+                continue;
+            const MObject creator = source.node();
+            if (doomed.count(Node::from(creator)) || !feedsOnly(creator, doomed))
+                continue;
+            doomed.insert(Node::from(creator));
+            creators.push_back(creator);
+        }
+        return creators;
+    }
+
+    static bool feedsOnly(const MObject& node, const std::set<const Node*>& doomed)
+    {
+        MPlugArray connected;
+        MFnDependencyNode(node).getConnections(connected);
+        for (unsigned int i = 0; i < connected.length(); ++i) {
+            MPlugArray destinations;
+            connected[i].destinations(destinations);
+            for (unsigned int d = 0; d < destinations.length(); ++d)
+                if (!doomed.count(Node::from(destinations[d].node())))
+                    return false;
+        }
+        return true;
+    }
+
     static bool hasChosenAncestor(const Node* node, const std::set<const Node*>& chosen)
     {
         const Node::DagLinks* links = node ? node->dag() : nullptr;

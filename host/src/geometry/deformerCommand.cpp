@@ -203,7 +203,13 @@ private:
                           .child(MPxGeometryFilter::inputGeom);
         MPlug output = MPlug(deformer, MPxGeometryFilter::outputGeom).elementByLogicalIndex(index);
         const MPlug upstream = inMesh.source();
-        if (!upstream.isNull()) {
+        if (!upstream.isNull() && !upstream.node().hasFn(MFn::kGeometryFilt)) {
+            // Construction history (a creator node) moves to the original shape, which keeps
+            // following it.
+            status = m_nodes.disconnect(upstream, inMesh);
+            if (status)
+                status = makeOriginal(shape, input, upstream);
+        } else if (!upstream.isNull()) {
             // Stacks after what already feeds the shape (an earlier deformer).
             status = m_nodes.disconnect(upstream, inMesh);
             if (status)
@@ -218,7 +224,7 @@ private:
 
     /// Queues the original shape that keeps the geometry `shape` has now and feeds `input`;
     /// the shape's tweaks are baked into it and cleared on the shape.
-    MStatus makeOriginal(const MObject& shape, const MPlug& input)
+    MStatus makeOriginal(const MObject& shape, const MPlug& input, const MPlug& history = MPlug())
     {
         MStatus status;
         MFnDagNode shapeFn(shape);
@@ -230,7 +236,11 @@ private:
         MObject geometry;
         if (status && !MeshNode::outputOf(shape, geometry))
             status = MStatus::kFailure;
-        if (status)
+        if (status && !history.isNull())
+            status = moveTweaks(shape, original);
+        if (status && !history.isNull())
+            status = m_nodes.connect(history, MPlug(original, MeshNode::inMesh));
+        else if (status)
             status = m_nodes.newPlugValue(
                 MPlug(original, MeshNode::cachedInMesh), vnhost::Data::cloneObject(geometry));
         if (status)
@@ -241,6 +251,28 @@ private:
         if (status)
             status = m_nodes.connect(MPlug(original, MeshNode::outMesh), input);
         return status;
+    }
+
+    /// Queues the shape's point tweaks onto the original shape, which is fed by history.
+    MStatus moveTweaks(const MObject& shape, const MObject& original)
+    {
+        MPlug tweaks(shape, MeshNode::pnts);
+        MIntArray existing;
+        tweaks.getExistingArrayAttributeIndices(existing);
+        for (unsigned int i = 0; i < existing.length(); ++i) {
+            const unsigned int index = static_cast<unsigned int>(existing[i]);
+            MPlug tweak = tweaks.elementByLogicalIndex(index);
+            MPlug target = MPlug(original, MeshNode::pnts).elementByLogicalIndex(index);
+            for (unsigned int axis = 0; axis < 3; ++axis) {
+                const double value = tweak.child(axis).asDouble();
+                if (value == 0.0)
+                    continue;
+                const MStatus status = m_nodes.newPlugValueDouble(target.child(axis), value);
+                if (!status)
+                    return status;
+            }
+        }
+        return MStatus::kSuccess;
     }
 
     MStatus clearTweaks(const MObject& shape)

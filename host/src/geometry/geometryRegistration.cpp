@@ -4,6 +4,7 @@
 #include "geometry/meshNode.h"
 #include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
+#include "geometry/polyCreatorNode.h"
 #include "scene/session.h"
 
 #include <maya/MFn.h>
@@ -31,6 +32,7 @@ void registerGeometryNodeTypes()
     mesh.initialize = geometry::MeshNode::initialize;
     NodeTypeRegistry::instance().registerBuiltin(mesh);
     geometry::registerSetNodeType();
+    geometry::PolyCreatorNode::registerTypes();
 }
 
 void registerGeometryCommands()

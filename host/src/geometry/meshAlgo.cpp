@@ -164,8 +164,9 @@ MeshData cylinderMesh(double r, double h, int sx, int sy, int sz)
         for (int step = 1; step < sz; ++step)
             for (int i = 0; i < sx; ++i)
                 builder.addPoint(ringPoint(r * (sz - step) / sz, capY[cap], i, sx));
-    const int centre[2] = {
-        builder.addPoint(MPoint(0.0, capY[0], 0.0)), builder.addPoint(MPoint(0.0, capY[1], 0.0))};
+    // With no cap subdivisions each cap is one face round the end ring, without a centre.
+    const int centre[2] = {sz > 0 ? builder.addPoint(MPoint(0.0, capY[0], 0.0)) : -1,
+        sz > 0 ? builder.addPoint(MPoint(0.0, capY[1], 0.0)) : -1};
 
     const int innerStart = (sy + 1) * sx;
     // Point i of a cap's ring `step` counted from the rim (0, the side's end ring) inwards.
@@ -187,6 +188,13 @@ MeshData cylinderMesh(double r, double h, int sx, int sy, int sz)
         }
     for (int cap = 0; cap < 2; ++cap) {
         const MVector outward(0.0, cap == 0 ? -1.0 : 1.0, 0.0);
+        if (sz == 0) {
+            std::vector<int> face;
+            for (int i = 0; i < sx; ++i)
+                face.push_back(capPoint(cap, 0, i));
+            builder.addFace(face, outward);
+            continue;
+        }
         for (int step = 0; step < sz - 1; ++step)
             for (int i = 0; i < sx; ++i)
                 builder.addFace({capPoint(cap, step, i), capPoint(cap, step, i + 1),

@@ -25,10 +25,11 @@ MeshData planeMesh(double w, double h, int sx, int sy);
 MeshData sphereMesh(double r, int sx, int sy);
 
 /// A cylinder of radius r and height h along Y centred at the origin, with sx (>= 3)
-/// divisions around, sy (>= 1) along the height and sz (>= 1) rings on each cap. Points: the
+/// divisions around, sy (>= 1) along the height and sz rings on each cap (0: each cap is one
+/// face round the end ring, with no centre point). Points: the
 /// sy + 1 side rings from the bottom up, then the inner cap rings (bottom cap's from the rim
-/// inwards, then the top cap's), then the bottom centre and the top centre. Rings start on +X
-/// and turn as the sphere's do.
+/// inwards, then the top cap's), then the bottom centre and the top centre (when sz >= 1). Rings
+/// start on +X and turn as the sphere's do.
 MeshData cylinderMesh(double r, double h, int sx, int sy, int sz);
 
 } // namespace vnhost::geometry

@@ -1,10 +1,9 @@
 // The mesh commands: polyCube, polyPlane, polySphere, polyCylinder, polyEvaluate, pointPosition
 // and duplicate.
 //
-// The creation commands bake the primitive's points into the new shape's own geometry
-// (cachedInMesh) instead of keeping a creation node: changing the command's values later means
-// making a new primitive. Each makes a transform named after the primitive ("pCube1", or -n)
-// with a mesh shape under it ("pCubeShape1"), selects the transform and returns both names.
+// Each creation command makes a transform named after the primitive ("pCube1", or -n) with a
+// mesh shape under it ("pCubeShape1") driven by a creator node ("polyCube1"), selects the
+// transform and returns the transform's and the creator's names.
 #include "geometry/polyCommands.h"
 
 #include "command/commandAlgo.h"
@@ -19,19 +18,23 @@
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MDagPath.h>
+#include <maya/MDoubleArray.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MItSelectionList.h>
 #include <maya/MMatrix.h>
 #include <maya/MPlug.h>
+#include <maya/MQuaternion.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 #include <maya/MVector.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -56,33 +59,28 @@ MSelectionList only(const MObject& node)
     return list;
 }
 
-/// A size flag: its value, or the default; false (error shown) when negative or not finite.
-bool sizeFlag(const char* command, const MArgDatabase& parsed, const char* flag,
-    const char* longFlag, double fallback, double& value)
-{
-    value = parsed.isFlagSet(flag) ? parsed.flagArgumentDouble(flag, 0) : fallback;
-    if (std::isfinite(value) && value >= 0.0)
-        return true;
-    commandError(command,
-        std::string("The ") + longFlag + " (" + flag + ") must be a finite size of 0 or more, not "
-            + std::to_string(value) + ".");
-    return false;
-}
+/// One value of a primitive: its command flag and the creator node's attribute it sets.
+struct PrimitiveValue {
+    const char* flag;
+    const char* longFlag;
+    const char* attribute;
+    double fallback;
+    /// Subdivision counts are whole numbers of at least `minimum`; sizes are 0 or more.
+    bool isCount;
+    int minimum;
+};
 
-/// A subdivision flag: its value, or the default; false (error shown) below `minimum`.
-bool countFlag(const char* command, const MArgDatabase& parsed, const char* flag,
-    const char* longFlag, int fallback, int minimum, int& value)
-{
-    value = parsed.isFlagSet(flag) ? parsed.flagArgumentInt(flag, 0) : fallback;
-    if (value >= minimum && value <= 1000000)
-        return true;
-    commandError(command,
-        std::string("The ") + longFlag + " (" + flag + ") must be at least "
-            + std::to_string(minimum) + ", not " + std::to_string(value) + ".");
-    return false;
-}
+/// The values a command was given (or their defaults), by attribute name.
+using PrimitiveValues = std::map<std::string, double>;
 
-/// Base of the creation commands: each gives its flags and how to build its mesh from them.
+/// Base of the creation commands: each gives its table of values, how many points they make and
+/// how to build the mesh from them.
+///
+/// With construction history (the default, -ch true) the command makes the creator node of
+/// its name ("polyCube1") with the values set, connects its output to the new shape's inMesh
+/// and returns {transform, creator}; with -ch false the mesh is baked into the shape and the
+/// result is {transform}. -q FLAG and -e FLAG VALUE... work on a creator node, or on a shape or
+/// transform whose mesh one drives.
 class PrimitiveCommand : public dag::DagEditCommand {
 public:
     MStatus doIt(const MArgList& args) override
@@ -91,34 +89,88 @@ public:
         MArgDatabase parsed(syntax(), args, &status);
         if (!status)
             return status;
-        MeshData mesh;
-        double points = 0.0;
-        if (!build(parsed, mesh, points))
+        if (parsed.isQuery() || parsed.isEdit())
+            return queryOrEdit(parsed, args);
+        PrimitiveValues values;
+        for (const PrimitiveValue& value : table())
+            values[value.attribute] = value.fallback;
+        if (!readValues(parsed, values))
             return MStatus::kInvalidParameter;
-        (void)points;
+        const double points = pointCount(values);
+        if (points > kMaxPrimitivePoints) {
+            commandError(command(),
+                "The subdivisions give " + std::to_string(points) + " points; at most "
+                    + std::to_string(kMaxPrimitivePoints) + " are made.");
+            return MStatus::kInvalidParameter;
+        }
+        const bool history = !parsed.isFlagSet("-ch") || parsed.flagArgumentBool("-ch", 0);
         const std::string name
             = parsed.isFlagSet("-n") ? parsed.flagArgumentString("-n", 0).asChar() : stem() + "#";
-        return create(name, mesh);
+        return create(parsed, name, values, history);
+    }
+
+    bool isUndoable() const override { return !m_query; }
+
+    /// Adds the flags every creation command takes and the command's own table.
+    static MSyntax syntaxOf(const std::vector<PrimitiveValue>& table)
+    {
+        MSyntax syntax;
+        syntax.enableQuery(true);
+        syntax.enableEdit(true);
+        syntax.addFlag("-n", "-name", MSyntax::kString);
+        syntax.addFlag("-ch", "-constructionHistory", MSyntax::kBoolean);
+        syntax.addFlag("-ax", "-axis", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
+        syntax.addFlag("-cuv", "-createUVs", MSyntax::kLong);
+        for (const PrimitiveValue& value : table)
+            syntax.addFlag(value.flag, (std::string("-") + value.longFlag).c_str(),
+                value.isCount ? MSyntax::kLong : MSyntax::kDouble);
+        syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
+        return syntax;
     }
 
 protected:
+    virtual const char* command() const = 0;
     /// Base name of the transform ("pCube").
     virtual std::string stem() const = 0;
-    /// Reads the flags and builds the mesh; false when a flag was refused (error shown).
-    virtual bool build(const MArgDatabase& parsed, MeshData& mesh, double& points) = 0;
+    virtual const std::vector<PrimitiveValue>& table() const = 0;
+    virtual double pointCount(const PrimitiveValues& values) const = 0;
+    /// The mesh along +Y.
+    virtual MeshData build(const PrimitiveValues& values) const = 0;
 
-    /// Refuses primitives of more than kMaxPrimitivePoints points (error shown).
-    bool withinLimit(const char* command, double points) const
+private:
+    /// Reads the table's flags into `values`; false (error shown) for a value out of range.
+    bool readValues(const MArgDatabase& parsed, PrimitiveValues& values) const
     {
-        if (points <= kMaxPrimitivePoints)
-            return true;
-        commandError(command,
-            "The subdivisions give " + std::to_string(points) + " points; at most "
-                + std::to_string(kMaxPrimitivePoints) + " are made.");
-        return false;
+        for (const PrimitiveValue& value : table()) {
+            if (!parsed.isFlagSet(value.flag))
+                continue;
+            if (value.isCount) {
+                const int count = parsed.flagArgumentInt(value.flag, 0);
+                if (count < value.minimum || count > 1000000) {
+                    commandError(command(),
+                        std::string("The ") + value.longFlag + " (" + value.flag
+                            + ") must be at least " + std::to_string(value.minimum) + ", not "
+                            + std::to_string(count) + ".");
+                    return false;
+                }
+                values[value.attribute] = count;
+            } else {
+                const double size = parsed.flagArgumentDouble(value.flag, 0);
+                if (!std::isfinite(size) || size < 0.0) {
+                    commandError(command(),
+                        std::string("The ") + value.longFlag + " (" + value.flag
+                            + ") must be a finite size of 0 or more, not " + std::to_string(size)
+                            + ".");
+                    return false;
+                }
+                values[value.attribute] = size;
+            }
+        }
+        return true;
     }
 
-    MStatus create(const std::string& name, const MeshData& mesh)
+    MStatus create(const MArgDatabase& parsed, const std::string& name,
+        const PrimitiveValues& values, bool history)
     {
         MStatus status;
         const MObject transform = modifier().createNode("transform", MObject(), &status);
@@ -136,9 +188,27 @@ protected:
         if (status)
             status = modifier().renameNode(
                 shape, MString(dag::shapeNameFor(nameOf(transform)).c_str()));
-        if (status)
+        MObject creator;
+        if (status && history) {
+            creator = static_cast<MDGModifier&>(modifier()).createNode(MString(command()), &status);
+            // A new node takes its type's name with the first free number ("polyCube1").
+            if (status)
+                status = modifier().doIt();
+            for (const auto& [attribute, value] : values) {
+                if (!status)
+                    break;
+                status = modifier().newPlugValueDouble(
+                    MFnDependencyNode(creator).findPlug(attribute.c_str(), true), value);
+            }
+            if (status)
+                status = setExtras(parsed, creator);
+            if (status)
+                status = modifier().connect(MFnDependencyNode(creator).findPlug("output", true),
+                    MPlug(shape, MeshNode::inMesh));
+        } else if (status) {
             status = modifier().newPlugValue(
-                MPlug(shape, MeshNode::cachedInMesh), MObject(mesh.clone()));
+                MPlug(shape, MeshNode::cachedInMesh), MObject(bakedMesh(parsed, values).clone()));
+        }
         if (status)
             status = modifier().doIt();
         if (!status) {
@@ -148,156 +218,281 @@ protected:
         select(only(transform));
         MStringArray result;
         result.append(MString(nameOf(transform).c_str()));
-        result.append(MString(nameOf(shape).c_str()));
+        if (history)
+            result.append(MString(nameOf(creator).c_str()));
         setResult(result);
         return MStatus::kSuccess;
     }
+
+    /// -ax and -cuv on a creator node.
+    MStatus setExtras(const MArgDatabase& parsed, const MObject& creator)
+    {
+        MFnDependencyNode fn(creator);
+        MStatus status;
+        if (parsed.isFlagSet("-ax")) {
+            const char* names[3] = {"axisX", "axisY", "axisZ"};
+            for (unsigned int i = 0; i < 3 && status; ++i)
+                status = modifier().newPlugValueDouble(
+                    fn.findPlug(names[i], true), parsed.flagArgumentDouble("-ax", i));
+        }
+        if (status && parsed.isFlagSet("-cuv"))
+            status = modifier().newPlugValueInt(
+                fn.findPlug("createUVs", true), parsed.flagArgumentInt("-cuv", 0));
+        return status;
+    }
+
+    /// The mesh of a primitive without history: built and turned onto -ax, as the node does.
+    MeshData bakedMesh(const MArgDatabase& parsed, const PrimitiveValues& values) const
+    {
+        MeshData mesh = build(values);
+        if (!parsed.isFlagSet("-ax"))
+            return mesh;
+        const MVector axis(parsed.flagArgumentDouble("-ax", 0), parsed.flagArgumentDouble("-ax", 1),
+            parsed.flagArgumentDouble("-ax", 2));
+        if (axis.length() > 0.0 && !axis.normal().isEquivalent(MVector(0.0, 1.0, 0.0))) {
+            const MQuaternion turn(MVector(0.0, 1.0, 0.0), axis.normal());
+            for (MPoint& point : mesh.editPoints())
+                point = MPoint(MVector(point).rotateBy(turn));
+        }
+        return mesh;
+    }
+
+    /// The creator node of this command's type that `name` is, or that drives its mesh.
+    MStatus creatorNamed(const std::string& name, MObject& creator) const
+    {
+        const MObject node = findNode(name);
+        if (node.isNull())
+            return commandError(command(), "No object matches name: '" + name + "'.");
+        if (MFnDependencyNode(node).typeName() == command()) {
+            creator = node;
+            return MStatus::kSuccess;
+        }
+        MObject shape;
+        if (node.hasFn(MFn::kMesh) || node.hasFn(MFn::kTransform)) {
+            MStatus found = meshShapeNamed(command(), name, shape);
+            if (!found)
+                return found;
+        }
+        // Upstream of the shape's input, through any deformers.
+        MPlug input = shape.isNull() ? MPlug() : MPlug(shape, MeshNode::inMesh);
+        for (int step = 0; step < 1000 && !input.isNull(); ++step) {
+            const MPlug source = input.source();
+            if (source.isNull())
+                break;
+            const MObject upstream = source.node();
+            if (MFnDependencyNode(upstream).typeName() == command()) {
+                creator = upstream;
+                return MStatus::kSuccess;
+            }
+            MFnDependencyNode fn(upstream);
+            MPlug inputs = fn.findPlug("input", true);
+            input = inputs.isNull() || inputs.numElements() == 0
+                ? fn.findPlug("inMesh", true)
+                : inputs.elementByPhysicalIndex(0).child(0);
+        }
+        return commandError(command(), "'" + name + "' has no " + command() + " history node.");
+    }
+
+    MStatus queryOrEdit(const MArgDatabase& parsed, const MArgList& args)
+    {
+        std::vector<std::string> names;
+        for (const script::Value& value : positionalArgs(syntax(), args))
+            names.push_back(value.asString());
+        if (names.empty()) {
+            MStringArray selected;
+            MSelectionList selection;
+            MGlobal::getActiveSelectionList(selection);
+            selection.getSelectionStrings(selected);
+            if (selected.length() > 0)
+                names.push_back(selected[0].asChar());
+        }
+        if (names.size() != 1)
+            return commandError(command(), "Give one object to query or edit.");
+        MObject creator;
+        MStatus status = creatorNamed(names.front(), creator);
+        if (!status)
+            return status;
+        MFnDependencyNode fn(creator);
+        if (parsed.isQuery()) {
+            m_query = true;
+            if (parsed.isFlagSet("-ax")) {
+                MDoubleArray result;
+                for (const char* axis : {"axisX", "axisY", "axisZ"})
+                    result.append(fn.findPlug(axis, true).asDouble());
+                setResult(result);
+                return MStatus::kSuccess;
+            }
+            if (parsed.isFlagSet("-cuv")) {
+                setResult(fn.findPlug("createUVs", true).asInt());
+                return MStatus::kSuccess;
+            }
+            for (const PrimitiveValue& value : table()) {
+                if (!parsed.isFlagSet(value.flag))
+                    continue;
+                const MPlug plug = fn.findPlug(value.attribute, true);
+                if (value.isCount)
+                    setResult(plug.asInt());
+                else
+                    setResult(plug.asDouble());
+                return MStatus::kSuccess;
+            }
+            return commandError(command(), "Give a flag to query.");
+        }
+        PrimitiveValues values;
+        for (const PrimitiveValue& value : table())
+            values[value.attribute] = fn.findPlug(value.attribute, true).asDouble();
+        if (!readValues(parsed, values))
+            return MStatus::kInvalidParameter;
+        for (const PrimitiveValue& value : table()) {
+            if (!status)
+                break;
+            if (parsed.isFlagSet(value.flag))
+                status = modifier().newPlugValueDouble(
+                    fn.findPlug(value.attribute, true), values[value.attribute]);
+        }
+        if (status)
+            status = setExtras(parsed, creator);
+        if (status)
+            status = modifier().doIt();
+        if (!status)
+            revert();
+        return status;
+    }
+
+    bool m_query = false;
 };
 
-void addCommonFlags(MSyntax& syntax)
-{
-    syntax.addFlag("-n", "-name", MSyntax::kString);
-    // History is always baked; the flag is accepted for scripts that pass it.
-    syntax.addFlag("-ch", "-constructionHistory", MSyntax::kBoolean);
-}
-
-/// polyCube [-w width] [-h height] [-d depth] [-sx n] [-sy n] [-sz n] [-n name].
+/// polyCube [-w width] [-h height] [-d depth] [-sx n] [-sy n] [-sz n].
 class PolyCubeCommand : public PrimitiveCommand {
 public:
     static void* creator() { return new PolyCubeCommand; }
-    static MSyntax newSyntax()
+    static MSyntax newSyntax() { return syntaxOf(values()); }
+    static const std::vector<PrimitiveValue>& values()
     {
-        MSyntax syntax;
-        addCommonFlags(syntax);
-        syntax.addFlag("-w", "-width", MSyntax::kDouble);
-        syntax.addFlag("-h", "-height", MSyntax::kDouble);
-        syntax.addFlag("-d", "-depth", MSyntax::kDouble);
-        syntax.addFlag("-sx", "-subdivisionsX", MSyntax::kLong);
-        syntax.addFlag("-sy", "-subdivisionsY", MSyntax::kLong);
-        syntax.addFlag("-sz", "-subdivisionsZ", MSyntax::kLong);
-        return syntax;
+        static const std::vector<PrimitiveValue> table = {
+            {"-w", "width", "width", 1.0, false, 0},
+            {"-h", "height", "height", 1.0, false, 0},
+            {"-d", "depth", "depth", 1.0, false, 0},
+            {"-sx", "subdivisionsX", "subdivisionsWidth", 1.0, true, 1},
+            {"-sy", "subdivisionsY", "subdivisionsHeight", 1.0, true, 1},
+            {"-sz", "subdivisionsZ", "subdivisionsDepth", 1.0, true, 1},
+        };
+        return table;
     }
 
 protected:
+    const char* command() const override { return "polyCube"; }
     std::string stem() const override { return "pCube"; }
-    bool build(const MArgDatabase& parsed, MeshData& mesh, double& points) override
+    const std::vector<PrimitiveValue>& table() const override { return values(); }
+    double pointCount(const PrimitiveValues& v) const override
     {
-        double w, h, d;
-        int sx, sy, sz;
-        if (!sizeFlag("polyCube", parsed, "-w", "width", 1.0, w)
-            || !sizeFlag("polyCube", parsed, "-h", "height", 1.0, h)
-            || !sizeFlag("polyCube", parsed, "-d", "depth", 1.0, d)
-            || !countFlag("polyCube", parsed, "-sx", "subdivisionsX", 1, 1, sx)
-            || !countFlag("polyCube", parsed, "-sy", "subdivisionsY", 1, 1, sy)
-            || !countFlag("polyCube", parsed, "-sz", "subdivisionsZ", 1, 1, sz))
-            return false;
-        points = 2.0 * (double(sx) * sy + double(sy) * sz + double(sx) * sz) + 2.0;
-        if (!withinLimit("polyCube", points))
-            return false;
-        mesh = cubeMesh(w, h, d, sx, sy, sz);
-        return true;
+        const double sx = v.at("subdivisionsWidth"), sy = v.at("subdivisionsHeight"),
+                     sz = v.at("subdivisionsDepth");
+        return 2.0 * (sx * sy + sy * sz + sx * sz) + 2.0;
+    }
+    MeshData build(const PrimitiveValues& v) const override
+    {
+        return cubeMesh(v.at("width"), v.at("height"), v.at("depth"),
+            int(v.at("subdivisionsWidth")), int(v.at("subdivisionsHeight")),
+            int(v.at("subdivisionsDepth")));
     }
 };
 
-/// polyPlane [-w width] [-h height] [-sx n] [-sy n] [-n name].
+/// polyPlane [-w width] [-h height] [-sx n] [-sy n].
 class PolyPlaneCommand : public PrimitiveCommand {
 public:
     static void* creator() { return new PolyPlaneCommand; }
-    static MSyntax newSyntax()
+    static MSyntax newSyntax() { return syntaxOf(values()); }
+    static const std::vector<PrimitiveValue>& values()
     {
-        MSyntax syntax;
-        addCommonFlags(syntax);
-        syntax.addFlag("-w", "-width", MSyntax::kDouble);
-        syntax.addFlag("-h", "-height", MSyntax::kDouble);
-        syntax.addFlag("-sx", "-subdivisionsX", MSyntax::kLong);
-        syntax.addFlag("-sy", "-subdivisionsY", MSyntax::kLong);
-        return syntax;
+        static const std::vector<PrimitiveValue> table = {
+            {"-w", "width", "width", 1.0, false, 0},
+            {"-h", "height", "height", 1.0, false, 0},
+            {"-sx", "subdivisionsX", "subdivisionsWidth", 10.0, true, 1},
+            {"-sy", "subdivisionsY", "subdivisionsHeight", 10.0, true, 1},
+        };
+        return table;
     }
 
 protected:
+    const char* command() const override { return "polyPlane"; }
     std::string stem() const override { return "pPlane"; }
-    bool build(const MArgDatabase& parsed, MeshData& mesh, double& points) override
+    const std::vector<PrimitiveValue>& table() const override { return values(); }
+    double pointCount(const PrimitiveValues& v) const override
     {
-        double w, h;
-        int sx, sy;
-        if (!sizeFlag("polyPlane", parsed, "-w", "width", 1.0, w)
-            || !sizeFlag("polyPlane", parsed, "-h", "height", 1.0, h)
-            || !countFlag("polyPlane", parsed, "-sx", "subdivisionsX", 10, 1, sx)
-            || !countFlag("polyPlane", parsed, "-sy", "subdivisionsY", 10, 1, sy))
-            return false;
-        points = (sx + 1.0) * (sy + 1.0);
-        if (!withinLimit("polyPlane", points))
-            return false;
-        mesh = planeMesh(w, h, sx, sy);
-        return true;
+        return (v.at("subdivisionsWidth") + 1.0) * (v.at("subdivisionsHeight") + 1.0);
+    }
+    MeshData build(const PrimitiveValues& v) const override
+    {
+        return planeMesh(v.at("width"), v.at("height"), int(v.at("subdivisionsWidth")),
+            int(v.at("subdivisionsHeight")));
     }
 };
 
-/// polySphere [-r radius] [-sx n] [-sy n] [-n name].
+/// polySphere [-r radius] [-sx n] [-sy n].
 class PolySphereCommand : public PrimitiveCommand {
 public:
     static void* creator() { return new PolySphereCommand; }
-    static MSyntax newSyntax()
+    static MSyntax newSyntax() { return syntaxOf(values()); }
+    static const std::vector<PrimitiveValue>& values()
     {
-        MSyntax syntax;
-        addCommonFlags(syntax);
-        syntax.addFlag("-r", "-radius", MSyntax::kDouble);
-        syntax.addFlag("-sx", "-subdivisionsX", MSyntax::kLong);
-        syntax.addFlag("-sy", "-subdivisionsY", MSyntax::kLong);
-        return syntax;
+        static const std::vector<PrimitiveValue> table = {
+            {"-r", "radius", "radius", 1.0, false, 0},
+            {"-sx", "subdivisionsX", "subdivisionsAxis", 20.0, true, 3},
+            {"-sy", "subdivisionsY", "subdivisionsHeight", 20.0, true, 2},
+        };
+        return table;
     }
 
 protected:
+    const char* command() const override { return "polySphere"; }
     std::string stem() const override { return "pSphere"; }
-    bool build(const MArgDatabase& parsed, MeshData& mesh, double& points) override
+    const std::vector<PrimitiveValue>& table() const override { return values(); }
+    double pointCount(const PrimitiveValues& v) const override
     {
-        double r;
-        int sx, sy;
-        if (!sizeFlag("polySphere", parsed, "-r", "radius", 1.0, r)
-            || !countFlag("polySphere", parsed, "-sx", "subdivisionsX", 20, 3, sx)
-            || !countFlag("polySphere", parsed, "-sy", "subdivisionsY", 20, 2, sy))
-            return false;
-        points = double(sx) * (sy - 1.0) + 2.0;
-        if (!withinLimit("polySphere", points))
-            return false;
-        mesh = sphereMesh(r, sx, sy);
-        return true;
+        return v.at("subdivisionsAxis") * (v.at("subdivisionsHeight") - 1.0) + 2.0;
+    }
+    MeshData build(const PrimitiveValues& v) const override
+    {
+        return sphereMesh(
+            v.at("radius"), int(v.at("subdivisionsAxis")), int(v.at("subdivisionsHeight")));
     }
 };
 
-/// polyCylinder [-r radius] [-h height] [-sx n] [-sy n] [-sz n] [-n name].
+/// polyCylinder [-r radius] [-h height] [-sx n] [-sy n] [-sz n | -sc n]: -sz and -sc both give
+/// the cap subdivisions (0: each cap one face).
 class PolyCylinderCommand : public PrimitiveCommand {
 public:
     static void* creator() { return new PolyCylinderCommand; }
-    static MSyntax newSyntax()
+    static MSyntax newSyntax() { return syntaxOf(values()); }
+    static const std::vector<PrimitiveValue>& values()
     {
-        MSyntax syntax;
-        addCommonFlags(syntax);
-        syntax.addFlag("-r", "-radius", MSyntax::kDouble);
-        syntax.addFlag("-h", "-height", MSyntax::kDouble);
-        syntax.addFlag("-sx", "-subdivisionsX", MSyntax::kLong);
-        syntax.addFlag("-sy", "-subdivisionsY", MSyntax::kLong);
-        syntax.addFlag("-sz", "-subdivisionsZ", MSyntax::kLong);
-        return syntax;
+        static const std::vector<PrimitiveValue> table = {
+            {"-r", "radius", "radius", 1.0, false, 0},
+            {"-h", "height", "height", 2.0, false, 0},
+            {"-sx", "subdivisionsX", "subdivisionsAxis", 20.0, true, 3},
+            {"-sy", "subdivisionsY", "subdivisionsHeight", 1.0, true, 1},
+            {"-sz", "subdivisionsZ", "subdivisionsCaps", 1.0, true, 0},
+            {"-sc", "subdivisionsCaps", "subdivisionsCaps", 1.0, true, 0},
+        };
+        return table;
     }
 
 protected:
+    const char* command() const override { return "polyCylinder"; }
     std::string stem() const override { return "pCylinder"; }
-    bool build(const MArgDatabase& parsed, MeshData& mesh, double& points) override
+    const std::vector<PrimitiveValue>& table() const override { return values(); }
+    double pointCount(const PrimitiveValues& v) const override
     {
-        double r, h;
-        int sx, sy, sz;
-        if (!sizeFlag("polyCylinder", parsed, "-r", "radius", 1.0, r)
-            || !sizeFlag("polyCylinder", parsed, "-h", "height", 2.0, h)
-            || !countFlag("polyCylinder", parsed, "-sx", "subdivisionsX", 20, 3, sx)
-            || !countFlag("polyCylinder", parsed, "-sy", "subdivisionsY", 1, 1, sy)
-            || !countFlag("polyCylinder", parsed, "-sz", "subdivisionsZ", 1, 1, sz))
-            return false;
-        points = double(sx) * (sy + 1.0 + 2.0 * (sz - 1.0)) + 2.0;
-        if (!withinLimit("polyCylinder", points))
-            return false;
-        mesh = cylinderMesh(r, h, sx, sy, sz);
-        return true;
+        const double sz = v.at("subdivisionsCaps");
+        return v.at("subdivisionsAxis")
+            * (v.at("subdivisionsHeight") + 1.0 + 2.0 * std::max(0.0, sz - 1.0))
+            + (sz > 0.0 ? 2.0 : 0.0);
+    }
+    MeshData build(const PrimitiveValues& v) const override
+    {
+        return cylinderMesh(v.at("radius"), v.at("height"), int(v.at("subdivisionsAxis")),
+            int(v.at("subdivisionsHeight")), int(v.at("subdivisionsCaps")));
     }
 };
 

@@ -57,6 +57,11 @@ TEST_F(DeformerTest, InsertsAnOriginalShapeBetweenTheMeshAndItsHistory)
     EXPECT_TRUE(connected("pCubeShape1Orig.outMesh", "testOffsetDeformer1.input[0].inputGeometry"));
     EXPECT_TRUE(connected("testOffsetDeformer1.outputGeometry[0]", "pCubeShape1.inMesh"));
     EXPECT_TRUE(pointsAre("pCubeShape1", offsetPoints(before, kUp)));
+    // The construction history now feeds the original and still drives the deformed mesh.
+    EXPECT_TRUE(connected("polyCube1.output", "pCubeShape1Orig.inMesh"));
+    ok("setAttr polyCube1.width 3");
+    EXPECT_NEAR(points("pCubeShape1")[0].x, -1.5, 1e-9);
+    ok("setAttr polyCube1.width 1");
     // What a user reads back agrees.
     const script::Value position = ok("pointPosition -l pCube1.vtx[5]");
     EXPECT_NEAR(position.asFloatArray()[1], before[5].y + 1.0, 1e-9);
@@ -75,7 +80,7 @@ TEST_F(DeformerTest, UsesTheSelectionWhenNoObjectIsNamed)
     ok("select -r pCube2");
     ok("deformer -type testOffsetDeformer");
     EXPECT_TRUE(connected("testOffsetDeformer1.outputGeometry[0]", "pCubeShape2.inMesh"));
-    EXPECT_FALSE(plug("pCubeShape1.inMesh").isConnected());
+    EXPECT_TRUE(connected("polyCube1.output", "pCubeShape1.inMesh"));
 }
 
 TEST_F(DeformerTest, ASecondDeformerStacksAfterTheFirst)
@@ -137,7 +142,7 @@ TEST_F(DeformerTest, UndoTakesTheDeformerOutAndRedoPutsItBack)
     EXPECT_FALSE(exists("pCubeShape1Orig"));
     EXPECT_FALSE(exists("testOffsetDeformer1Set"));
     EXPECT_EQ(Scene::instance().nodeCount(), nodesBefore);
-    EXPECT_FALSE(plug("pCubeShape1.inMesh").isConnected());
+    EXPECT_TRUE(connected("polyCube1.output", "pCubeShape1.inMesh"));
     EXPECT_EQ(ok("getAttr pCubeShape1.pnts[0].pnty").asFloat(), 0.5);
     EXPECT_TRUE(pointsAre("pCubeShape1", tweaked));
 
@@ -292,7 +297,7 @@ TEST_F(DeformerTest, RefusesWhatCannotBeDeformedAndLeavesNothingBehind)
         EXPECT_NE(error.find(c.named), std::string::npos) << c.command << ": " << error;
         EXPECT_EQ(Scene::instance().nodeCount(), nodesBefore) << c.command;
     }
-    EXPECT_FALSE(plug("pCubeShape1.inMesh").isConnected());
+    EXPECT_TRUE(connected("polyCube1.output", "pCubeShape1.inMesh"));
 }
 
 } // namespace

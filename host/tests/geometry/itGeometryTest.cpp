@@ -121,7 +121,7 @@ TEST_F(ItGeometryTest, SettingAPointOfAShapeWritesATweak)
 
 TEST_F(ItGeometryTest, SettingAllPointsOfAShapeWithoutHistoryRewritesItsOwnPoints)
 {
-    ok("polyCube; setAttr pCube1.translate 1 0 0");
+    ok("polyCube -ch 0; setAttr pCube1.translate 1 0 0");
     std::vector<MPoint> target = points("pCubeShape1");
     for (MPoint& p : target)
         p = MPoint(p.x * 3, p.y, p.z - 1);

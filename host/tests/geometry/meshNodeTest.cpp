@@ -45,7 +45,7 @@ TEST_F(MeshNodeTest, WorldMeshFollowsTheTransform)
 
 TEST_F(MeshNodeTest, AConnectedInMeshReplacesTheOwnGeometryAndSharesItsPoints)
 {
-    ok("polyPlane -sx 1 -sy 1 -n source; polyCube -n target");
+    ok("polyPlane -sx 1 -sy 1 -n source; polyCube -ch 0 -n target");
     ok("connectAttr sourceShape.outMesh targetShape.inMesh");
     EXPECT_EQ(ok("polyEvaluate -v target").asInt(), 4);
     MObject upstreamHolder = plug("sourceShape.outMesh").asMObject();

@@ -57,31 +57,35 @@ TEST_F(PolyCommandsTest, PrimitivesHaveTheirCountsAndAreClosedAndOutwardWound)
 {
     struct Case {
         std::string command;
-        Names names;
+        Names names; // the transform and the creator node
+        std::string shape;
         int vertices;
         int faces;
         bool closed;
         double volume; // the enclosed volume, 0 for an open mesh
     };
     const Case cases[] = {
-        {"polyCube", {"pCube1", "pCubeShape1"}, 8, 6, true, 1.0},
-        {"polyCube -w 2 -h 3 -d 4 -sx 2 -sy 3 -sz 4 -n box", {"box", "boxShape"},
+        {"polyCube", {"pCube1", "polyCube1"}, "pCubeShape1", 8, 6, true, 1.0},
+        {"polyCube -w 2 -h 3 -d 4 -sx 2 -sy 3 -sz 4 -n box", {"box", "polyCube2"}, "boxShape",
             2 * (6 + 12 + 8) + 2, 2 * (6 + 12 + 8), true, 24.0},
-        {"polyPlane", {"pPlane1", "pPlaneShape1"}, 121, 100, false, 0.0},
-        {"polyPlane -w 4 -h 2 -sx 2 -sy 1", {"pPlane2", "pPlaneShape2"}, 6, 2, false, 0.0},
-        {"polySphere", {"pSphere1", "pSphereShape1"}, 382, 400, true, -1.0},
-        {"polySphere -r 2 -sx 4 -sy 2", {"pSphere2", "pSphereShape2"}, 6, 8, true, -1.0},
-        {"polyCylinder", {"pCylinder1", "pCylinderShape1"}, 42, 60, true, -1.0},
-        {"polyCylinder -r 1 -h 4 -sx 6 -sy 2 -sz 2", {"pCylinder2", "pCylinderShape2"},
-            6 * 3 + 2 * 6 + 2, 6 * 2 + 2 * (6 + 6), true, -1.0},
+        {"polyPlane", {"pPlane1", "polyPlane1"}, "pPlaneShape1", 121, 100, false, 0.0},
+        {"polyPlane -w 4 -h 2 -sx 2 -sy 1", {"pPlane2", "polyPlane2"}, "pPlaneShape2", 6, 2, false,
+            0.0},
+        {"polySphere", {"pSphere1", "polySphere1"}, "pSphereShape1", 382, 400, true, -1.0},
+        {"polySphere -r 2 -sx 4 -sy 2", {"pSphere2", "polySphere2"}, "pSphereShape2", 6, 8, true,
+            -1.0},
+        {"polyCylinder", {"pCylinder1", "polyCylinder1"}, "pCylinderShape1", 42, 60, true, -1.0},
+        {"polyCylinder -r 1 -h 4 -sx 6 -sy 2 -sz 2", {"pCylinder2", "polyCylinder2"},
+            "pCylinderShape2", 6 * 3 + 2 * 6 + 2, 6 * 2 + 2 * (6 + 6), true, -1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.command);
         EXPECT_EQ(ok(c.command).asStringArray(), c.names);
         EXPECT_EQ(ok("ls -sl").asStringArray(), Names{c.names[0]});
         EXPECT_EQ(ok("polyEvaluate -v " + c.names[0]).asInt(), c.vertices);
-        EXPECT_EQ(ok("polyEvaluate -f " + c.names[1]).asInt(), c.faces);
-        const geometry::MeshData& mesh = outputOf(c.names[1]);
+        EXPECT_EQ(ok("polyEvaluate -f " + c.shape).asInt(), c.faces);
+        EXPECT_EQ(plug(c.shape + ".inMesh").source().name().str(), c.names[1] + ".output");
+        const geometry::MeshData& mesh = outputOf(c.shape);
         EXPECT_TRUE(mesh.isConsistent());
         EXPECT_EQ(closedAndConsistent(mesh), c.closed);
         if (c.closed) {
@@ -147,6 +151,52 @@ TEST_F(PolyCommandsTest, CreationUndoesAndRefusesBadFlags)
     for (const Case& c : cases)
         EXPECT_NE(fails(c.command).find(c.named), std::string::npos) << c.command;
     EXPECT_EQ(ok("ls -type mesh").asStringArray(), (Names{"keepShape", "pSphereShape1"}));
+    EXPECT_EQ(ok("ls -type polySphere").asStringArray(), (Names{"polySphere1"}));
+}
+
+TEST_F(PolyCommandsTest, TheCreatorNodeDrivesTheMeshAndGoesWithIt)
+{
+    ok("polyCube -w 2");
+    EXPECT_EQ(ok("nodeType polyCube1").asString(), "polyCube");
+    ok("setAttr polyCube1.subdivisionsWidth 3");
+    EXPECT_EQ(ok("polyEvaluate -v pCube1").asInt(), 16);
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[0]"), MPoint(-1, -0.5, -0.5)));
+
+    // Query and edit reach the creator through its transform or shape.
+    EXPECT_EQ(ok("polyCube -q -w pCube1").asFloat(), 2.0);
+    EXPECT_EQ(ok("polyCube -q -sx pCubeShape1").asInt(), 3);
+    ok("polyCube -e -h 4 polyCube1");
+    EXPECT_TRUE(pointsNear(pointPosition("pCube1.vtx[0]"), MPoint(-1, -2, -0.5)));
+    ok("undo");
+    EXPECT_EQ(number("polyCube1.height"), 1.0);
+    EXPECT_NE(fails("polySphere -q -r pCube1").find("no polySphere history"), std::string::npos);
+
+    // Deleting the mesh deletes the history that fed only it; undo brings both back.
+    ok("delete pCube1");
+    EXPECT_FALSE(ok("objExists polyCube1").asInt());
+    ok("undo");
+    EXPECT_EQ(plug("pCubeShape1.inMesh").source().name().str(), "polyCube1.output");
+    EXPECT_EQ(ok("polyEvaluate -v pCube1").asInt(), 16);
+
+    // Without history the mesh is baked and the result names the transform alone.
+    EXPECT_EQ(ok("polyCube -ch 0").asStringArray(), Names{"pCube2"});
+    EXPECT_FALSE(plug("pCubeShape2.inMesh").isConnected());
+    EXPECT_EQ(ok("polyEvaluate -v pCube2").asInt(), 8);
+}
+
+TEST_F(PolyCommandsTest, AxisTurnsThePrimitiveAndCapsCanBeSingleFaces)
+{
+    ok("polyCylinder -r 1 -h 4 -sx 4 -sc 0 -ax 1 0 0");
+    EXPECT_EQ(ok("polyEvaluate -v pCylinder1").asInt(), 8);
+    EXPECT_EQ(ok("polyEvaluate -f pCylinder1").asInt(), 6);
+    EXPECT_TRUE(closedAndConsistent(outputOf("pCylinderShape1")));
+    EXPECT_GT(signedVolume(outputOf("pCylinderShape1")), 0.0);
+    // The height runs along X now.
+    EXPECT_NEAR(std::fabs(pointPosition("pCylinder1.vtx[0]").x), 2.0, 1e-9);
+    ok("setAttr polyCylinder1.axis 0 1 0");
+    EXPECT_NEAR(pointPosition("pCylinder1.vtx[0]").y, -2.0, 1e-9);
+    ok("setAttr polyCylinder1.subdivisionsCaps 1");
+    EXPECT_EQ(ok("polyEvaluate -v pCylinder1").asInt(), 10);
 }
 
 TEST_F(PolyCommandsTest, PointPositionIsWorldByDefault)
