@@ -30,13 +30,28 @@ public:
     bool isModifierMiddleMouseButton(MStatus* ReturnStatus = nullptr) const;
 
     /// Host side: what the event injector sets.
-    void setMouseButton(MouseButtonType button) { m_button = button; }
+    void setMouseButton(MouseButtonType button)
+    {
+        m_button = button;
+        m_buttonNumber = button == kMiddleMouse ? 2 : 1;
+    }
     void setKeyRelease(bool released) { m_keyRelease = released; }
+    /// Host side: the button by number, 1 (left), 2 (middle) or 3 (right). The API names no
+    /// right button: for it mouseButton() answers 0 and neither button test is true.
+    void setButtonNumber(int number)
+    {
+        m_buttonNumber = number;
+        m_button = number == 1 ? kLeftMouse
+            : number == 2      ? kMiddleMouse
+                               : static_cast<MouseButtonType>(0);
+    }
+    int buttonNumber() const { return m_buttonNumber; }
 
 private:
     short m_x = 0;
     short m_y = 0;
     MouseButtonType m_button = kLeftMouse;
+    int m_buttonNumber = 1;
     int m_modifiers = 0;
     bool m_keyRelease = false;
 };

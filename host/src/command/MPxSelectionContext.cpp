@@ -1,8 +1,45 @@
 // MPxSelectionContext: tool contexts that also select.
+#include "interaction/selectionClick.h"
+
+#include <maya/MEvent.h>
 #include <maya/MPxSelectionContext.h>
+
+#include <cstdlib>
+
+namespace {
+
+/// A press and release this many pixels apart or fewer (in x and in y) make a click.
+constexpr int kClickTolerance = 3;
+
+} // namespace
 
 MPxSelectionContext::MPxSelectionContext() = default;
 MPxSelectionContext::~MPxSelectionContext() = default;
+
+MStatus MPxSelectionContext::doPress(MEvent& event)
+{
+    m_pressed = event.isModifierLeftMouseButton();
+    event.getPosition(m_pressX, m_pressY);
+    return MStatus::kSuccess;
+}
+
+MStatus MPxSelectionContext::doDrag(MEvent&)
+{
+    return MStatus::kSuccess;
+}
+
+MStatus MPxSelectionContext::doRelease(MEvent& event)
+{
+    if (!m_pressed)
+        return MStatus::kSuccess;
+    m_pressed = false;
+    short x = 0, y = 0;
+    event.getPosition(x, y);
+    if (std::abs(x - m_pressX) > kClickTolerance || std::abs(y - m_pressY) > kClickTolerance)
+        return MStatus::kSuccess;
+    return vnhost::interaction::selectionClick(
+        m_pressX, m_pressY, event.isModifierShift(), event.isModifierControl());
+}
 
 MStatus MPxSelectionContext::addManipulator(const MObject& manipulator)
 {

@@ -2,7 +2,9 @@
 #include "command/activeSelection.h"
 
 #include "command/selectionListData.h"
+#include "dg/callbacks.h"
 
+#include <maya/MMessage.h>
 #include <maya/MSelectionList.h>
 
 #include <map>
@@ -83,6 +85,48 @@ int addSelectionListener(std::function<void()> listener)
 void removeSelectionListener(int id)
 {
     lists().listeners.erase(id);
+}
+
+namespace {
+
+bool involves(const SelectionItem& item, const MObject& node)
+{
+    if (item.node == node)
+        return true;
+    if (item.kind == SelectionItem::Kind::Dag)
+        for (const MObject& above : item.path.nodes())
+            if (above == node)
+                return true;
+    return false;
+}
+
+void dropDeletedNode(MObject& node, void*)
+{
+    const MSelectionList& active = lists().active;
+    const auto& items = active.data().items;
+    bool found = false;
+    for (const SelectionItem& item : items)
+        found = found || involves(item, node);
+    if (!found)
+        return;
+    MSelectionList next;
+    for (const SelectionItem& item : items)
+        if (!involves(item, node))
+            next.data().items.push_back(item);
+    setActiveSelection(next);
+}
+
+} // namespace
+
+void installSelectionUpkeep()
+{
+    static bool s_installed = false;
+    if (s_installed)
+        return;
+    s_installed = true;
+    Callbacks::instance().add(topic::kNodeRemoved,
+        reinterpret_cast<const void*>(static_cast<MMessage::MNodeFunction>(dropDeletedNode)),
+        nullptr);
 }
 
 } // namespace vnhost

@@ -22,4 +22,8 @@ void setHiliteList(const MSelectionList& list);
 int addSelectionListener(std::function<void()> listener);
 void removeSelectionListener(int id);
 
+/// From now on a node's deletion takes it (and every path through it) out of the active list
+/// at once, telling the listeners, as the real host does. Called at start-up.
+void installSelectionUpkeep();
+
 } // namespace vnhost

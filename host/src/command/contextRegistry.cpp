@@ -1,6 +1,7 @@
 // The tool contexts made by context commands.
 #include "command/contextRegistry.h"
 
+#include <maya/MEvent.h>
 #include <maya/MPxContext.h>
 #include <maya/MPxContextCommand.h>
 
@@ -80,6 +81,16 @@ bool ContextRegistry::remove(const std::string& name)
     auto found = m_contexts.find(name);
     if (found == m_contexts.end())
         return false;
+    if (name == m_current) {
+        // The tool leaves as it would for another tool; the select tool takes over.
+        found->second.context->toolOffCleanup();
+        m_current.clear();
+        if (name != kSelectToolName && find(kSelectToolName))
+            setCurrent(kSelectToolName);
+        found = m_contexts.find(name);
+        if (found == m_contexts.end())
+            return true;
+    }
     // Take the entry out first so the destructors see a consistent registry.
     Entry entry = std::move(found->second);
     m_contexts.erase(found);
@@ -90,6 +101,43 @@ void ContextRegistry::removeContextsOf(const std::string& command)
 {
     for (const std::string& name : contextsOf(command))
         remove(name);
+}
+
+bool ContextRegistry::addBuiltin(const std::string& name, std::unique_ptr<MPxContext> context)
+{
+    if (!add(name, std::move(context), std::string(), nullptr))
+        return false;
+    if (m_current.empty() && name == kSelectToolName)
+        m_current = name;
+    return true;
+}
+
+bool ContextRegistry::isBuiltin(const std::string& name) const
+{
+    auto found = m_contexts.find(name);
+    return found != m_contexts.end() && found->second.command.empty();
+}
+
+bool ContextRegistry::setCurrent(const std::string& name)
+{
+    MPxContext* next = find(name);
+    if (!next)
+        return false;
+    if (MPxContext* old = current()) {
+        // Cleared first: a cleanup that asks for the current tool sees none.
+        m_current.clear();
+        old->toolOffCleanup();
+    }
+    // The cleanup may have deleted the new context (a plug-in's code can do anything).
+    next = find(name);
+    if (!next) {
+        m_current = kSelectToolName;
+        return false;
+    }
+    m_current = name;
+    MEvent event;
+    next->toolOnSetup(event);
+    return true;
 }
 
 } // namespace vnhost

@@ -11,7 +11,17 @@ class MPxContextCommand;
 
 namespace vnhost {
 
-/// Every context a context command made, by name. Owns them; main thread only.
+/// The host's own tools, always present: the select tool (current at start) and the move tool.
+inline constexpr const char* kSelectToolName = "selectSuperContext";
+inline constexpr const char* kMoveToolName = "moveSuperContext";
+
+/// Every tool context by name: the host's own tools and those context commands made. Owns them;
+/// main thread only.
+///
+/// One of them is the current tool, which receives the mouse events. Making another one current
+/// calls the old one's toolOffCleanup, then the new one's toolOnSetup. Deleting the current
+/// context (its command's plug-in unloading) cleans it up first and makes the select tool
+/// current again.
 class ContextRegistry {
 public:
     struct Entry {
@@ -45,9 +55,22 @@ public:
     /// Deletes every context a command made (before it is deregistered).
     void removeContextsOf(const std::string& command);
 
+    /// Adds one of the host's own tools (no command made it; it cannot be edited or deleted).
+    bool addBuiltin(const std::string& name, std::unique_ptr<MPxContext> context);
+    bool isBuiltin(const std::string& name) const;
+    /// The current tool's name and context (the select tool until another is made current;
+    /// null only before the host's tools exist).
+    const std::string& currentName() const { return m_current; }
+    MPxContext* current() const { return find(m_current); }
+    /// Makes a context current: the old one's toolOffCleanup, then the new one's toolOnSetup
+    /// (also when it is the current one already: the tool starts afresh). False for a name that
+    /// is no context.
+    bool setCurrent(const std::string& name);
+
 private:
     ContextRegistry() = default;
     std::map<std::string, Entry> m_contexts;
+    std::string m_current;
 };
 
 } // namespace vnhost

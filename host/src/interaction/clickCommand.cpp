@@ -125,8 +125,11 @@ private:
 
 } // namespace
 
+void registerToolCommands();
+
 void registerInteractionCommands()
 {
+    registerToolCommands();
     viewport::installObjectCapture();
     CommandRegistry::instance().registerBuiltin(
         kCommand, ClickCommand::creator, ClickCommand::newSyntax);
