@@ -81,6 +81,8 @@ using DoubleArrayData = ArrayData<MDoubleArray, MFnData::kDoubleArray>;
 using IntArrayData = ArrayData<MIntArray, MFnData::kIntArray>;
 using PointArrayData = ArrayData<MPointArray, MFnData::kPointArray>;
 using VectorArrayData = ArrayData<MVectorArray, MFnData::kVectorArray>;
+/// Components as the strings that name them ("f[0:5]", "vtx[3]"), one run each.
+using ComponentListData = ArrayData<MStringArray, MFnData::kComponentList>;
 
 /// A plug-in's MPxData, owned. Copies are made through the plug-in type's creator and copy().
 class PluginData : public Data {

@@ -126,6 +126,11 @@ public:
     bool isDefaultNode = false;
     /// Plugs locked against setting (MPlug::setLocked).
     std::vector<PlugAddress> lockedPlugs;
+    /// Statements a scene file gave for this node that the host keeps without using them (as
+    /// text, ".attr" meaning this node), so a save writes them back after the node's values.
+    std::vector<std::string> keptStatements;
+    /// The node's UUID as a scene file named it ("" when none was given).
+    std::string uuid;
 
     /// The node an MObject refers to, or null (also for non-nodes).
     static Node* from(const MObject& object);

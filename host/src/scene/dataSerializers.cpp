@@ -294,6 +294,16 @@ struct Registry {
                 item = MString(text.c_str());
                 return true;
             });
+        byType[MFnData::kComponentList] = arraySerializer<ComponentListData>(
+            "componentList", 1,
+            [](DataWriter& out, const MString& item) { out.string(item.asChar()); },
+            [](DataReader& in, MString& item) {
+                std::string text;
+                if (!in.string(text))
+                    return false;
+                item = MString(text.c_str());
+                return true;
+            });
         byType[MFnData::kDoubleArray] = arraySerializer<DoubleArrayData>(
             "doubleArray", 1, [](DataWriter& out, double item) { out.number(item); },
             [](DataReader& in, double& item) { return in.number(item); });

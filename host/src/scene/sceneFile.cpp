@@ -31,6 +31,7 @@ void emptyScene()
     setActiveSelection(MSelectionList());
     UndoQueue::instance().flush();
     Scene::instance().clear();
+    keptSceneText() = KeptSceneText();
 }
 
 /// Commands run while a file is read are not undoable one by one: opening is not undone.
@@ -53,6 +54,12 @@ private:
 };
 
 } // namespace
+
+KeptSceneText& keptSceneText()
+{
+    static KeptSceneText kept;
+    return kept;
+}
 
 const std::string& sceneName()
 {

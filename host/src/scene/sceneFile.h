@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace vnhost {
 
@@ -29,6 +30,17 @@ std::string sceneFileText(const std::string& name);
 /// values are not their attributes' defaults (the startup cameras' placement): the writer leaves
 /// such a node out while its values are still these.
 void rememberNewSceneValues(Node& node);
+
+/// Lines of the scene file that belong to no node and that the host keeps without using them,
+/// written back by the next save in the same order, each group in its place: `head` (the
+/// reference lines, before the requires), `plugins` (requires of plug-ins that could not be
+/// loaded), `declarations` (data structures, after the requires), `fileInfo` (after the units) and
+/// `tail` (relationships, metadata and connections to attributes the host lacks, after the
+/// connections). Emptied with the scene.
+struct KeptSceneText {
+    std::vector<std::string> head, plugins, declarations, fileInfo, tail;
+};
+KeptSceneText& keptSceneText();
 
 /// Writes the scene to `path` with the before-save and after-save messages. The text goes to a
 /// temporary file beside the target that replaces the target only once written and flushed; a

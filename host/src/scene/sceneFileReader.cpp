@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <set>
@@ -42,6 +43,34 @@ struct Statement {
     script::SourceLocation where;
 };
 
+/// The value of an argument that is a constant: a literal, or literal strings joined with `+`
+/// (the host writes long strings as `("..." + "...")`). Anything else would compute.
+bool constantArgument(const script::ast::Expr& arg, Value& out)
+{
+    using script::ast::ExprKind;
+    if (arg.kind == ExprKind::Literal) {
+        out = static_cast<const script::ast::LiteralExpr&>(arg).value;
+        return true;
+    }
+    if (arg.kind != ExprKind::Chain)
+        return false;
+    const auto& chain = static_cast<const script::ast::ChainExpr&>(arg);
+    for (script::TokenKind op : chain.ops)
+        if (op != script::TokenKind::Plus)
+            return false;
+    std::string joined;
+    for (const auto& operand : chain.operands) {
+        if (operand->kind != ExprKind::Literal)
+            return false;
+        const Value& part = static_cast<const script::ast::LiteralExpr&>(*operand).value;
+        if (part.type() != Value::Type::String)
+            return false;
+        joined += part.asString();
+    }
+    out = Value(joined);
+    return true;
+}
+
 /// Why the text is not a scene file: a script construct other than a command with literal
 /// arguments. Scene files are outside input, so nothing in them may compute, loop or define.
 std::string refusedConstruct(const script::ast::Stmt& statement)
@@ -56,9 +85,11 @@ std::string refusedConstruct(const script::ast::Stmt& statement)
         const auto& call = static_cast<const script::ast::CallExpr&>(*expression.expr);
         if (!call.commandSyntax)
             return "a function call";
-        for (const auto& arg : call.args)
-            if (arg->kind != script::ast::ExprKind::Literal)
+        for (const auto& arg : call.args) {
+            Value constant;
+            if (!constantArgument(*arg, constant))
                 return "a computed argument";
+        }
         return "";
     }
     case StmtKind::Proc: return "a procedure";
@@ -94,8 +125,11 @@ bool parseStatements(const std::string& text, const std::string& sourceName,
             *static_cast<const script::ast::ExprStmt&>(*statement).expr);
         Statement parsed;
         parsed.name = call.name;
-        for (const auto& arg : call.args)
-            parsed.args.push_back(static_cast<const script::ast::LiteralExpr&>(*arg).value);
+        for (const auto& arg : call.args) {
+            Value constant;
+            constantArgument(*arg, constant);
+            parsed.args.push_back(std::move(constant));
+        }
         parsed.where = {sourceName, statement->line, statement->column};
         statements.push_back(std::move(parsed));
     }
@@ -141,6 +175,32 @@ std::string statementText(const std::string& name, const std::vector<Value>& arg
     return text;
 }
 
+/// The host's boolean words as the numbers they stand for (`setAttr ".v" no;`).
+Value booleanWord(const Value& arg)
+{
+    if (arg.type() != Value::Type::String)
+        return arg;
+    const std::string& text = arg.asString();
+    if (text == "yes" || text == "on" || text == "true")
+        return Value(1);
+    if (text == "no" || text == "off" || text == "false")
+        return Value(0);
+    return arg;
+}
+
+/// The arguments with one plug word replaced (a node renamed on creation).
+std::vector<Value> mapped(
+    const std::vector<Value>& args, const std::string& from, const std::string& to)
+{
+    std::vector<Value> out = args;
+    for (Value& arg : out)
+        if (arg.type() == Value::Type::String && arg.asString() == from) {
+            arg = Value(to);
+            break;
+        }
+    return out;
+}
+
 /// A plug-in name a file may ask for: a plain module name, never a path.
 bool isPlainPluginName(const std::string& name)
 {
@@ -162,10 +222,26 @@ public:
     {
         m_where = &statement.where;
         const std::string& name = statement.name;
+        const std::vector<Value>& args = statement.args;
+        KeptSceneText& kept = keptSceneText();
         if (name == "requires")
-            requirePlugin(statement.args);
-        else if (name == "fileInfo" || name == "workspace")
+            requirePlugin(args);
+        else if (name == "fileInfo")
+            keepFileInfo(args);
+        else if (name == "workspace")
             return; // information for the host that wrote the file
+        else if (name == "file")
+            reference(args);
+        else if (name == "dataStructure")
+            keepLine(kept.declarations, name, args, "data structure declarations");
+        else if (name == "relationship")
+            keepLine(kept.tail, name, args, "relationships");
+        else if (name == "applyMetadata")
+            keepLine(kept.tail, name, args, "metadata");
+        else if (name == "lockNode")
+            keepOnCurrentNode(name, args, "node locks");
+        else if (name == "rename" && !args.empty() && isFlag(args[0], {"-uid", "-uuid"}))
+            setUuid(args);
         else if (name == "createNode")
             createNode(statement.args);
         else if (name == "setAttr")
@@ -177,10 +253,28 @@ public:
         else if (name == "select")
             select(statement.args);
         else if (name == "currentUnit" || name == "parent" || name == "disconnectAttr"
-            || name == "lockNode" || name == "rename")
+            || name == "rename")
             passThrough(name, statement.args);
         else
             report("'" + name + "' is not a command of scene files; it is skipped.");
+    }
+
+    /// One warning for everything kept without use, by kind, with a few names of each.
+    void finish() const
+    {
+        if (m_keptKinds.empty())
+            return;
+        std::string text;
+        for (const auto& [kind, tally] : m_keptKinds) {
+            text += (text.empty() ? "" : "; ") + std::to_string(tally.count) + " " + kind;
+            if (!tally.examples.empty()) {
+                text += " (";
+                for (size_t i = 0; i < tally.examples.size(); ++i)
+                    text += (i ? ", " : "") + tally.examples[i];
+                text += tally.more ? ", ...)" : ")";
+            }
+        }
+        output::warning(m_source + ": kept without use, and written back on saving: " + text + ".");
     }
 
 private:
@@ -205,6 +299,104 @@ private:
         for (const std::string& message : messages)
             (ok ? output::warning(at() + message) : output::error(at() + message));
         return ok;
+    }
+
+    // --- what is kept without use -----------------------------------------------------------
+    struct Tally {
+        size_t count = 0;
+        std::vector<std::string> examples;
+        bool more = false; ///< names left out of the examples
+    };
+
+    void countKept(const std::string& kind, const std::string& example = "")
+    {
+        Tally& tally = m_keptKinds[kind];
+        ++tally.count;
+        if (example.empty()
+            || std::find(tally.examples.begin(), tally.examples.end(), example)
+                != tally.examples.end())
+            return;
+        if (tally.examples.size() < 3)
+            tally.examples.push_back(example);
+        else
+            tally.more = true;
+    }
+
+    void keepLine(std::vector<std::string>& where, const std::string& name,
+        const std::vector<Value>& args, const std::string& kind)
+    {
+        where.push_back(statementText(name, args));
+        countKept(kind);
+    }
+
+    /// A statement about the node made last: kept on it (as text on an unknown node).
+    void keepOnCurrentNode(
+        const std::string& name, const std::vector<Value>& args, const std::string& kind)
+    {
+        if (m_current.isNull()) {
+            keepLine(keptSceneText().tail, name, args, kind);
+            return;
+        }
+        if (UnknownNodeRecord* record = unknownNodeRecord(m_current))
+            record->attributeStatements.push_back(statementText(name, args));
+        else
+            Node::from(m_current)->keptStatements.push_back(statementText(name, args));
+        countKept(kind, Node::from(m_current)->name());
+    }
+
+    void setUuid(const std::vector<Value>& args)
+    {
+        if (args.size() != 2 || m_current.isNull()) {
+            report("rename -uid needs a UUID and a node created before it.");
+            return;
+        }
+        Node::from(m_current)->uuid = args[1].asString();
+    }
+
+    /// fileInfo "KEY" "VALUE": kept, except the application this host names itself.
+    void keepFileInfo(const std::vector<Value>& args)
+    {
+        if (!args.empty() && args[0].asString() == "application")
+            return;
+        keptSceneText().fileInfo.push_back(statementText("fileInfo", args));
+    }
+
+    /// file -rdi/-r ... "PATH": the reference lines. The referenced file is not loaded (the nodes
+    /// it brought are in this file as far as it keeps their edits); a file that is missing is
+    /// a warning naming it.
+    void reference(const std::vector<Value>& args)
+    {
+        const bool isReference = std::any_of(args.begin(), args.end(), [](const Value& arg) {
+            return isFlag(arg, {"-r", "-reference", "-rdi", "-referenceDepthInfo"});
+        });
+        if (!isReference) {
+            report("'file' in a scene file may only name references; it is skipped.");
+            return;
+        }
+        keptSceneText().head.push_back(statementText("file", args));
+        std::string path;
+        std::string referenceNode;
+        for (size_t i = 0; i < args.size(); ++i) {
+            if (isFlag(args[i], {"-rfn", "-referenceNode"}) && i + 1 < args.size())
+                referenceNode = args[i + 1].asString();
+            if (i + 1 == args.size() && args[i].type() == Value::Type::String)
+                path = args[i].asString();
+        }
+        countKept("reference lines", referenceNode);
+        // Only the -r line loads; the -rdi lines before it describe the depth to load.
+        if (!isFlag(args.front(), {"-r", "-reference"})
+            && std::none_of(args.begin(), args.end(), [](const Value& arg) {
+                   return isFlag(arg, {"-r", "-reference"});
+               }))
+            return;
+        std::error_code code;
+        std::filesystem::path file(path);
+        if (file.is_relative())
+            file = std::filesystem::path(m_source).parent_path() / file;
+        if (path.empty() || !std::filesystem::exists(file, code))
+            warn("The referenced file '" + path + "'"
+                + (referenceNode.empty() ? "" : " of '" + referenceNode + "'")
+                + " was not found; the reference is kept unloaded.");
     }
 
     // --- names -----------------------------------------------------------------------------
@@ -270,6 +462,7 @@ private:
             return;
         warn("The plug-in '" + plugin
             + "' could not be loaded; nodes of its types are kept as unknown nodes.");
+        keptSceneText().plugins.push_back(statementText("requires", args));
         m_missingPlugins.emplace_back(plugin, version);
         for (const std::string& type : nodeTypes)
             m_pluginOfType[type] = m_missingPlugins.size() - 1;
@@ -280,13 +473,16 @@ private:
         m_current = MObject();
         std::string type, name, parentName;
         bool hasParent = false;
+        bool shared = false;
         for (size_t i = 0; i < args.size(); ++i) {
             if (isFlag(args[i], {"-n", "-name"}) && i + 1 < args.size()) {
                 name = args[++i].asString();
             } else if (isFlag(args[i], {"-p", "-parent"}) && i + 1 < args.size()) {
                 parentName = args[++i].asString();
                 hasParent = true;
-            } else if (isFlag(args[i], {"-s", "-shared", "-ss", "-skipSelect"})) {
+            } else if (isFlag(args[i], {"-s", "-shared"})) {
+                shared = true;
+            } else if (isFlag(args[i], {"-ss", "-skipSelect"})) {
                 continue;
             } else if (isFlagWord(args[i])) {
                 report("createNode: unknown flag '" + args[i].asString() + "'.");
@@ -298,6 +494,14 @@ private:
         if (type.empty()) {
             report("createNode needs a node type.");
             return;
+        }
+        if (shared && !name.empty()) {
+            // A shared node (the startup cameras, time1, ...) is the one the scene has already.
+            const MObject existing = nodeNamed(name);
+            if (!existing.isNull() && Node::from(existing)->type().name == type) {
+                m_current = existing;
+                return;
+            }
         }
         MObject parent;
         if (hasParent) {
@@ -344,9 +548,7 @@ private:
                 record->missingPlugins.push_back(m_missingPlugins[owner->second]);
             else
                 record->missingPlugins = m_missingPlugins;
-            if (m_missingPlugins.empty())
-                report("Unknown node type '" + type + "'; '" + madeName
-                    + "' is kept as an unknown node.");
+            countKept("nodes of types this host lacks", type);
         }
         m_current = node;
     }
@@ -374,7 +576,7 @@ private:
                 passed.push_back(args[++i]);
             } else if (isFlag(arg,
                            {"-s", "-size", "-ca", "-caching", "-k", "-keyable", "-cb",
-                               "-channelBox"})
+                               "-channelBox", "-ch", "-capacityHint"})
                 && hasNext) {
                 ++i;
             } else if (isFlag(arg, {"-av", "-alteredValue", "-c", "-clamp"})) {
@@ -385,7 +587,7 @@ private:
             } else if (plugName.empty()) {
                 plugName = arg.asString();
             } else {
-                values.push_back(arg);
+                values.push_back(booleanWord(arg));
             }
         }
         if (plugName.empty()) {
@@ -403,6 +605,18 @@ private:
         MPlug plug;
         std::string error;
         if (!Scene::instance().resolvePlug(resolvable, plug, &error)) {
+            // An attribute this host's type lacks: the value is kept for the next save.
+            const size_t dot = text.find('.');
+            const MObject node
+                = dot == std::string::npos ? MObject() : nodeNamed(text.substr(0, dot));
+            if (!node.isNull()) {
+                Node::from(node)->keptStatements.push_back(statementText(
+                    "setAttr", plugName[0] == '.' ? args : mapped(args, plugName, text)));
+                countKept("values of attributes this host lacks",
+                    Node::from(node)->type().name
+                        + text.substr(dot, text.find_first_of(".[", dot + 1) - dot));
+                return;
+            }
             report("setAttr: " + error + " It is skipped.");
             return;
         }
@@ -494,14 +708,26 @@ private:
         setActiveSelection(MSelectionList());
     }
 
+    /// connectAttr SOURCE DESTINATION [-f] [-l on|off] [-na], flags before or after the plugs.
+    /// -na connects to the destination array's first free element; a DAG node's instance group
+    /// or message into a set's member arrays makes the node a member.
     void connectAttr(const std::vector<Value>& args)
     {
         std::vector<Value> flags;
         std::vector<std::string> plugs;
-        for (const Value& arg : args) {
+        bool nextAvailable = false;
+        bool lock = false;
+        for (size_t i = 0; i < args.size(); ++i) {
+            const Value& arg = args[i];
             if (isFlag(arg, {"-f", "-force"}))
                 flags.push_back(arg);
-            else if (isFlag(arg, {"-na", "-nextAvailable", "-l", "-lock"}))
+            else if (isFlag(arg, {"-na", "-nextAvailable"}))
+                nextAvailable = true;
+            else if (isFlag(arg, {"-l", "-lock"}) && i + 1 < args.size())
+                lock = booleanWord(args[++i]).asInt() != 0;
+            else if (isFlag(arg, {"-rd", "-referenceDest"}) && i + 1 < args.size())
+                ++i;
+            else if (isFlagWord(arg) && plugs.size() < 2)
                 continue;
             else
                 plugs.push_back(arg.asString());
@@ -518,19 +744,71 @@ private:
             }
         }
         std::vector<Value> passed = flags;
+        std::vector<MPlug> resolved;
         for (const std::string& text : plugs) {
-            std::string mapped;
-            if (!plugText(text, mapped))
+            std::string mappedText;
+            if (!plugText(text, mappedText))
                 return;
             MPlug plug;
             std::string error;
-            if (!Scene::instance().resolvePlug(mapped, plug, &error)) {
+            if (!Scene::instance().resolvePlug(mappedText, plug, &error)) {
+                if (!nodeNamed(mappedText.substr(0, mappedText.find('.'))).isNull()) {
+                    // Both nodes exist; an attribute this host lacks: kept for the next save.
+                    keepLine(keptSceneText().tail, "connectAttr", args,
+                        "connections of attributes this host lacks");
+                    return;
+                }
                 report("connectAttr: " + error + " The connection is skipped.");
                 return;
             }
-            passed.push_back(Value(mapped));
+            resolved.push_back(plug);
+            passed.push_back(Value(mappedText));
         }
-        passThrough("connectAttr", passed);
+        if (nextAvailable && addSetMember(resolved[0], resolved[1]))
+            return;
+        if (nextAvailable && resolved[1].isArray()) {
+            MPlug array = resolved[1];
+            unsigned int index = 0;
+            while (array.elementByLogicalIndex(index).isConnected())
+                ++index;
+            passed.back() = Value(passed.back().asString() + "[" + std::to_string(index) + "]");
+        }
+        // -l on locks the destination once connected.
+        if (passThrough("connectAttr", passed) && lock)
+            passThrough("setAttr", {Value("-l"), Value(1), passed.back()});
+    }
+
+    /// A member connection into a set's dagSetMembers/dnSetMembers (-na, as the real host's
+    /// files make them; this host's own files name the element and keep the members in the
+    /// set's member strings): the set keeps its members
+    /// itself, so the source becomes a member (with the faces or points its instance group's
+    /// component list names). False when the destination is no set member array.
+    bool addSetMember(const MPlug& source, const MPlug& destination)
+    {
+        const MObject set = destination.node();
+        if (!set.hasFn(MFn::kSet))
+            return false;
+        const std::string attribute = destination.partialName().str();
+        if (attribute.rfind("dsm", 0) != 0 && attribute.rfind("dnsm", 0) != 0)
+            return false;
+        const std::string node = Node::from(source.node())->name();
+        std::vector<Value> members;
+        MStatus status;
+        const MPlug componentList
+            = source.isElement() && source.attributeObject()->shortName() == "og" ? source.child(0)
+                                                                                  : MPlug();
+        if (!componentList.isNull()) {
+            const MObject data = componentList.asMObject(&status);
+            if (const auto* list = dynamic_cast<const ComponentListData*>(Data::from(data)))
+                for (unsigned int i = 0; i < list->array.length(); ++i)
+                    members.push_back(Value(node + "." + list->array[i].asChar()));
+        }
+        if (members.empty())
+            members.push_back(Value(node));
+        std::vector<Value> passed = {Value("-add"), Value(Node::from(set)->name())};
+        passed.insert(passed.end(), members.begin(), members.end());
+        passThrough("sets", passed);
+        return true;
     }
 
     /// select -ne NODE makes NODE the current node (default nodes, ":time1"); other forms
@@ -567,6 +845,7 @@ private:
     std::map<std::string, std::string> m_renamed;
     std::vector<std::pair<std::string, std::string>> m_missingPlugins;
     std::map<std::string, size_t> m_pluginOfType;
+    std::map<std::string, Tally> m_keptKinds;
 };
 
 int s_readingDepth = 0;
@@ -624,6 +903,7 @@ MStatus readSceneText(const std::string& text, const std::string& sourceName,
         SceneReader reader(sourceName);
         for (const Statement& statement : statements)
             reader.run(statement);
+        reader.finish();
     }
     if (s_readingDepth == 0)
         for (void (*hook)() : readFinishedHooks())

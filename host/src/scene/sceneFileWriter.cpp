@@ -497,6 +497,13 @@ void writeNodeValues(Node& node, std::string& out)
     }
 }
 
+/// What a scene file said of the node that the host kept without using it.
+void writeKeptStatements(const Node& node, std::string& out)
+{
+    for (const std::string& statement : node.keptStatements)
+        out += "\t" + statement + ";\n";
+}
+
 /// Default nodes' values as a new scene made them, with the node's name then.
 std::map<const Node*, std::pair<std::string, std::string>>& newSceneValues()
 {
@@ -511,9 +518,12 @@ void writeNode(Node& node, std::string& out)
     const std::string parentFlag = !parent.isNull() && !dag::isWorld(parent)
         ? " -p " + quoteScriptString(Node::from(parent)->name())
         : std::string();
+    const std::string uuid = node.uuid.empty()
+        ? std::string()
+        : "\trename -uid " + quoteScriptString(node.uuid) + ";\n";
     if (const UnknownNodeRecord* record = unknownNodeRecord(object)) {
         out += "createNode " + quoteScriptString(record->originalType) + " -n "
-            + quoteScriptString(node.name()) + parentFlag + ";\n";
+            + quoteScriptString(node.name()) + parentFlag + ";\n" + uuid;
         for (const std::string& statement : record->attributeStatements)
             out += "\t" + statement + ";\n";
         return;
@@ -521,6 +531,7 @@ void writeNode(Node& node, std::string& out)
     if (node.isDefaultNode) {
         std::string values;
         writeNodeValues(node, values);
+        writeKeptStatements(node, values);
         const auto remembered = newSceneValues().find(&node);
         if (remembered != newSceneValues().end() && remembered->second.first == node.name()
             && remembered->second.second == values)
@@ -530,12 +541,13 @@ void writeNode(Node& node, std::string& out)
         return;
     }
     out += "createNode " + quoteScriptString(node.type().name) + " -n "
-        + quoteScriptString(node.name()) + parentFlag + ";\n";
+        + quoteScriptString(node.name()) + parentFlag + ";\n" + uuid;
     for (const auto& attribute : node.dynamicAttributes())
         if (!writeAddAttr(*attribute, "", out))
             output::warning("The dynamic attribute '" + node.name() + "." + attribute->longName()
                 + "' is of a kind scene files cannot hold; it is not saved.");
     writeNodeValues(node, out);
+    writeKeptStatements(node, out);
 }
 
 /// Every node to write, DAG nodes depth first from the world (parents before children), then the
@@ -573,8 +585,14 @@ void rememberNewSceneValues(Node& node)
 std::string sceneFileText(const std::string& name)
 {
     const std::vector<Node*> nodes = nodesInFileOrder();
+    const KeptSceneText& kept = keptSceneText();
+    auto writeLines = [](const std::vector<std::string>& lines, std::string& out) {
+        for (const std::string& line : lines)
+            out += line + ";\n";
+    };
     std::string out = "//Maya ASCII 2020 scene\n";
     out += "//Name: " + commentSafe(baseName(name)) + "\n";
+    writeLines(kept.head, out);
     out += "requires maya \"2020\";\n";
 
     // Plug-ins whose node types are in the scene, and those unknown nodes still wait for.
@@ -594,11 +612,23 @@ std::string sceneFileText(const std::string& name)
             require(node->type().pluginName, plugin ? plugin->version : "Unknown");
         }
     }
-    for (const auto& [plugin, version] : plugins)
-        out += "requires " + quoteScriptString(plugin) + " " + quoteScriptString(version) + ";\n";
+    // The requires the file had for plug-ins that could not be loaded stay as they were.
+    writeLines(kept.plugins, out);
+    for (const auto& [plugin, version] : plugins) {
+        const std::string line
+            = "requires " + quoteScriptString(plugin) + " " + quoteScriptString(version);
+        bool keptAlready = false;
+        for (const std::string& keptLine : kept.plugins)
+            keptAlready
+                = keptAlready || keptLine.find(quoteScriptString(plugin)) != std::string::npos;
+        if (!keptAlready)
+            out += line + ";\n";
+    }
+    writeLines(kept.declarations, out);
     out += "currentUnit -l " + queryUnit("-l") + " -a " + queryUnit("-a") + " -t " + queryUnit("-t")
         + ";\n";
     out += "fileInfo \"application\" \"vnhost\";\n";
+    writeLines(kept.fileInfo, out);
 
     for (Node* node : nodes)
         writeNode(*node, out);
@@ -616,6 +646,7 @@ std::string sceneFileText(const std::string& name)
         if (const UnknownNodeRecord* record = unknownNodeRecord(node->object()))
             for (const std::string& statement : record->connectionStatements)
                 out += statement + ";\n";
+    writeLines(kept.tail, out);
     out += "// End of " + commentSafe(baseName(name)) + "\n";
     return out;
 }

@@ -75,11 +75,9 @@ TEST_F(SceneFileReaderTest, BadStatementsAreReportedWithTheirLineAndTheRestAppli
         const char* reported;
     };
     const Case cases[] = {
-        {"createNode noSuchType -n \"odd\";", "Unknown node type 'noSuchType'"},
-        {"setAttr \".noSuchAttr\" 1;", "has no attribute 'noSuchAttr'"},
+        {"setAttr \"noSuchNode.tx\" 1;", "No object matches name: 'noSuchNode'"},
         {"setAttr \".t\" -type \"double3\" 1 2;", "needs 3 numbers"},
         {"setAttr \".tx\" -type \"doubleArray\" 2 1 2;", "does not hold -type doubleArray"},
-        {"connectAttr \"first.noSuch\" \"first.tx\";", "has no attribute 'noSuch'"},
         {"connectAttr \"missing.tx\" \"first.tx\";", "No object matches name: 'missing'"},
         {"addAttr -ln \"bad name\" -at \"double\";", "not a valid attribute name"},
         {"system \"touch /tmp/x\";", "'system' is not a command of scene files"},
@@ -127,9 +125,13 @@ connectAttr "t1.ty" "m1.input[2]";
 )");
     ok("file -open \"" + file + "\"");
     const std::vector<std::string> warned = warnings();
-    ASSERT_EQ(warned.size(), 1u);
+    ASSERT_EQ(warned.size(), 2u);
     EXPECT_NE(warned[0].find(file + " line 2"), std::string::npos) << warned[0];
     EXPECT_NE(warned[0].find("vnNoSuchPlugin"), std::string::npos) << warned[0];
+    // Kept, not lost: one summary at the end instead of an error per node.
+    EXPECT_NE(warned[1].find("2 nodes of types this host lacks (vnMissingNode, vnMissingDag)"),
+        std::string::npos)
+        << warned[1];
     for (const std::string& error : errors()) // only the loader's own report, not shown
         EXPECT_NE(error.find("vnNoSuchPlugin"), std::string::npos) << error;
     EXPECT_EQ(ok("nodeType m1").asString(), "unknown");

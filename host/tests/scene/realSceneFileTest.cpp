@@ -1,0 +1,168 @@
+// Tests of opening what the real host writes: its statement forms, the lines this host keeps
+// without using them, and saving back so that a second save gives the same text.
+#include "dg/graph.h"
+#include "scene/sceneFile.h"
+#include "sceneFileTestFixture.h"
+
+namespace vnhost::testing {
+namespace {
+
+/// The text after the header comments (the name line differs between files).
+std::string body(const std::string& text)
+{
+    size_t start = 0;
+    while (text.compare(start, 2, "//") == 0)
+        start = text.find('\n', start) + 1;
+    const size_t end = text.rfind("// End of ");
+    return text.substr(start, end - start);
+}
+
+class RealSceneFileTest : public SceneFileTest {
+protected:
+    /// Opens `file`, saves it twice (opening the first save in between) and checks that the two
+    /// saves say the same; returns the first save's text.
+    std::string roundTrip(const std::string& file, const std::string& name)
+    {
+        ok("file -open -f \"" + file + "\"");
+        const std::string first = readText(save(name + "1.ma"));
+        ok("file -open -f \"" + path(name + "1.ma") + "\"");
+        const std::string second = readText(save(name + "2.ma"));
+        EXPECT_EQ(body(first), body(second));
+        return first;
+    }
+};
+
+const char* const kSmallScene = R"(//Maya ASCII 2024 scene
+//Name: small.ma
+//Last modified: Sat, Dec 26, 2026 01:00:00 AM
+//Codeset: UTF-8
+file -rdi 1 -ns "prop" -rfn "propRN" -op "v=0;" -typ "mayaAscii" "/nonexistent/assets/prop.ma";
+file -r -ns "prop" -dr 1 -rfn "propRN" -op "v=0;" -typ "mayaAscii" "/nonexistent/assets/prop.ma";
+requires maya "2024";
+requires -nodeType "aiOptions" "mtoa" "5.3.0";
+currentUnit -l centimeter -a degree -t film;
+fileInfo "application" "maya";
+fileInfo "product" "Maya 2024";
+fileInfo "UUID" "6C2A1C1B-4E4B-1B2B-7A2B-2B9A1F7D0E11";
+createNode transform -s -n "persp";
+	rename -uid "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B01";
+	setAttr ".v" no;
+	setAttr ".t" -type "double3" 30 20 30 ;
+createNode camera -s -n "perspShape" -p "persp";
+	rename -uid "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B02";
+	setAttr -k off ".v" no;
+createNode transform -n "ball";
+	rename -uid "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03";
+	setAttr ".tx" 2;
+	setAttr ".v" off;
+	setAttr ".notAnAttr" 7;
+lockNode -l 1 ;
+createNode script -n "uiConfigurationScriptNode";
+	rename -uid "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B04";
+	setAttr ".b" -type "string" ("// Maya Mel UI Configuration File.\n//\n"
+		+ "//  This script is machine generated.  Edit at your own risk.\n");
+	setAttr ".st" 3;
+createNode reference -n "propRN";
+	rename -uid "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B05";
+	setAttr ".ed" -type "dataReferenceEdits"
+		"propRN"
+		"propRN" 0;
+lockNode -l 1 ;
+createNode transform -n "holder";
+	addAttr -ci true -sn "link" -ln "link" -at "message" -m;
+select -ne :time1;
+	setAttr ".o" 1;
+	setAttr ".unw" 1;
+connectAttr "ball.tx" "ball.ty" -l on;
+connectAttr "ball.msg" "holder.link" -na;
+connectAttr "persp.msg" "holder.link" -na;
+connectAttr "ball.msg" "propRN.sr" -na;
+connectAttr "ball.noSuchOutput" "ball.tz";
+relationship "link" ":lightLinker1" ":initialShadingGroup.message" ":defaultLightSet.message";
+dataStructure -fmt "raw" -as "name=faceConnectMarkingSet:string=value";
+applyMetadata -fmt "raw" -v 1.0 "channel\nname x\n" -scn;
+// End of small.ma
+)";
+
+TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwice)
+{
+    const std::string file = path("small.ma");
+    writeText(file, kSmallScene);
+    ok("file -open -f \"" + file + "\"");
+    for (const std::string& error : errors()) // only the loader's own report, not shown
+        EXPECT_NE(error.find("'mtoa'"), std::string::npos) << error;
+
+    // Shared startup nodes are reused, not made again as persp1.
+    EXPECT_FALSE(exists("persp1"));
+    EXPECT_FALSE(exists("perspShape1"));
+    EXPECT_EQ(ok("getAttr persp.tx").asFloat(), 30.0);
+    EXPECT_EQ(ok("getAttr persp.v").asInt(), 0);
+    EXPECT_EQ(ok("getAttr perspShape.v").asInt(), 0);
+    // Boolean words, flags after the plugs, -na onto the next free element.
+    EXPECT_EQ(ok("getAttr ball.v").asInt(), 0);
+    EXPECT_EQ(ok("getAttr ball.ty").asFloat(), 2.0);
+    MPlug locked;
+    ASSERT_TRUE(Scene::instance().resolvePlug("ball.ty", locked, nullptr));
+    EXPECT_TRUE(locked.isLocked());
+    EXPECT_EQ(ok("listConnections -p 1 holder.link[0]").asStringArray(),
+        std::vector<std::string>{"ball.message"});
+    EXPECT_EQ(ok("listConnections -p 1 holder.link[1]").asStringArray(),
+        std::vector<std::string>{"persp.message"});
+    EXPECT_EQ(Node::from(Scene::instance().findNode("ball"))->uuid,
+        "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03");
+
+    // The missing referenced file is a warning naming it; everything kept is one warning.
+    const std::vector<std::string>& warned = warnings();
+    ASSERT_EQ(warned.size(), 3u) << joined(warned);
+    EXPECT_NE(warned[0].find("'/nonexistent/assets/prop.ma' of 'propRN' was not found"),
+        std::string::npos)
+        << warned[0];
+    for (const char* kind :
+        {"2 reference lines (propRN)", "2 nodes of types this host lacks (script, reference)",
+            "2 node locks", "1 relationships", "1 data structure declarations", "1 metadata",
+            "values of attributes this host lacks (transform.notAnAttr, time.unw)",
+            "1 connections of attributes this host lacks"})
+        EXPECT_NE(warned[2].find(kind), std::string::npos) << kind << "\n" << warned[2];
+
+    const std::string saved = roundTrip(file, "small");
+    for (const char* line : {
+             "file -rdi 1 -ns \"prop\" -rfn \"propRN\" -op \"v=0;\" -typ \"mayaAscii\" "
+             "\"/nonexistent/assets/prop.ma\";\n",
+             "requires -nodeType \"aiOptions\" \"mtoa\" \"5.3.0\";\n",
+             "fileInfo \"product\" \"Maya 2024\";\n",
+             "createNode \"transform\" -n \"ball\";\n\trename -uid "
+             "\"0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03\";\n",
+             "\tsetAttr \".notAnAttr\" 7;\n\tlockNode -l 1;\n",
+             "\tsetAttr \".b\" -type \"string\" \"// Maya Mel UI Configuration File.\\n//\\n//  "
+             "This script is machine generated.  Edit at your own risk.\\n\";\n",
+             "select -ne \":time1\";\n",
+             "\tsetAttr \".unw\" 1;\n",
+             "connectAttr \"ball.noSuchOutput\" \"ball.tz\";\n",
+             "relationship \"link\" \":lightLinker1\" \":initialShadingGroup.message\" "
+             "\":defaultLightSet.message\";\n",
+             "dataStructure -fmt \"raw\" -as \"name=faceConnectMarkingSet:string=value\";\n",
+             "applyMetadata -fmt \"raw\" -v 1 \"channel\\nname x\\n\" -scn;\n",
+         })
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    EXPECT_EQ(saved.find("fileInfo \"application\" \"maya\""), std::string::npos);
+}
+
+TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
+{
+    for (const char* statement : {"setAttr \".b\" -type \"string\" (\"a\" + 1);",
+             "setAttr \".b\" -type \"string\" (\"a\" - \"b\");",
+             "setAttr \".b\" -type \"string\" (\"a\" + `ls`);"}) {
+        SCOPED_TRACE(statement);
+        const std::string file = path("computed.ma");
+        writeText(file, std::string("createNode transform -n \"first\";\n") + statement + "\n");
+        takeErrors();
+        run("file -open -f \"" + file + "\"");
+        const std::vector<std::string> reported = takeErrors();
+        ASSERT_FALSE(reported.empty());
+        EXPECT_NE(reported[0].find("not a computed argument"), std::string::npos) << reported[0];
+        EXPECT_FALSE(exists("first"));
+    }
+}
+
+} // namespace
+} // namespace vnhost::testing
