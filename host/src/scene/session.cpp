@@ -33,6 +33,7 @@ void startSession(const SessionOptions& options)
     registerSceneCommands();
     registerFileCommands();
     registerViewportCommands();
+    registerSnapshotCommands();
     registerInteractionCommands();
     // An empty scene with its default nodes.
     Scene::instance().clear();

@@ -33,6 +33,7 @@ void registerDeformerCommands(); ///< geometry: deformer
 void registerFileCommands(); ///< scene: file, sysFile
 void registerSceneCommands(); ///< scene: loadPlugin, unloadPlugin, pluginInfo, host-only tools
 void registerViewportCommands(); ///< viewport: getPanel, modelPanel, refresh, playblast, ...
+void registerSnapshotCommands(); ///< viewport: vnhostSnapshot, vnhostPixel
 void registerInteractionCommands(); ///< interaction: vnhostClick
 /// Default nodes of a new scene, created after the scene is emptied (start-up, `file -new`).
 void createCoreDefaultNodes(); ///< dg: time1, ...

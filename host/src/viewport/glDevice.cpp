@@ -133,6 +133,10 @@ bool GlDevice::create(std::string& reason)
         {"glDeleteRenderbuffers", reinterpret_cast<void**>(&m_calls.deleteRenderbuffers)},
         {"glBindRenderbuffer", reinterpret_cast<void**>(&m_calls.bindRenderbuffer)},
         {"glRenderbufferStorage", reinterpret_cast<void**>(&m_calls.renderbufferStorage)},
+        {"glBlitFramebuffer", reinterpret_cast<void**>(&m_calls.blitFramebuffer)},
+        {"glDrawBuffers", reinterpret_cast<void**>(&m_calls.drawBuffers)},
+        {"glDrawBuffer", reinterpret_cast<void**>(&m_calls.drawBuffer)},
+        {"glReadBuffer", reinterpret_cast<void**>(&m_calls.readBuffer)},
     };
     for (const Lookup& lookup : lookups) {
         *lookup.slot = reinterpret_cast<void*>(eglGetProcAddress(lookup.name));

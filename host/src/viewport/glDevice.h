@@ -20,6 +20,12 @@ struct GlFramebufferCalls {
     PFNGLDELETERENDERBUFFERSPROC deleteRenderbuffers = nullptr;
     PFNGLBINDRENDERBUFFERPROC bindRenderbuffer = nullptr;
     PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
+    PFNGLDRAWBUFFERSPROC drawBuffers = nullptr;
+    /// The GL library's own glDrawBuffer and glReadBuffer: the host's versions of those (which
+    /// plug-in code reaches) map the front and back buffers onto a panel's surface.
+    void (*drawBuffer)(GLenum) = nullptr;
+    void (*readBuffer)(GLenum) = nullptr;
 };
 
 /// The OpenGL device every panel draws with. It is made on first use (scripts that never draw

@@ -75,6 +75,12 @@ void sendRenderMessage(const char* topicName, const std::string& panel)
 std::vector<Panel*> s_deferred;
 bool s_drainingDeferred = false;
 
+Panel* s_bound = nullptr;
+
+/// Attachment 0 holds the back buffer and attachment 1 the front buffer of every panel.
+constexpr GLenum kBackAttachment = GL_COLOR_ATTACHMENT0;
+constexpr GLenum kFrontAttachment = GL_COLOR_ATTACHMENT1;
+
 bool anyPanelDrawing()
 {
     Panels& panels = Panels::instance();
@@ -236,16 +242,20 @@ bool Panel::bindSurface()
     if (m_framebuffer == 0 || m_surfaceWidth != m_width || m_surfaceHeight != m_height) {
         releaseSurface();
         gl.genFramebuffers(1, &m_framebuffer);
-        gl.genRenderbuffers(1, &m_colorBuffer);
+        gl.genRenderbuffers(1, &m_backBuffer);
+        gl.genRenderbuffers(1, &m_frontBuffer);
         gl.genRenderbuffers(1, &m_depthBuffer);
-        gl.bindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
-        gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+        for (GLuint buffer : {m_backBuffer, m_frontBuffer}) {
+            gl.bindRenderbuffer(GL_RENDERBUFFER, buffer);
+            gl.renderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
+        }
         gl.bindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
         gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, m_width, m_height);
         gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
         gl.bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        gl.framebufferRenderbuffer(GL_FRAMEBUFFER, kBackAttachment, GL_RENDERBUFFER, m_backBuffer);
         gl.framebufferRenderbuffer(
-            GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+            GL_FRAMEBUFFER, kFrontAttachment, GL_RENDERBUFFER, m_frontBuffer);
         gl.framebufferRenderbuffer(
             GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
         if (gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
@@ -256,11 +266,22 @@ bool Panel::bindSurface()
         }
         m_surfaceWidth = m_width;
         m_surfaceHeight = m_height;
+        // A new surface shows the background until something is drawn.
+        const GLenum both[2] = {kBackAttachment, kFrontAttachment};
+        gl.drawBuffers(2, both);
+        glPushAttrib(GL_COLOR_BUFFER_BIT | GL_SCISSOR_BIT);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        const MColor background = palette::kBackgroundColor;
+        glClearColor(background.r, background.g, background.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glPopAttrib();
     }
     gl.bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-    glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    gl.drawBuffer(kBackAttachment);
+    gl.readBuffer(kBackAttachment);
     glViewport(0, 0, m_width, m_height);
+    s_bound = this;
     return true;
 }
 
@@ -271,10 +292,54 @@ void Panel::releaseSurface()
     const GlFramebufferCalls& gl = GlDevice::instance().framebufferCalls();
     gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
     gl.deleteFramebuffers(1, &m_framebuffer);
-    gl.deleteRenderbuffers(1, &m_colorBuffer);
+    gl.deleteRenderbuffers(1, &m_backBuffer);
+    gl.deleteRenderbuffers(1, &m_frontBuffer);
     gl.deleteRenderbuffers(1, &m_depthBuffer);
-    m_framebuffer = m_colorBuffer = m_depthBuffer = 0;
+    m_framebuffer = m_backBuffer = m_frontBuffer = m_depthBuffer = 0;
     m_surfaceWidth = m_surfaceHeight = 0;
+    if (s_bound == this)
+        s_bound = nullptr;
+}
+
+Panel* Panel::bound()
+{
+    return s_bound;
+}
+
+void Panel::present()
+{
+    if (m_framebuffer == 0 || !GlDevice::instance().makeCurrent())
+        return;
+    const GlFramebufferCalls& gl = GlDevice::instance().framebufferCalls();
+    GLint drawFramebuffer = 0, readFramebuffer = 0, drawBuffer = 0, readBuffer = 0;
+    GLint secondDrawBuffer = GL_NONE;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
+    glGetIntegerv(GL_DRAW_BUFFER0, &drawBuffer);
+    glGetIntegerv(GL_DRAW_BUFFER1, &secondDrawBuffer);
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glDisable(GL_SCISSOR_TEST);
+    gl.bindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    gl.readBuffer(kBackAttachment);
+    gl.drawBuffer(kFrontAttachment);
+    gl.blitFramebuffer(
+        0, 0, m_width, m_height, 0, 0, m_width, m_height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // Put back the bindings and buffers the drawing code had.
+    gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+    gl.bindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+    if (GLuint(drawFramebuffer) == m_framebuffer) {
+        if (secondDrawBuffer != GL_NONE) {
+            const GLenum buffers[2] = {GLenum(drawBuffer), GLenum(secondDrawBuffer)};
+            gl.drawBuffers(2, buffers);
+        } else {
+            gl.drawBuffer(GLenum(drawBuffer));
+        }
+    }
+    if (GLuint(readFramebuffer) == m_framebuffer)
+        gl.readBuffer(GLenum(readBuffer));
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
 }
 
 void Panel::loadCameraMatrices() const
@@ -387,6 +452,8 @@ MStatus Panel::refresh()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
+    // Blending is off, with the view's blend function set for drawing over what is there.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     loadCameraMatrices();
 
     sendRenderMessage(topic::kPreRender, m_name);
@@ -400,6 +467,7 @@ MStatus Panel::refresh()
     loadCameraMatrices();
     sendRenderMessage(topic::kPostRender, m_name);
     bindSurface();
+    present();
     glFlush();
     m_drawing = false;
     restoreOuter();
@@ -435,8 +503,10 @@ MStatus Panel::beginGL()
     glPushMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    if (!m_drawing && m_glDepth == 0)
+    if (!m_drawing && m_glDepth == 0) {
         loadCameraMatrices();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     ++m_glDepth;
     return MStatus::kSuccess;
 }
@@ -552,14 +622,20 @@ GLint Panel::endSelect()
     return glRenderMode(GL_RENDER);
 }
 
-bool Panel::readPixels(std::vector<unsigned char>& rgba)
+bool Panel::readPixels(std::vector<unsigned char>& rgba, ColorBuffer buffer)
 {
     if (!bindSurface())
         return false;
     glFinish();
     rgba.assign(size_t(m_width) * size_t(m_height) * 4, 0);
+    const GlFramebufferCalls& gl = GlDevice::instance().framebufferCalls();
+    gl.readBuffer(buffer == ColorBuffer::Front ? kFrontAttachment : kBackAttachment);
+    glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPopClientAttrib();
+    gl.readBuffer(kBackAttachment);
     return true;
 }
 

@@ -27,8 +27,15 @@ inline constexpr const char* kCameraChanged = "uiCameraChanged"; ///< sent by se
 } // namespace topic
 
 /// One model panel. It looks through a camera (a DAG camera, named by its transform) and draws
-/// into a framebuffer object of its own size (RGBA8 colour, 24-bit depth with 8-bit stencil),
-/// made when the panel first draws and remade when the size changes.
+/// into a framebuffer object of its own size, made when the panel first draws and remade when
+/// the size changes: two RGBA8 colour buffers, the back buffer (colour attachment 0) and the
+/// front buffer (attachment 1, what the panel shows), and a 24-bit depth with 8-bit stencil.
+/// A new surface shows the background colour in both.
+///
+/// Drawing goes to the back buffer unless the code asks for the front one (glDrawBuffer with
+/// GL_FRONT or GL_FRONT_AND_BACK, which the host maps onto the bound panel's attachments). A
+/// refresh draws the back buffer and then presents it (copies it to the front); what code draws
+/// into the front buffer between beginGL and endGL shows at once, until the next refresh.
 ///
 /// The panel follows the camera node it last looked through, across renames; once that node
 /// is deleted (or a new scene drops it) the camera is found by the name it had, so a new
@@ -109,8 +116,14 @@ public:
     bool selectMode() const { return m_selecting; }
     const std::vector<GLuint>& selectBuffer() const { return m_selectBuffer; }
 
-    /// Reads the colour buffer (bottom row first, 4 bytes a pixel).
-    bool readPixels(std::vector<unsigned char>& rgba);
+    enum class ColorBuffer { Back, Front };
+    /// Reads one colour buffer (bottom row first, 4 bytes a pixel).
+    bool readPixels(std::vector<unsigned char>& rgba, ColorBuffer buffer = ColorBuffer::Back);
+    /// Copies the back buffer to the front one: the panel shows what was drawn.
+    void present();
+    /// The panel whose surface was bound last (null before any), for the host's versions of
+    /// the buffer calls plug-in code makes.
+    static Panel* bound();
 
     /// Back to the startup camera, default size, display style and ornaments.
     void reset();
@@ -134,7 +147,8 @@ private:
     bool m_showOrnaments = true;
 
     GLuint m_framebuffer = 0;
-    GLuint m_colorBuffer = 0;
+    GLuint m_backBuffer = 0;
+    GLuint m_frontBuffer = 0;
     GLuint m_depthBuffer = 0;
     int m_surfaceWidth = 0;
     int m_surfaceHeight = 0;

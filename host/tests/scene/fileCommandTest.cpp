@@ -1,6 +1,7 @@
 // Tests of the file and sysFile commands and of the scene messages around them.
 #include "sceneFileTestFixture.h"
 
+#include <maya/MFileObject.h>
 #include <maya/MSceneMessage.h>
 
 #include <filesystem>
@@ -120,6 +121,34 @@ TEST_F(FileCommandTest, SceneMessagesSurroundNewOpenAndSave)
         0u);
     EXPECT_EQ(status, MStatus::kNotImplemented);
     takeErrors();
+}
+
+TEST_F(FileCommandTest, FileObjectsResolveAgainstTheCurrentFolder)
+{
+    const std::filesystem::path folder = path("");
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    writeText(path("there.txt"), "x");
+    MFileObject file;
+    EXPECT_FALSE(file.isSet());
+    EXPECT_EQ(file.setRawFullName("").statusCode(), MStatus::kInvalidParameter);
+    ASSERT_TRUE(file.setRawFullName("sub/../there.txt"));
+    EXPECT_EQ(std::string(file.rawFullName().asChar()), "sub/../there.txt");
+    EXPECT_EQ(std::string(file.rawName().asChar()), "there.txt");
+    EXPECT_EQ(std::string(file.rawPath().asChar()), "sub/../");
+    const std::string full = (std::filesystem::canonical(folder) / "there.txt").string();
+    EXPECT_EQ(std::string(file.expandedFullName().asChar()), full);
+    EXPECT_EQ(std::string(file.resolvedFullName().asChar()), full);
+    EXPECT_EQ(std::string(file.fullName().asChar()), full);
+    EXPECT_TRUE(file.exists());
+    // A file that is not there has a full name but no resolved one.
+    ASSERT_TRUE(file.setRawFullName(path("missing.txt").c_str()));
+    EXPECT_FALSE(file.exists());
+    EXPECT_EQ(std::string(file.resolvedFullName().asChar()), "");
+    EXPECT_EQ(std::string(file.expandedFullName().asChar()), path("missing.txt"));
+    EXPECT_TRUE(MFileObject::isAbsolutePath(path("x").c_str()));
+    EXPECT_FALSE(MFileObject::isAbsolutePath("x"));
+    std::filesystem::current_path(previous);
 }
 
 } // namespace

@@ -12,6 +12,8 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+extern "C" void glutSwapBuffers(void);
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -56,7 +58,35 @@ TEST_F(M3dViewTest, ViewsReferToPanelsByIndexAndName)
     EXPECT_EQ(active.displayStyle(), M3dView::kGouraudShaded);
 }
 
-TEST_F(M3dViewTest, TheDeviceIsACompatibilityContextAndFrontBufferDrawingLands)
+/// Draws a 4-pixel point at a panel pixel in screen coordinates, in the current draw buffers.
+void drawPoint(M3dView& view, double x, double y, float r, float g, float b)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, view.portWidth(), 0, view.portHeight(), -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glPointSize(4);
+    glColor3f(r, g, b);
+    glBegin(GL_POINTS);
+    glVertex2d(x + 0.5, y + 0.5);
+    glEnd();
+}
+
+/// One pixel of a panel's front (shown) or back buffer.
+Pixel shownPixel(const char* panelName, int x, int y, bool back = false)
+{
+    std::vector<unsigned char> rgba;
+    viewport::Panel* panel = viewport::Panels::instance().find(panelName);
+    EXPECT_TRUE(panel
+        && panel->readPixels(
+            rgba, back ? viewport::Panel::ColorBuffer::Back : viewport::Panel::ColorBuffer::Front));
+    const size_t at = (size_t(y) * size_t(panel->width()) + size_t(x)) * 4;
+    return {rgba[at], rgba[at + 1], rgba[at + 2], rgba[at + 3]};
+}
+
+TEST_F(M3dViewTest, TheDeviceIsACompatibilityContextWithFrontAndBackBuffers)
 {
     EXPECT_FALSE(viewport::GlDevice::instance().renderer().empty());
     ok("modelEditor -e -grid false modelPanel4");
@@ -70,28 +100,58 @@ TEST_F(M3dViewTest, TheDeviceIsACompatibilityContextAndFrontBufferDrawingLands)
         glGetIntegerv(GL_CONTEXT_PROFILE_MASK, &profile);
         EXPECT_TRUE(profile & GL_CONTEXT_COMPATIBILITY_PROFILE_BIT) << profile;
     }
-    // Drawing aimed at the front buffer, as tools that paint over the view do, lands in the
-    // panel's one colour buffer.
+    // Drawing aimed at the front buffer, as tools that paint over the view do, shows at once
+    // and leaves the back buffer alone.
     glDrawBuffer(GL_FRONT);
-    while (glGetError() != GL_NO_ERROR) { }
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(0, persp.portWidth(), 0, persp.portHeight(), -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glPointSize(4);
-    glColor3f(0, 0, 1);
-    glBegin(GL_POINTS);
-    glVertex2d(100.5, 50.5);
-    glEnd();
+    drawPoint(persp, 100, 50, 0, 0, 1);
+    // Both buffers at once.
+    glDrawBuffer(GL_FRONT_AND_BACK);
+    drawPoint(persp, 200, 50, 1, 0, 0);
+    // The back buffer alone, then read back through GL as drawing code reads it.
+    glDrawBuffer(GL_BACK);
+    drawPoint(persp, 300, 50, 0, 1, 0);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    float backPixel[3] = {0, 0, 0};
+    glReadBuffer(GL_BACK);
+    glReadPixels(300, 50, 1, 1, GL_RGB, GL_FLOAT, backPixel);
+    EXPECT_GT(backPixel[1], 0.95f);
+    glReadBuffer(GL_FRONT);
+    glReadPixels(300, 50, 1, 1, GL_RGB, GL_FLOAT, backPixel);
+    EXPECT_LT(backPixel[1], 0.7f);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     ASSERT_TRUE(persp.endGL());
+
+    EXPECT_GT(shownPixel("modelPanel4", 100, 50).b, 240);
+    EXPECT_LT(shownPixel("modelPanel4", 100, 50).r, 20);
+    EXPECT_TRUE(isBackground(shownPixel("modelPanel4", 100, 50, true)));
+    EXPECT_GT(shownPixel("modelPanel4", 200, 50).r, 240);
+    EXPECT_GT(shownPixel("modelPanel4", 200, 50, true).r, 240);
+    EXPECT_TRUE(isBackground(shownPixel("modelPanel4", 300, 50)));
+    EXPECT_TRUE(isBackground(shownPixel("modelPanel4", 110, 50)));
+    // readColorBuffer reads the back buffer.
     MImage image;
     ASSERT_TRUE(persp.readColorBuffer(image, true));
-    EXPECT_GT(pixelAt(image, 100, 50).b, 240);
-    EXPECT_LT(pixelAt(image, 100, 50).r, 20);
-    EXPECT_TRUE(isBackground(pixelAt(image, 110, 50)));
+    EXPECT_GT(pixelAt(image, 300, 50).g, 240);
+    EXPECT_TRUE(isBackground(pixelAt(image, 100, 50)));
+
+    // A swap presents what went to the back buffer; one after front-only drawing keeps it.
+    ASSERT_TRUE(persp.beginGL());
+    glutSwapBuffers();
+    ASSERT_TRUE(persp.endGL());
+    EXPECT_GT(shownPixel("modelPanel4", 300, 50).g, 240);
+    ASSERT_TRUE(persp.beginGL());
+    glDrawBuffer(GL_FRONT);
+    drawPoint(persp, 400, 50, 0, 0, 1);
+    glutSwapBuffers();
+    ASSERT_TRUE(persp.endGL());
+    EXPECT_GT(shownPixel("modelPanel4", 400, 50).b, 240);
+    EXPECT_GT(shownPixel("modelPanel4", 300, 50).g, 240);
+
+    // A refresh draws the back buffer again and shows it: the front-only drawing is gone.
+    ASSERT_TRUE(persp.refresh());
+    EXPECT_TRUE(isBackground(shownPixel("modelPanel4", 100, 50)));
+    EXPECT_TRUE(isBackground(shownPixel("modelPanel4", 400, 50)));
+    EXPECT_TRUE(isBackground(shownPixel("modelPanel4", 300, 50)));
 }
 
 TEST_F(M3dViewTest, PaletteTablesHaveTheirIndexColours)
