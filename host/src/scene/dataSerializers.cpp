@@ -26,7 +26,15 @@ std::string formatSceneNumber(double value)
     char buffer[64];
     auto [end, error] = std::to_chars(buffer, buffer + sizeof(buffer), value);
     (void)error; // 64 characters always hold the shortest form of a double
-    return std::string(buffer, end);
+    return keepNegativeZero(std::string(buffer, end));
+}
+
+std::string keepNegativeZero(std::string number)
+{
+    // "-0" reads back as the integer 0, which has no sign; "-0.0" is the float.
+    if (number == "-0")
+        number += ".0";
+    return number;
 }
 
 std::string quoteScriptString(const std::string& text)

@@ -93,6 +93,11 @@ std::string quoteScriptString(const std::string& text);
 
 /// A double as the shortest script number that reads back to the same value. Infinities and NaN
 /// have no script form: they are written as the largest finite value of that sign and 0.
+/// The exponent keeps its sign ("1e+05", "1e-07"), which the script reader takes as part of
+/// the number; negative zero is written "-0.0" so that its sign survives.
 std::string formatSceneNumber(double value);
+
+/// `number` as written, but "-0" as "-0.0": the script reader reads "-0" as the integer 0.
+std::string keepNegativeZero(std::string number);
 
 } // namespace vnhost

@@ -89,24 +89,103 @@ std::string numberText(double value, ValueType type)
         auto [end, error]
             = std::to_chars(buffer, buffer + sizeof(buffer), static_cast<float>(value));
         if (error == std::errc())
-            return std::string(buffer, end);
+            return keepNegativeZero(std::string(buffer, end));
     }
     return formatSceneNumber(value);
 }
 
-/// A scalar plug's number in the UI unit (what setAttr takes).
-double uiNumber(const MPlug& plug)
+/// How a unit attribute's number goes between its internal unit and the UI unit the file holds.
+struct UnitConversion {
+    double (*toUI)(double);
+    double (*fromUI)(double);
+};
+
+double identity(double value)
 {
-    const Attribute* attribute = plug.attributeObject();
-    if (attribute->kind() == Attribute::Kind::Unit) {
-        switch (attribute->unitType()) {
-        case MFnUnitAttribute::kAngle: return plug.asMAngle().as(MAngle::uiUnit());
-        case MFnUnitAttribute::kDistance: return plug.asMDistance().as(MDistance::uiUnit());
-        case MFnUnitAttribute::kTime: return plug.asMTime().as(MTime::uiUnit());
+    return value;
+}
+
+const UnitConversion kNoConversion{identity, identity};
+const UnitConversion kAngleConversion{
+    [](double radians) { return MAngle(radians, MAngle::kRadians).as(MAngle::uiUnit()); },
+    [](double ui) { return MAngle(ui, MAngle::uiUnit()).asRadians(); }};
+const UnitConversion kDistanceConversion{
+    [](double cm) { return MDistance(cm, MDistance::kCentimeters).as(MDistance::uiUnit()); },
+    [](double ui) { return MDistance(ui, MDistance::uiUnit()).asCentimeters(); }};
+const UnitConversion kSecondsConversion{
+    [](double seconds) { return MTime(seconds, MTime::kSeconds).as(MTime::uiUnit()); },
+    [](double ui) { return MTime(ui, MTime::uiUnit()).as(MTime::kSeconds); }};
+
+bool sameBits(double a, double b)
+{
+    return std::memcmp(&a, &b, sizeof(double)) == 0;
+}
+
+/// The shortest UI-unit number that the reader converts back to exactly `internal`. Converting to
+/// the UI unit and back does not always give the same double (a degree value through radians), so
+/// the writer looks for the text that does: values set in the UI unit keep every bit, and a scene
+/// saved, opened and saved again gives the same text. A value no UI number reaches (one set in
+/// internal units from code) gets the nearest.
+std::string convertedNumberText(double internal, const UnitConversion& unit)
+{
+    if (&unit == &kNoConversion)
+        return formatSceneNumber(internal);
+    const double ui = unit.toUI(internal);
+    if (!std::isfinite(ui))
+        return formatSceneNumber(ui);
+    char buffer[64];
+    for (int precision = 1; precision <= 17; ++precision) {
+        auto [end, error] = std::to_chars(
+            buffer, buffer + sizeof(buffer), ui, std::chars_format::general, precision);
+        double read = 0.0;
+        std::from_chars(buffer, end, read);
+        if (error == std::errc() && sameBits(unit.fromUI(read), internal))
+            return formatSceneNumber(read);
+    }
+    // A neighbour of `ui` may be the UI number that converts back.
+    double below = ui, above = ui;
+    for (int step = 0; step < 4; ++step) {
+        below = std::nextafter(below, -HUGE_VAL);
+        above = std::nextafter(above, HUGE_VAL);
+        if (sameBits(unit.fromUI(below), internal))
+            return formatSceneNumber(below);
+        if (sameBits(unit.fromUI(above), internal))
+            return formatSceneNumber(above);
+    }
+    return formatSceneNumber(ui);
+}
+
+/// How a unit attribute's stored number reaches the UI unit (time plugs hold the UI unit already).
+const UnitConversion& plugConversion(const Attribute& attribute)
+{
+    if (attribute.kind() == Attribute::Kind::Unit) {
+        switch (attribute.unitType()) {
+        case MFnUnitAttribute::kAngle: return kAngleConversion;
+        case MFnUnitAttribute::kDistance: return kDistanceConversion;
         default: break;
         }
     }
-    return plug.asDouble();
+    return kNoConversion;
+}
+
+/// How a unit attribute's defaults and limits (time in seconds) reach the UI unit.
+const UnitConversion& defaultConversion(const Attribute& attribute)
+{
+    if (attribute.kind() == Attribute::Kind::Unit
+        && attribute.unitType() == MFnUnitAttribute::kTime)
+        return kSecondsConversion;
+    return plugConversion(attribute);
+}
+
+/// A scalar plug's number as setAttr takes it: in the UI unit, exact (see convertedNumberText),
+/// floats and integers as numberText writes them.
+std::string plugNumberText(const MPlug& plug)
+{
+    const Attribute& attribute = *plug.attributeObject();
+    const UnitConversion& unit = plugConversion(attribute);
+    if (&unit == &kNoConversion)
+        return numberText(plug.asDouble(), attribute.valueType());
+    return convertedNumberText(plug.asDouble(), unit);
 }
 
 /// A scalar plug's number as the attribute's defaults hold it (time in seconds, other units
@@ -118,20 +197,6 @@ double storedNumber(const MPlug& plug)
         && attribute->unitType() == MFnUnitAttribute::kTime)
         return plug.asMTime().as(MTime::kSeconds);
     return plug.asDouble();
-}
-
-/// A value in internal units converted to the UI unit of a unit attribute.
-double uiValueOf(const Attribute& attribute, double internal)
-{
-    if (attribute.kind() != Attribute::Kind::Unit)
-        return internal;
-    switch (attribute.unitType()) {
-    case MFnUnitAttribute::kAngle: return MAngle(internal, MAngle::kRadians).as(MAngle::uiUnit());
-    case MFnUnitAttribute::kDistance:
-        return MDistance(internal, MDistance::kCentimeters).as(MDistance::uiUnit());
-    case MFnUnitAttribute::kTime: return MTime(internal, MTime::kSeconds).as(MTime::uiUnit());
-    default: return internal;
-    }
 }
 
 const char* tupleTypeName(ValueType type)
@@ -203,8 +268,8 @@ public:
             return;
         if (isScalarNumeric(attribute)) {
             const double value = storedNumber(plug);
-            if (forceWrite || value != attribute.numericDefault[0])
-                line(plugPath(plug), {numberText(uiNumber(plug), attribute.valueType())});
+            if (forceWrite || !sameBits(value, attribute.numericDefault[0]))
+                line(plugPath(plug), {plugNumberText(plug)});
             return;
         }
         if (isTuple(attribute)) {
@@ -250,8 +315,8 @@ private:
             const MPlug child = plug.child(i);
             const Attribute& childAttribute = *child.attributeObject();
             const double value = storedNumber(child);
-            differs = differs || value != childAttribute.numericDefault[0];
-            values.push_back(numberText(uiNumber(child), childAttribute.valueType()));
+            differs = differs || !sameBits(value, childAttribute.numericDefault[0]);
+            values.push_back(plugNumberText(child));
         }
         if (differs)
             line(plugPath(plug), values, "", tupleTypeName(attribute.valueType()));
@@ -351,12 +416,11 @@ private:
                 if ((index != first && index != last + 1) || hasDestinationBelow(plug))
                     break;
                 if (plug.numChildren() == 0) {
-                    values.push_back(numberText(uiNumber(plug), element.valueType()));
+                    values.push_back(plugNumberText(plug));
                 } else {
                     for (unsigned int c = 0; c < plug.numChildren(); ++c) {
                         const MPlug child = plug.child(c);
-                        values.push_back(
-                            numberText(uiNumber(child), child.attributeObject()->valueType()));
+                        values.push_back(plugNumberText(child));
                     }
                 }
                 last = index;
@@ -461,8 +525,10 @@ bool writeAddAttr(const Attribute& attribute, const std::string& parent, std::st
     const bool scalar = attribute.kind() == Attribute::Kind::Numeric
         || attribute.kind() == Attribute::Kind::Unit || attribute.kind() == Attribute::Kind::Enum;
     if (scalar && attribute.children().empty()) {
-        auto ui = [&](double value) { return formatSceneNumber(uiValueOf(attribute, value)); };
-        if (attribute.numericDefault[0] != 0.0)
+        auto ui = [&](double value) {
+            return convertedNumberText(value, defaultConversion(attribute));
+        };
+        if (!sameBits(attribute.numericDefault[0], 0.0))
             text += " -dv " + ui(attribute.numericDefault[0]);
         if (attribute.hasMin)
             text += " -min " + ui(attribute.minValue[0]);
@@ -511,6 +577,21 @@ std::map<const Node*, std::pair<std::string, std::string>>& newSceneValues()
     return values;
 }
 
+/// A default node's values in fixed units (centimetres, radians), so that comparing them with
+/// what a new scene made does not depend on the UI units set since.
+std::string valuesInFixedUnits(Node& node)
+{
+    const MDistance::Unit linear = MDistance::uiUnit();
+    const MAngle::Unit angle = MAngle::uiUnit();
+    MDistance::setUIUnit(MDistance::kCentimeters);
+    MAngle::setUIUnit(MAngle::kRadians);
+    std::string values;
+    writeNodeValues(node, values);
+    MDistance::setUIUnit(linear);
+    MAngle::setUIUnit(angle);
+    return values;
+}
+
 void writeNode(Node& node, std::string& out)
 {
     MObject object = node.object();
@@ -529,13 +610,16 @@ void writeNode(Node& node, std::string& out)
         return;
     }
     if (node.isDefaultNode) {
+        std::string kept;
+        writeKeptStatements(node, kept);
+        const auto remembered = newSceneValues().find(&node);
+        if (kept.empty() && remembered != newSceneValues().end()
+            && remembered->second.first == node.name()
+            && remembered->second.second == valuesInFixedUnits(node))
+            return;
         std::string values;
         writeNodeValues(node, values);
-        writeKeptStatements(node, values);
-        const auto remembered = newSceneValues().find(&node);
-        if (remembered != newSceneValues().end() && remembered->second.first == node.name()
-            && remembered->second.second == values)
-            return;
+        values += kept;
         if (!values.empty())
             out += "select -ne " + quoteScriptString(":" + node.name()) + ";\n" + values;
         return;
@@ -577,9 +661,7 @@ std::string baseName(const std::string& path)
 
 void rememberNewSceneValues(Node& node)
 {
-    std::string values;
-    writeNodeValues(node, values);
-    newSceneValues()[&node] = {node.name(), values};
+    newSceneValues()[&node] = {node.name(), valuesInFixedUnits(node)};
 }
 
 std::string sceneFileText(const std::string& name)

@@ -77,6 +77,20 @@ size_t numberLength(std::string_view text, bool& isFloat, bool& isHex)
     return i;
 }
 
+/// True when `text` is a decimal number's mantissa followed by its exponent mark ("1e", "-2.5E"),
+/// so that a following "+05" belongs to the same number.
+bool endsInExponentMark(std::string_view text)
+{
+    if (text.size() < 2 || (text.back() != 'e' && text.back() != 'E'))
+        return false;
+    text.remove_suffix(1);
+    if (text.front() == '-')
+        text.remove_prefix(1);
+    bool isFloat = false;
+    bool isHex = false;
+    return !text.empty() && numberLength(text, isFloat, isHex) == text.size() && !isHex;
+}
+
 /// Converts an unsigned number of `length` characters; integers beyond the int range become floats.
 void convertNumber(std::string_view text, bool negative, bool isFloat, bool isHex, bool& outIsFloat,
     int& intValue, double& floatValue)
@@ -445,6 +459,14 @@ Token Lexer::nextArgument()
     size_t end = m_state.offset;
     while (isWordChar(at(end)) && !(at(end) == '/' && (at(end + 1) == '/' || at(end + 1) == '*')))
         ++end;
+    // '+' is no word character, but a number's exponent may carry it ("1e+05", "-2.5E+300"):
+    // such a word goes on through the sign and the exponent's digits.
+    if (at(end) == '+' && isDigit(at(end + 1))
+        && endsInExponentMark(m_text.substr(m_state.offset, end - m_state.offset))) {
+        end += 1;
+        while (isDigit(at(end)))
+            ++end;
+    }
     std::string word(m_text.substr(m_state.offset, end - m_state.offset));
     advance(end - m_state.offset);
     bool isFloat = false;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace vnhost::script {
@@ -116,7 +117,9 @@ TEST(LexerTest, MalformedInputBecomesAnInvalidTokenWithItsPosition)
 TEST(LexerTest, CommandArgumentsAreWordsFlagsAndNumbers)
 {
     auto tokens = lexAll(
-        "-5 -.5 1e3 -q -flag ball.tx |grp|ball vtx[0:3] 12abc - pCube1.f[*] \"s p\" $v ;", true);
+        "-5 -.5 1e3 1e+05 -2.5E+300 -0.0 0x1e+5 -q -flag ball.tx |grp|ball vtx[0:3] 12abc - "
+        "pCube1.f[*] \"s p\" $v ;",
+        true);
     struct Expected {
         TokenKind kind;
         const char* text;
@@ -125,6 +128,13 @@ TEST(LexerTest, CommandArgumentsAreWordsFlagsAndNumbers)
         {TokenKind::Int, "-5"},
         {TokenKind::Float, "-.5"},
         {TokenKind::Float, "1e3"},
+        // An exponent's '+' belongs to the number (a hex number has no exponent).
+        {TokenKind::Float, "1e+05"},
+        {TokenKind::Float, "-2.5E+300"},
+        {TokenKind::Float, "-0.0"},
+        {TokenKind::Int, "0x1e"},
+        {TokenKind::Plus, "+"},
+        {TokenKind::Int, "5"},
         {TokenKind::Flag, "-q"},
         {TokenKind::Flag, "-flag"},
         {TokenKind::Word, "ball.tx"},
@@ -145,6 +155,9 @@ TEST(LexerTest, CommandArgumentsAreWordsFlagsAndNumbers)
     }
     EXPECT_EQ(tokens[0].intValue, -5);
     EXPECT_DOUBLE_EQ(tokens[1].floatValue, -0.5);
+    EXPECT_EQ(tokens[3].floatValue, 1e5);
+    EXPECT_EQ(tokens[4].floatValue, -2.5e300);
+    EXPECT_TRUE(std::signbit(tokens[5].floatValue));
 }
 
 TEST(LexerTest, RestoreLexesTheSameTextInTheOtherMode)
