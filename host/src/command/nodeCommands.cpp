@@ -349,6 +349,74 @@ private:
     MSelectionList m_after;
 };
 
+/// hilite [-r | -u | -tgl] [objects]: puts the objects (the selection when none are given)
+/// on the hilite list, where their components show and can be picked; -r replaces the list,
+/// -u takes them off, -tgl toggles them. Undoable.
+class HiliteCommand : public MPxCommand {
+public:
+    static void* creator() { return new HiliteCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-r", "-replace");
+        syntax.addFlag("-u", "-unHilite");
+        syntax.addFlag("-tgl", "-toggle");
+        syntax.setObjectType(MSyntax::kSelectionList);
+        syntax.useSelectionAsDefault(true);
+        return syntax;
+    }
+    bool isUndoable() const override { return true; }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        int modes = 0;
+        for (const char* flag : {"-r", "-u", "-tgl"})
+            modes += parsed.isFlagSet(flag) ? 1 : 0;
+        if (modes > 1) {
+            displayError("hilite: Use only one of -replace, -unHilite and -toggle.");
+            return MStatus::kInvalidParameter;
+        }
+        MSelectionList given;
+        parsed.getObjects(given);
+        // Objects are hilited whole: components given name their object.
+        MSelectionList items;
+        for (unsigned int i = 0; i < given.length(); ++i) {
+            MDagPath path;
+            if (given.getDagPath(i, path))
+                items.add(path, MObject::kNullObj, true);
+        }
+        m_before = hiliteList();
+        m_after = m_before;
+        if (parsed.isFlagSet("-r"))
+            m_after = items;
+        else if (parsed.isFlagSet("-u"))
+            m_after.merge(items, MSelectionList::kRemoveFromList);
+        else if (parsed.isFlagSet("-tgl"))
+            m_after.merge(items, MSelectionList::kXORWithList);
+        else
+            m_after.merge(items, MSelectionList::kMergeNormal);
+        return redoIt();
+    }
+    MStatus redoIt() override
+    {
+        setHiliteList(m_after);
+        return MStatus::kSuccess;
+    }
+    MStatus undoIt() override
+    {
+        setHiliteList(m_before);
+        return MStatus::kSuccess;
+    }
+
+private:
+    MSelectionList m_before;
+    MSelectionList m_after;
+};
+
 // Whether a node is of one of the types (or a type derived from one).
 bool ofTypes(const MObject& node, const std::vector<std::string>& types)
 {
@@ -550,6 +618,7 @@ void registerNodeCommands()
     registry.registerBuiltin("delete", DeleteCommand::creator, DeleteCommand::newSyntax);
     registry.registerBuiltin("rename", RenameCommand::creator, RenameCommand::newSyntax);
     registry.registerBuiltin("select", SelectCommand::creator, SelectCommand::newSyntax);
+    registry.registerBuiltin("hilite", HiliteCommand::creator, HiliteCommand::newSyntax);
     registry.registerBuiltin("ls", LsCommand::creator, LsCommand::newSyntax);
     registry.registerBuiltin("nodeType", NodeTypeCommand::creator, NodeTypeCommand::newSyntax);
     registry.registerBuiltin("objExists", ObjExistsCommand::creator, ObjExistsCommand::newSyntax);

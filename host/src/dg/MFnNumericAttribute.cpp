@@ -264,6 +264,14 @@ MStatus MFnNumericAttribute::getDefaults(double* values, unsigned int count)
 
 MStatus MFnNumericAttribute::setDefault(bool d)
 {
+    // A truth value is no default for a number: a boolean default given to an attribute of
+    // another numeric type is refused and the attribute keeps the default it had.
+    MStatus status;
+    Attribute* a = attributeObject(&status);
+    if (!a)
+        return status;
+    if (a->kind() == Attribute::Kind::Numeric && a->numericType() != MFnNumericData::kBoolean)
+        return MStatus::kInvalidParameter;
     const double v[] = {d ? 1.0 : 0.0};
     return setDefaults(v, 1);
 }

@@ -260,10 +260,18 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
 {
     Node& node = *plug.node;
     Attribute* attribute = plug.attribute;
+    // An internal attribute answers through getInternalValue; so does a packed child of one,
+    // through its parent's value.
+    Attribute* internalOwner = attribute->flags.internal ? attribute
+        : attribute->component() >= 0 && attribute->parent() && attribute->parent()->flags.internal
+        ? attribute->parent()
+        : nullptr;
     if (!location) {
-        // A missing element is made when something will give it a value.
+        // A missing element is made when something will give it a value (a compute, a
+        // connection, or the node's getInternalValue).
         PlugAddress source, destination;
-        if (isComputed(plug) || Evaluation::incomingConnection(plug, &source, &destination))
+        if (isComputed(plug) || (internalOwner && node.userNode())
+            || Evaluation::incomingConnection(plug, &source, &destination))
             location = Evaluation::locate(plug, storage, true);
         if (!location)
             return location;
@@ -273,13 +281,19 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
         location.slot->dirty = 0;
         return location;
     }
-    if (attribute->flags.internal && node.userNode()) {
-        MDataHandle handle = HandleAccess::handle(&node, storage, attribute, location);
+    if (internalOwner && node.userNode()) {
+        PlugAddress ownerPlug = plug;
+        ownerPlug.attribute = internalOwner;
+        const Location ownerLocation
+            = internalOwner == attribute ? location : Evaluation::locate(ownerPlug, storage, true);
         bool answered = false;
-        try {
-            answered = node.userNode()->getInternalValue(PlugAccess::plug(plug), handle);
-        } catch (...) {
-            output::error("getInternalValue of '" + plug.name() + "' threw an exception.");
+        if (ownerLocation) {
+            MDataHandle handle = HandleAccess::handle(&node, storage, internalOwner, ownerLocation);
+            try {
+                answered = node.userNode()->getInternalValue(PlugAccess::plug(ownerPlug), handle);
+            } catch (...) {
+                output::error("getInternalValue of '" + ownerPlug.name() + "' threw an exception.");
+            }
         }
         if (answered) {
             location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));

@@ -6,9 +6,14 @@
 #include "dag/dagAlgo.h"
 #include "dag/dagNode.h"
 #include "geometry/component.h"
+#include "geometry/surfaceShapeAccess.h"
 
+#include <maya/MAttributeSpecArray.h>
 #include <maya/MDagPath.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
+#include <maya/MPxSurfaceShape.h>
+#include <maya/MSelectionList.h>
 
 namespace vnhost::geometry {
 
@@ -27,12 +32,153 @@ MObject meshShapeOf(const MObject& node)
     return MObject();
 }
 
+/// The plug-in surface shape of `node`: itself, or its transform's first such shape that is
+/// not an intermediate object.
+MObject pluginShapeOf(const MObject& node)
+{
+    if (node.isNull())
+        return MObject();
+    if (node.hasFn(MFn::kPluginShape))
+        return node;
+    for (const MObject& child : dag::childrenOf(node))
+        if (child.hasFn(MFn::kPluginShape)
+            && !MPlug(child, dag::DagNode::intermediateObject).asBool())
+            return child;
+    return MObject();
+}
+
+/// One bracket's text as an index: "3", "0:5", "2:", ":4" or "*". False when malformed.
+bool parseIndex(const std::string& text, MAttributeIndex& index)
+{
+    auto number = [](const std::string& part, int& value) {
+        if (part.empty() || part.size() > 9
+            || part.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        value = std::stoi(part);
+        return true;
+    };
+    index = MAttributeIndex();
+    if (text == "*")
+        return true;
+    const size_t colon = text.find(':');
+    int value = 0;
+    if (colon == std::string::npos) {
+        if (!number(text, value))
+            return false;
+        index.setValue(value);
+        return true;
+    }
+    const std::string lower = text.substr(0, colon), upper = text.substr(colon + 1);
+    if (!lower.empty()) {
+        if (!number(lower, value))
+            return false;
+        index.setLower(value);
+    }
+    if (!upper.empty()) {
+        if (!number(upper, value))
+            return false;
+        index.setUpper(value);
+    }
+    return true;
+}
+
+/// "vtx[0:5]" or "a[1].b[2][3]" as attribute specs; false when the text is not of that form.
+bool parseSpecs(const std::string& text, MAttributeSpecArray& specs)
+{
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = at;
+        while (end < text.size() && text[end] != '.' && text[end] != '[')
+            ++end;
+        MAttributeSpec spec(text.substr(at, end - at).c_str());
+        if (spec.name().length() == 0)
+            return false;
+        int dimension = 0;
+        while (end < text.size() && text[end] == '[') {
+            const size_t close = text.find(']', end);
+            if (close == std::string::npos)
+                return false;
+            if (!parseIndex(text.substr(end + 1, close - end - 1), spec[dimension++]))
+                return false;
+            end = close + 1;
+        }
+        specs.append(spec);
+        if (end < text.size()) {
+            if (text[end] != '.')
+                return false;
+            ++end;
+        }
+        at = end;
+    }
+    return specs.length() > 0;
+}
+
+std::string matchProblem(MPxSurfaceShape::MatchResult result)
+{
+    switch (result) {
+    case MPxSurfaceShape::kMatchTooMany: return "it matches too many components";
+    case MPxSurfaceShape::kMatchInvalidName: return "the component name is not valid";
+    case MPxSurfaceShape::kMatchInvalidAttribute: return "the shape has no such components";
+    case MPxSurfaceShape::kMatchInvalidAttributeIndex: return "the index is not valid";
+    case MPxSurfaceShape::kMatchInvalidAttributeRange:
+        return "the index range is outside the shape's components";
+    case MPxSurfaceShape::kMatchInvalidAttributeDim: return "the number of indices is wrong";
+    default: return "it names no components";
+    }
+}
+
+/// Components of a plug-in surface shape, matched by the shape itself. False when the node is
+/// no such shape or the shape matched nothing (the text may then be a plug).
+bool resolveShapeComponent(const std::string& text, const std::string& objectName,
+    const std::string& suffix, std::vector<SelectionItem>& items, std::string* error,
+    MStatus& status)
+{
+    const MObject shapeNode = pluginShapeOf(findNode(objectName));
+    MPxSurfaceShape* shape = MPxSurfaceShapeAccess::shapeOf(shapeNode);
+    MDagPath path;
+    MAttributeSpecArray specs;
+    if (!shape || !MDagPath::getAPathTo(shapeNode, path) || !parseSpecs(suffix, specs))
+        return false;
+    // A plug of the shape is a plug, not a component.
+    if (specs.length() > 0 && MFnDependencyNode(shapeNode).hasAttribute(specs[0].name()))
+        return false;
+    MSelectionList item;
+    item.add(path);
+    MSelectionList matched;
+    MPxSurfaceShape::MatchResult result = MPxSurfaceShape::kMatchNone;
+    try {
+        result = shape->matchComponent(item, specs, matched);
+    } catch (...) {
+        result = MPxSurfaceShape::kMatchInvalidName;
+    }
+    if (result == MPxSurfaceShape::kMatchNone)
+        return false;
+    if (result != MPxSurfaceShape::kMatchOk) {
+        if (error)
+            *error = "'" + text + "' does not name components of '"
+                + MFnDependencyNode(shapeNode).name().str() + "': " + matchProblem(result) + ".";
+        status = MStatus::kInvalidParameter;
+        return true;
+    }
+    for (unsigned int i = 0; i < matched.length(); ++i) {
+        MDagPath matchedPath;
+        MObject component;
+        if (matched.getDagPath(i, matchedPath, component))
+            items.push_back(SelectionItem::ofPath(matchedPath, component));
+    }
+    status = MStatus::kSuccess;
+    return true;
+}
+
 bool resolveComponent(
     const std::string& text, std::vector<SelectionItem>& items, std::string* error, MStatus& status)
 {
     const size_t dot = text.find('.');
     if (dot == std::string::npos)
         return false;
+    if (resolveShapeComponent(
+            text, text.substr(0, dot), text.substr(dot + 1), items, error, status))
+        return true;
     const std::optional<MObject> component = Component::parseSuffix(text.substr(dot + 1));
     if (!component)
         return false;

@@ -5,6 +5,7 @@
 #include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
 #include "geometry/polyCreatorNode.h"
+#include "geometry/surfaceShapeAccess.h"
 #include "scene/session.h"
 
 #include <maya/MFn.h>
@@ -33,6 +34,7 @@ void registerGeometryNodeTypes()
     NodeTypeRegistry::instance().registerBuiltin(mesh);
     geometry::registerSetNodeType();
     geometry::PolyCreatorNode::registerTypes();
+    geometry::registerSurfaceShapeType();
 }
 
 void registerGeometryCommands()

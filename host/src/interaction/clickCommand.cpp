@@ -13,6 +13,7 @@
 #include <maya/MArgList.h>
 #include <maya/MPxCommand.h>
 #include <maya/MSelectionList.h>
+#include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 
 #include <string>
@@ -91,10 +92,20 @@ public:
             if (!shift && !ctrl)
                 m_after.clear();
         } else {
-            const MDagPath path = interaction::selectionPathOf(hits.front().path);
-            picked = path.partialPathName().asChar();
+            const interaction::PickHit& hit = hits.front();
             MSelectionList item;
-            item.add(path);
+            if (hit.items.length() > 0 && hit.component) {
+                // The components a hilited shape's UI picked, as it gave them.
+                item = hit.items;
+                MStringArray names;
+                item.getSelectionStrings(names);
+                for (unsigned int i = 0; i < names.length(); ++i)
+                    picked += std::string(i ? " " : "") + names[i].asChar();
+            } else {
+                const MDagPath path = interaction::selectionPathOf(hit.path);
+                picked = path.partialPathName().asChar();
+                item.add(path);
+            }
             if (shift && ctrl)
                 m_after.merge(item, MSelectionList::kMergeNormal);
             else if (shift)

@@ -5,6 +5,7 @@
 #include "viewport/glDevice.h"
 #include "viewport/panel.h"
 #include "viewport/sceneDraw.h"
+#include "viewport/surfaceShapeDraw.h"
 #include "viewport/viewAccess.h"
 
 #include <maya/M3dView.h>
@@ -25,8 +26,8 @@ constexpr size_t kLargestBufferSize = size_t(1) << 24;
 
 /// Runs the select pass once into `buffer`; `count` is the hit count, or -1 when the buffer
 /// overflowed. Fails when the view cannot draw (it has reported why).
-MStatus runSelectPass(
-    M3dView& view, std::vector<GLuint>& buffer, std::vector<MDagPath>& paths, GLint& count)
+MStatus runSelectPass(M3dView& view, std::vector<GLuint>& buffer, std::vector<MDagPath>& paths,
+    std::vector<viewport::ShapeAtStatus>& shapes, GLint& count)
 {
     // The camera's matrices are loaded by beginGL, before beginSelect narrows the projection
     // to the pick region; views nested inside the pass (plug-in locators' beginGL) keep them.
@@ -34,7 +35,7 @@ MStatus runSelectPass(
     if (!status)
         return status;
     view.beginSelect(buffer.data(), static_cast<GLsizei>(buffer.size()));
-    viewport::drawSceneObjects(view, viewport::ObjectPass::Select, &paths);
+    viewport::drawSceneObjects(view, viewport::ObjectPass::Select, &paths, &shapes);
     count = view.endSelect();
     return view.endGL();
 }
@@ -63,13 +64,29 @@ MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, i
 
     std::vector<GLuint> buffer(kFirstBufferSize, 0);
     std::vector<MDagPath> paths;
+    std::vector<viewport::ShapeAtStatus> shapes;
     GLint count = -1;
     MStatus status = MStatus::kSuccess;
     while (true) {
-        status = runSelectPass(view, buffer, paths, count);
+        status = runSelectPass(view, buffer, paths, shapes, count);
         if (!status || count >= 0 || buffer.size() >= kLargestBufferSize)
             break;
         buffer.assign(buffer.size() * 4, 0);
+    }
+    std::vector<PickHit> shapeHits;
+    if (status) {
+        for (const viewport::ShapeAtStatus& shape : shapes) {
+            viewport::SurfaceShapePick pick;
+            if (!viewport::pickSurfaceShape(view, shape.path, shape.status, pick))
+                continue;
+            PickHit hit;
+            hit.path = shape.path;
+            hit.depth = pick.depth;
+            hit.items = pick.items;
+            hit.component = std::find(pick.isComponent.begin(), pick.isComponent.end(), true)
+                != pick.isComponent.end();
+            shapeHits.push_back(hit);
+        }
     }
     panel->clearPickRegion();
     if (!status)
@@ -91,16 +108,23 @@ MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, i
             if (name < paths.size()) {
                 auto known = std::find_if(hits.begin(), hits.end(),
                     [&](const PickHit& hit) { return hit.path == paths[name]; });
-                if (known == hits.end())
-                    hits.push_back({paths[name], depth});
-                else
+                if (known == hits.end()) {
+                    PickHit hit;
+                    hit.path = paths[name];
+                    hit.depth = depth;
+                    hits.push_back(hit);
+                } else
                     known->depth = std::min(known->depth, depth);
             }
         }
         at += 3 + names;
     }
-    std::stable_sort(hits.begin(), hits.end(),
-        [](const PickHit& a, const PickHit& b) { return a.depth < b.depth; });
+    hits.insert(hits.end(), shapeHits.begin(), shapeHits.end());
+    std::stable_sort(hits.begin(), hits.end(), [](const PickHit& a, const PickHit& b) {
+        if (a.component != b.component)
+            return a.component;
+        return a.depth < b.depth;
+    });
     return MStatus::kSuccess;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <maya/MDagPath.h>
+#include <maya/MSelectionList.h>
 #include <maya/MStatus.h>
 
 #include <vector>
@@ -20,13 +21,21 @@ inline constexpr int kPickRegionSize = 7;
 struct PickHit {
     MDagPath path;
     double depth = 0.0;
+    /// For a plug-in surface shape, what its UI's select added (the shape or its
+    /// components); empty for other objects.
+    MSelectionList items;
+    /// The UI picked components (of a hilited shape) rather than the object.
+    bool component = false;
 };
 
 /// The objects drawn in the `regionSize` square centred on view pixel (x, y), counted from the
 /// view's bottom-left corner as the API's view coordinates are, nearest first. Every object of
 /// the scene-objects pass takes part (meshes in the view's display style, locators, plug-in
-/// locators, joints); hidden and intermediate objects do not. Fails with an error when the
-/// view has no panel or there is no OpenGL device; an empty result is a miss.
+/// locators, joints); hidden and intermediate objects do not. Plug-in surface shapes are
+/// picked through their UI's select (a single selection), each hit at the nearest depth of
+/// its own select passes; a component pick of a hilited shape comes before every object hit. Fails
+/// with an error when the view has no panel or there is no OpenGL device; an empty result is a
+/// miss.
 MStatus pickObjectsAt(
     M3dView& view, int x, int y, std::vector<PickHit>& hits, int regionSize = kPickRegionSize);
 

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace vnhost::viewport {
 namespace {
@@ -582,7 +583,8 @@ void Panel::beginSelect(GLuint* buffer, GLsizei size)
 {
     if (m_selecting || !bindSurface())
         return;
-    if (!buffer || size <= 0) {
+    m_ownSelectBuffer = !buffer || size <= 0;
+    if (m_ownSelectBuffer) {
         m_selectBuffer.assign(4096, 0);
         buffer = m_selectBuffer.data();
         size = static_cast<GLsizei>(m_selectBuffer.size());
@@ -604,9 +606,17 @@ void Panel::beginSelect(GLuint* buffer, GLsizei size)
     glMultMatrixd(&projection.matrix[0][0]);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    const MMatrix view = viewMatrix();
+    const MMatrix view
+        = m_hasSelectObjectMatrix ? m_selectObjectMatrix * viewMatrix() : viewMatrix();
     glLoadMatrixd(&view.matrix[0][0]);
     m_selecting = true;
+}
+
+void Panel::setSelectObjectMatrix(const MMatrix* matrix)
+{
+    m_hasSelectObjectMatrix = matrix != nullptr;
+    if (matrix)
+        m_selectObjectMatrix = *matrix;
 }
 
 GLint Panel::endSelect()
@@ -619,7 +629,18 @@ GLint Panel::endSelect()
     glPopMatrix();
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
-    return glRenderMode(GL_RENDER);
+    const GLint hits = glRenderMode(GL_RENDER);
+    if (m_ownSelectBuffer) {
+        // Each hit record: name count, minimum and maximum depth, then the names.
+        constexpr double kDepthScale = 1.0 / double(std::numeric_limits<GLuint>::max());
+        size_t at = 0;
+        for (GLint record = 0; record < hits && at + 3 <= m_selectBuffer.size(); ++record) {
+            m_selectNearestDepth
+                = std::min(m_selectNearestDepth, m_selectBuffer[at + 1] * kDepthScale);
+            at += 3 + m_selectBuffer[at];
+        }
+    }
+    return hits;
 }
 
 bool Panel::readPixels(std::vector<unsigned char>& rgba, ColorBuffer buffer)

@@ -115,6 +115,14 @@ public:
     GLint endSelect();
     bool selectMode() const { return m_selecting; }
     const std::vector<GLuint>& selectBuffer() const { return m_selectBuffer; }
+    /// The object matrix beginSelect loads after the camera's view matrix, so that an
+    /// object's own select code (a surface shape's UI) picks in its local space; null (the
+    /// default) loads the view matrix alone.
+    void setSelectObjectMatrix(const MMatrix* matrix);
+    /// The nearest depth (0 near .. 1 far) of the hits of the select passes run into the
+    /// panel's own buffer since the last reset; 2 when there were none.
+    double selectNearestDepth() const { return m_selectNearestDepth; }
+    void resetSelectNearestDepth() { m_selectNearestDepth = 2.0; }
 
     enum class ColorBuffer { Back, Front };
     /// Reads one colour buffer (bottom row first, 4 bytes a pixel).
@@ -164,6 +172,10 @@ private:
     bool m_hasPickRegion = false;
     int m_pick[4] = {0, 0, 0, 0};
     std::vector<GLuint> m_selectBuffer;
+    bool m_ownSelectBuffer = false;
+    bool m_hasSelectObjectMatrix = false;
+    MMatrix m_selectObjectMatrix;
+    double m_selectNearestDepth = 2.0;
 };
 
 /// The session's model panels: "modelPanel1" (top), "modelPanel2" (front), "modelPanel3"

@@ -9,6 +9,7 @@
 #include "viewport/displayStatus.h"
 #include "viewport/feedbackCapture.h"
 #include "viewport/panel.h"
+#include "viewport/surfaceShapeDraw.h"
 #include "viewport/viewAccess.h"
 
 #include <maya/M3dView.h>
@@ -52,8 +53,13 @@ void loadWorldMatrix(const MMatrix& world)
 
 class SceneWalker {
 public:
-    SceneWalker(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths)
-        : m_view(view), m_pass(pass), m_pickPaths(pickPaths), m_style(view.displayStyle())
+    SceneWalker(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths,
+        std::vector<ShapeAtStatus>* surfaceShapes = nullptr)
+        : m_view(view)
+        , m_pass(pass)
+        , m_pickPaths(pickPaths)
+        , m_surfaceShapes(surfaceShapes)
+        , m_style(view.displayStyle())
     {
     }
 
@@ -90,6 +96,8 @@ public:
             drawPluginLocator(path, status);
         else if (node.hasFn(MFn::kJoint))
             drawJointBones(node, status);
+        else if (node.hasFn(MFn::kPluginShape))
+            drawSurfaceShape(m_view, path, status, m_style);
         else
             return false;
         return true;
@@ -104,13 +112,20 @@ private:
     static bool isDrawn(const MObject& node)
     {
         return node.hasFn(MFn::kMesh) || node.apiType() == MFn::kLocator
-            || node.hasFn(MFn::kPluginLocatorNode) || node.hasFn(MFn::kJoint);
+            || node.hasFn(MFn::kPluginLocatorNode) || node.hasFn(MFn::kJoint)
+            || node.hasFn(MFn::kPluginShape);
     }
 
     void drawObject(const MDagPath& path, M3dView::DisplayStatus status)
     {
         if (!isDrawn(path.node()))
             return;
+        // Surface shapes pick through their UI's own select, outside this shared pass.
+        if (m_pass == ObjectPass::Select && path.node().hasFn(MFn::kPluginShape)) {
+            if (m_surfaceShapes)
+                m_surfaceShapes->push_back({path, status});
+            return;
+        }
         if (m_pass == ObjectPass::Select) {
             m_view.loadName(static_cast<GLuint>(m_pickPaths->size()));
             m_pickPaths->push_back(path);
@@ -310,6 +325,7 @@ private:
     M3dView& m_view;
     ObjectPass m_pass;
     std::vector<MDagPath>* m_pickPaths;
+    std::vector<ShapeAtStatus>* m_surfaceShapes;
     M3dView::DisplayStyle m_style;
     DisplayStatusQuery m_statuses;
 };
@@ -328,8 +344,13 @@ void pushPassState()
 
 } // namespace
 
-void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths)
+void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths,
+    std::vector<ShapeAtStatus>* surfaceShapes)
 {
+    if (pass == ObjectPass::Draw)
+        clearRequestedRedraw();
+    if (surfaceShapes)
+        surfaceShapes->clear();
     std::vector<MDagPath> ownPaths;
     if (pass == ObjectPass::Select && !pickPaths)
         pickPaths = &ownPaths;
@@ -340,7 +361,7 @@ void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pic
         return;
 
     pushPassState();
-    SceneWalker drawer(view, pass, pickPaths);
+    SceneWalker drawer(view, pass, pickPaths, surfaceShapes);
     std::vector<MObject> chain;
     drawer.drawBelow(world, chain);
     glPopAttrib();
@@ -360,6 +381,7 @@ bool drawSceneObject(M3dView& view, const MDagPath& path)
 void installObjectCapture()
 {
     setObjectDrawer(&drawSceneObject);
+    installSurfaceShapeRedraw();
 }
 
 } // namespace vnhost::viewport

@@ -1,6 +1,7 @@
 // The objects of a view's pass: meshes and locators with their display status.
 #pragma once
 
+#include <maya/M3dView.h>
 #include <maya/MDagPath.h>
 
 #include <vector>
@@ -23,7 +24,15 @@ enum class ObjectPass {
 /// Hidden and intermediate objects are skipped, and templated ones are left out of Select. In
 /// ObjectPass::Select each object is drawn under the GL name of its position in `pickPaths`
 /// (cleared and filled by the call), so the picker can map a hit back to the object's path.
-void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths = nullptr);
+/// Plug-in surface shapes are drawn through their UI's draw requests; in ObjectPass::Select they
+/// are not drawn but listed in `surfaceShapes` (when given) with their display status, for the
+/// picker to run their UI's select.
+struct ShapeAtStatus {
+    MDagPath path;
+    M3dView::DisplayStatus status;
+};
+void drawSceneObjects(M3dView& view, ObjectPass pass, std::vector<MDagPath>* pickPaths = nullptr,
+    std::vector<ShapeAtStatus>* surfaceShapes = nullptr);
 
 /// Draws one object of the scene as the Draw pass would, in its own space: the caller has loaded
 /// its world matrix (or the identity, to see the object's own coordinates). The status comes

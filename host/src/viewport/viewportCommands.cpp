@@ -7,6 +7,7 @@
 #include "dag/cameraNode.h"
 #include "dag/dagAlgo.h"
 #include "dg/timeControl.h"
+#include "geometry/surfaceShapeAccess.h"
 #include "scene/session.h"
 #include "viewport/feedbackCapture.h"
 #include "viewport/glDevice.h"
@@ -25,6 +26,7 @@
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 #include <maya/MPxCommand.h>
+#include <maya/MPxSurfaceShape.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
@@ -393,10 +395,19 @@ bool sceneBounds(const std::vector<MObject>& roots, MBoundingBox& bounds)
         // frames it rather than putting the camera on it.
         MBoundingBox box;
         MPointArray points;
+        MPxSurfaceShape* surface = MPxSurfaceShapeAccess::shapeOf(node);
         if (node.hasFn(MFn::kMesh) && MFnMesh(path).getPoints(points, MSpace::kWorld)
             && points.length() > 0) {
             for (unsigned int i = 0; i < points.length(); ++i)
                 box.expand(points[i]);
+        } else if (surface && surface->isBounded()) {
+            // A bounded plug-in shape by its own box; an empty one has nothing to fit.
+            MBoundingBox local = surface->boundingBox();
+            if (local.width() == 0.0 && local.height() == 0.0 && local.depth() == 0.0
+                && local.min() == MPoint() && local.max() == MPoint())
+                return;
+            local.transformUsing(path.inclusiveMatrix());
+            box = local;
         } else {
             const MPoint origin = MPoint() * path.inclusiveMatrix();
             const MVector halfSize(1.0, 1.0, 1.0);
