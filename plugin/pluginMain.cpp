@@ -8,6 +8,8 @@
 #include "rig/vnMultiTrigger.h"
 #include "rig/vnSetAttr.h"
 #include "rig/vnSkinClusterNode.h"
+#include "trail/AnimCurveThreeDShapeNode.h"
+#include "trail/AnimCurveThreeDShapeUI.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -58,6 +60,15 @@ struct Row {
 };
 
 const std::array kRows = {
+    Row{2, Group::Interactive, 1,
+        [](MFnPlugin& plugin) {
+            return plugin.registerShape(AnimCurveThreeDShape::name, AnimCurveThreeDShape::id,
+                AnimCurveThreeDShape::creator, AnimCurveThreeDShape::initialize,
+                AnimCurveThreeDShapeUI::creator);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterNode(AnimCurveThreeDShape::id); },
+        {Report::Perror, "registerNode"}, AfterLoadFailure::UnloadThenFail, {Report::None},
+        AfterUnloadFailure::GoOn},
     Row{3, Group::Interactive, 3,
         [](MFnPlugin& plugin) { return plugin.registerCommand("vnSetAttr", vnSetAttr::creator); },
         [](MFnPlugin& plugin) { return plugin.deregisterCommand("vnSetAttr"); },
