@@ -77,11 +77,30 @@ void copyPoints(const MPoint* from, size_t count, MPoint* to)
     handoff.load(std::memory_order_acquire);
 }
 
+namespace {
+
+/// The shared empty lists, so a mesh without UVs or file edges allocates nothing for them.
+const std::shared_ptr<const std::vector<MeshUVSet>>& noUVSets()
+{
+    static const auto none = std::make_shared<const std::vector<MeshUVSet>>();
+    return none;
+}
+
+const std::shared_ptr<const std::vector<MeshEdge>>& noEdges()
+{
+    static const auto none = std::make_shared<const std::vector<MeshEdge>>();
+    return none;
+}
+
+} // namespace
+
 MeshData::MeshData()
     : Data(MFnData::kMesh)
     , m_points(std::make_shared<std::vector<MPoint>>())
     , m_faceCounts(std::make_shared<std::vector<int>>())
     , m_faceConnects(std::make_shared<std::vector<int>>())
+    , m_uvSets(noUVSets())
+    , m_edges(noEdges())
 {
 }
 
@@ -90,6 +109,8 @@ MeshData::MeshData(const MeshData& other)
     , m_points(other.m_points)
     , m_faceCounts(other.m_faceCounts)
     , m_faceConnects(other.m_faceConnects)
+    , m_uvSets(other.m_uvSets)
+    , m_edges(other.m_edges)
 {
 }
 
@@ -99,7 +120,27 @@ MeshData& MeshData::operator=(const MeshData& other)
     m_spare.reset();
     m_faceCounts = other.m_faceCounts;
     m_faceConnects = other.m_faceConnects;
+    m_uvSets = other.m_uvSets;
+    m_edges = other.m_edges;
     return *this;
+}
+
+MStatus MeshData::setUVSets(std::vector<MeshUVSet> sets)
+{
+    for (const MeshUVSet& set : sets) {
+        if (set.u.size() != set.v.size() || set.faceVertexUVs.size() != m_faceConnects->size())
+            return MStatus::kInvalidParameter;
+        for (int index : set.faceVertexUVs)
+            if (index < -1 || (index >= 0 && static_cast<size_t>(index) >= set.u.size()))
+                return MStatus::kInvalidParameter;
+    }
+    m_uvSets = std::make_shared<const std::vector<MeshUVSet>>(std::move(sets));
+    return MStatus::kSuccess;
+}
+
+void MeshData::setEdges(std::vector<MeshEdge> edges)
+{
+    m_edges = std::make_shared<const std::vector<MeshEdge>>(std::move(edges));
 }
 
 MeshData::~MeshData() = default;
@@ -196,6 +237,8 @@ MStatus MeshData::setMesh(
     m_spare.reset();
     m_faceCounts = std::make_shared<std::vector<int>>(std::move(faceCounts));
     m_faceConnects = std::make_shared<std::vector<int>>(std::move(faceConnects));
+    m_uvSets = noUVSets();
+    m_edges = noEdges();
     return MStatus::kSuccess;
 }
 

@@ -8,6 +8,7 @@
 #include <maya/MStatus.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace vnhost::geometry {
@@ -30,6 +31,20 @@ namespace vnhost::geometry {
 /// split over the cores: a whole-mesh copy is bound by memory bandwidth, which one core alone
 /// cannot use up.
 void copyPoints(const MPoint* from, size_t count, MPoint* to);
+
+/// One set of texture coordinates: its name, the UV points, and for each face-vertex (in the
+/// order of the face connects) the index of its UV point, or -1 where its face has none.
+struct MeshUVSet {
+    std::string name;
+    std::vector<float> u, v;
+    std::vector<int> faceVertexUVs;
+};
+
+/// One edge as a scene file lists it: its two vertices and whether it is smooth.
+struct MeshEdge {
+    int from = 0, to = 0;
+    bool smooth = false;
+};
 
 class MeshData : public Data {
 public:
@@ -81,6 +96,17 @@ public:
     MStatus setMesh(
         std::vector<MPoint> points, std::vector<int> faceCounts, std::vector<int> faceConnects);
 
+    /// The texture coordinate sets (none for a mesh that was never given any). They belong to
+    /// the topology: setMesh() drops them.
+    const std::vector<MeshUVSet>& uvSets() const { return *m_uvSets; }
+    /// Replaces the sets; fails (nothing changed) when a set's face-vertex list does not match
+    /// the face connects or names a UV point it lacks.
+    MStatus setUVSets(std::vector<MeshUVSet> sets);
+    /// The edges in the order a scene file gave them (empty when the mesh did not come from one);
+    /// dropped by setMesh() with the topology.
+    const std::vector<MeshEdge>& edges() const { return *m_edges; }
+    void setEdges(std::vector<MeshEdge> edges);
+
     /// Whether every face index lies within the points (true for an empty mesh).
     bool isConsistent() const;
 
@@ -104,6 +130,8 @@ private:
     std::shared_ptr<std::vector<MPoint>> m_spare; // held by this mesh alone, or null
     std::shared_ptr<std::vector<int>> m_faceCounts;
     std::shared_ptr<std::vector<int>> m_faceConnects;
+    std::shared_ptr<const std::vector<MeshUVSet>> m_uvSets;
+    std::shared_ptr<const std::vector<MeshEdge>> m_edges;
 };
 
 } // namespace vnhost::geometry

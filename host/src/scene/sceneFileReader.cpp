@@ -9,7 +9,9 @@
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
+#include "geometry/meshData.h"
 #include "scene/dataSerializers.h"
+#include "scene/meshSceneForm.h"
 #include "scene/pluginLoader.h"
 #include "scene/sceneFile.h"
 #include "scene/sceneFileUnknownNode.h"
@@ -260,8 +262,9 @@ public:
     }
 
     /// One warning for everything kept without use, by kind, with a few names of each.
-    void finish() const
+    void finish()
     {
+        buildMeshes();
         if (m_keptKinds.empty())
             return;
         std::string text;
@@ -299,6 +302,69 @@ private:
         for (const std::string& message : messages)
             (ok ? output::warning(at() + message) : output::error(at() + message));
         return ok;
+    }
+
+    // --- meshes in the real host's form -----------------------------------------------------
+    struct MeshParts {
+        MeshFormBuilder builder;
+        std::vector<std::string> statements; ///< as read, for a mesh that gets no geometry
+        script::SourceLocation where;
+        bool failed = false; ///< a part did not fit (reported): the mesh is not built
+    };
+
+    /// A setAttr of a mesh's vertices, edges, faces or UV sets: gathered until the file is read.
+    bool meshFormPart(const std::string& text, const std::string& type,
+        const std::vector<Value>& values, const std::vector<Value>& args)
+    {
+        const size_t dot = text.find('.');
+        if (dot == std::string::npos)
+            return false;
+        const MObject node = nodeNamed(text.substr(0, dot));
+        const std::string path = text.substr(dot);
+        if (node.isNull() || !node.hasFn(MFn::kMesh) || !isMeshFormPlug(path))
+            return false;
+        Node* mesh = Node::from(node);
+        MeshParts& parts = m_meshes[mesh->name()];
+        if (parts.statements.empty())
+            parts.where = *m_where;
+        parts.statements.push_back(statementText("setAttr", args));
+        std::string error;
+        if (!parts.failed && !parts.builder.add(path, type, values, error)) {
+            report("setAttr: '" + text + "': " + error + "; the mesh is left empty.");
+            parts.failed = true;
+        }
+        return true;
+    }
+
+    void buildMeshes()
+    {
+        for (auto& [name, parts] : m_meshes) {
+            m_where = &parts.where;
+            const MObject node = Scene::instance().findNode(name);
+            if (node.isNull() || parts.failed)
+                continue;
+            if (!parts.builder.hasGeometry()) {
+                // UV set names of a mesh its history makes: kept as they were.
+                for (const std::string& statement : parts.statements)
+                    Node::from(node)->keptStatements.push_back(statement);
+                countKept("UV set lines of meshes made by history", name);
+                continue;
+            }
+            auto mesh = std::make_shared<geometry::MeshData>();
+            std::string error;
+            if (!parts.builder.build(*mesh, error)) {
+                report("The mesh '" + name + "' cannot be built: " + error + "; it is left empty.");
+                continue;
+            }
+            if (parts.builder.droppedFaceParts() > 0)
+                report("The mesh '" + name
+                    + "': " + std::to_string(parts.builder.droppedFaceParts())
+                    + " face holes or colour lists are not kept; the faces are read without them.");
+            MPlug cached = MFnDependencyNode(node).findPlug("cachedInMesh", false);
+            if (cached.isNull() || !cached.setMObject(MObject(mesh)))
+                report("The mesh '" + name + "' could not be set.");
+        }
+        m_meshes.clear();
     }
 
     // --- what is kept without use -----------------------------------------------------------
@@ -597,6 +663,8 @@ private:
         std::string text;
         if (!plugText(plugName, text))
             return;
+        if (meshFormPart(text, type, values, args))
+            return;
         // An index range ("w[0:3]") names elements of the array before it.
         std::string resolvable = text;
         const size_t bracket = text.rfind('[');
@@ -846,6 +914,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_missingPlugins;
     std::map<std::string, size_t> m_pluginOfType;
     std::map<std::string, Tally> m_keptKinds;
+    std::map<std::string, MeshParts> m_meshes;
 };
 
 int s_readingDepth = 0;

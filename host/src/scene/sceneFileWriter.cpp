@@ -7,7 +7,9 @@
 #include "dg/node.h"
 #include "dg/plugAddress.h"
 #include "dg/scene.h"
+#include "geometry/meshData.h"
 #include "scene/dataSerializers.h"
+#include "scene/meshSceneForm.h"
 #include "scene/pluginLoader.h"
 #include "scene/sceneFile.h"
 #include "scene/sceneFileMessages.h"
@@ -550,11 +552,20 @@ void writeNodeValues(Node& node, std::string& out)
 {
     MObject object = node.object();
     ValueWriter values(out);
+    const bool mesh = object.hasFn(MFn::kMesh);
     for (size_t i = 0; i < node.attributeCount(); ++i) {
         Attribute* attribute = node.attribute(i);
         if (attribute->parent())
             continue;
-        values.writeAttribute(MPlug(object, attribute->object()), false);
+        MPlug plug(object, attribute->object());
+        if (mesh && attribute->longName() == "cachedInMesh") {
+            // A mesh's own geometry goes in the real host's form (vertices, edges, faces, UVs).
+            if (const auto* data
+                = dynamic_cast<const geometry::MeshData*>(Data::from(plug.asMObject())))
+                out += meshFormText(*data);
+            continue;
+        }
+        values.writeAttribute(plug, false);
     }
     for (const PlugAddress& address : node.lockedPlugs) {
         const MPlug plug = PlugAccess::plug(address);

@@ -1,6 +1,8 @@
 // Tests of opening what the real host writes: its statement forms, the lines this host keeps
 // without using them, and saving back so that a second save gives the same text.
 #include "dg/graph.h"
+#include "geometry/meshData.h"
+#include "geometry/meshNode.h"
 #include "scene/sceneFile.h"
 #include "sceneFileTestFixture.h"
 
@@ -145,6 +147,133 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
          })
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
     EXPECT_EQ(saved.find("fileInfo \"application\" \"maya\""), std::string::npos);
+}
+
+const char* const kMeshScene = R"(//Maya ASCII 2024 scene
+//Name: meshes.ma
+requires maya "2024";
+currentUnit -l centimeter -a degree -t film;
+createNode transform -n "box";
+	setAttr ".ty" 1;
+createNode mesh -n "boxShape" -p "box";
+	setAttr ".vir" yes;
+	setAttr ".uvst[0].uvsn" -type "string" "map1";
+	setAttr -s 14 ".uvst[0].uvsp[0:13]" -type "float2" 0.375 0 0.625 0 0.375 0.25
+		 0.625 0.25 0.375 0.5 0.625 0.5 0.375 0.75 0.625 0.75 0.375 1 0.625 1 0.875 0
+		 0.875 0.25 0.125 0 0.125 0.25;
+	setAttr ".cuvs" -type "string" "map1";
+	setAttr -s 8 ".vt";
+	setAttr ".vt[0:3]" -0.5 -0.5 0.5 0.5 -0.5 0.5 -0.5 0.5 0.5 0.5 0.5 0.5;
+	setAttr ".vt[4:7]" -0.5 0.5 -0.5 0.5 0.5 -0.5 -0.5 -0.5 -0.5 0.5 -0.5 -0.5;
+	setAttr -s 12 ".ed[0:11]"  0 1 0 2 3 0 4 5 0 6 7 0 0 2 0 1 3 0 2 4 0 3 5 0
+		 4 6 0 5 7 0 6 0 0 7 1 0;
+	setAttr -s 6 -ch 24 ".fc[0:5]" -type "polyFaces"
+		f 4 0 5 -2 -5
+		mu 0 4 0 1 3 2
+		f 4 1 7 -3 -7
+		mu 0 4 2 3 5 4
+		f 4 2 9 -4 -9
+		mu 0 4 4 5 7 6
+		f 4 3 11 -1 -11
+		mu 0 4 6 7 9 8
+		f 4 -12 -10 -8 -6
+		mu 0 4 1 10 11 3
+		f 4 10 4 6 8
+		mu 0 4 12 0 2 13;
+createNode transform -n "crate";
+createNode mesh -n "crateShape" -p "crate";
+	setAttr ".uvst[0].uvsn" -type "string" "map1";
+	setAttr ".cuvs" -type "string" "map1";
+createNode polyCube -n "polyCube1";
+	setAttr ".w" 2;
+	setAttr ".cuv" 4;
+connectAttr "polyCube1.out" "crateShape.i";
+// End of meshes.ma
+)";
+
+TEST_F(RealSceneFileTest, MeshesInTheRealFormAndFromHistoryHaveTheirGeometry)
+{
+    const std::string file = path("meshes.ma");
+    writeText(file, kMeshScene);
+    auto check = [&]() {
+        EXPECT_EQ(ok("polyEvaluate -v boxShape").asInt(), 8);
+        EXPECT_EQ(ok("polyEvaluate -f boxShape").asInt(), 6);
+        EXPECT_EQ(
+            ok("pointPosition -w box.vtx[3]").asFloatArray(), (std::vector<double>{0.5, 1.5, 0.5}));
+        EXPECT_EQ(ok("pointPosition -l box.vtx[6]").asFloatArray(),
+            (std::vector<double>{-0.5, -0.5, -0.5}));
+        MObject holder;
+        const geometry::MeshData* mesh
+            = geometry::MeshNode::outputOf(Scene::instance().findNode("boxShape"), holder);
+        ASSERT_NE(mesh, nullptr);
+        // Face 4 walks 1 -> 7 -> 5 -> 3 through reversed edges.
+        EXPECT_EQ(
+            std::vector<int>(mesh->faceConnects().begin() + 16, mesh->faceConnects().begin() + 20),
+            (std::vector<int>{1, 7, 5, 3}));
+        ASSERT_EQ(mesh->uvSets().size(), 1u);
+        EXPECT_EQ(mesh->uvSets()[0].name, "map1");
+        EXPECT_EQ(mesh->uvSets()[0].u.size(), 14u);
+        EXPECT_EQ(mesh->uvSets()[0].faceVertexUVs[17], 10);
+        EXPECT_EQ(mesh->uvSets()[0].v[10], 0.0f);
+        // The history-made mesh follows its creator.
+        EXPECT_EQ(ok("polyEvaluate -v crateShape").asInt(), 8);
+        EXPECT_EQ(ok("pointPosition -l crate.vtx[1]").asFloatArray()[0], 1.0);
+    };
+    ok("file -open -f \"" + file + "\"");
+    takeErrors();
+    check();
+    const std::string saved = roundTrip(file, "meshes");
+    check();
+    for (const char* line : {"\tsetAttr -s 8 \".vt[0:7]\" -0.5 -0.5 0.5 0.5 -0.5 0.5",
+             "\tsetAttr -s 12 \".ed[0:11]\" 0 1 0 2 3 0 4 5 0",
+             "\tsetAttr -s 6 -ch 24 \".fc[0:5]\" -type \"polyFaces\"\n\t\tf 4 0 5 -2 -5\n\t\tmu 0 "
+             "4 0 1 3 2\n",
+             "\t\tf 4 -12 -10 -8 -6\n\t\tmu 0 4 1 10 11 3\n",
+             "\tsetAttr -s 14 \".uvst[0].uvsp[0:13]\" -type \"float2\" 0.375 0 0.625 0",
+             "connectAttr \"polyCube1.out\" \"crateShape.i\";\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    EXPECT_EQ(saved.find(".cim"), std::string::npos) << saved;
+}
+
+TEST_F(RealSceneFileTest, MeshPartsThatDoNotFitAreReportedNamingTheMesh)
+{
+    struct Case {
+        const char* statements;
+        const char* reported;
+    };
+    const Case cases[] = {
+        {"setAttr \".vt[0:1]\" 0 0 0 1 1;", "needs 6 values; 5 follow"},
+        {"setAttr \".vt[0:2]\" 0 0 0 1 0 0 0 1 0; setAttr \".ed[0:2]\" 0 1 0 1 2 0 2 7 0;",
+            "the edge 2 names the vertex 7, which the mesh lacks"},
+        {"setAttr \".vt[0:2]\" 0 0 0 1 0 0 0 1 0; setAttr \".ed[0:2]\" 0 1 0 1 2 0 2 0 0;"
+         "setAttr \".fc[0]\" -type \"polyFaces\" f 3 0 1 5;",
+            "the face 0 names the edge 5"},
+        {"setAttr \".vt[0:2]\" 0 0 0 1 0 0 0 1 0; setAttr \".ed[0:2]\" 0 1 0 1 2 0 2 0 0;"
+         "setAttr \".fc[0]\" -type \"polyFaces\" f 3 0 -2 2;",
+            "the edges of the face 0 do not join"},
+        {"setAttr \".vt[0:2]\" 0 0 0 1 0 0 0 1 0; setAttr \".ed[0:2]\" 0 1 0 1 2 0 2 0 0;"
+         "setAttr \".fc[0]\" -type \"polyFaces\" f 3 0 1 2 mu 0 3 0 1 9;"
+         "setAttr \".uvst[0].uvsp[0:1]\" -type \"float2\" 0 0 1 1;",
+            "names the UV 9, which the set 'map1' lacks"},
+        {"setAttr \".vt[0:2]\" 0 0 0 1 0 0 0 1 0; setAttr \".vt[4]\" 0 0 1;",
+            "the vertex 3 is missing"},
+        {"setAttr \".fc[0:1]\" -type \"polyFaces\" f 3 0 1 2;", "names more faces than follow"},
+        {"setAttr \".fc[0]\" -type \"polyFaces\" zz 3;", "'zz' is not a part of a polyFaces value"},
+        {"setAttr \".vt[0:2000000000]\" 1;", "is too large"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.statements);
+        const std::string file = path("bad.ma");
+        writeText(file,
+            std::string("createNode transform -n \"t\";\ncreateNode mesh -n \"tShape\" -p \"t\";\n")
+                + item.statements + "\ncreateNode transform -n \"after\";\n");
+        takeErrors();
+        ok("file -open -f \"" + file + "\"");
+        const std::vector<std::string> reported = takeErrors();
+        ASSERT_EQ(reported.size(), 1u) << joined(reported);
+        EXPECT_NE(reported[0].find(item.reported), std::string::npos) << reported[0];
+        EXPECT_TRUE(exists("after"));
+    }
 }
 
 TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
