@@ -46,8 +46,17 @@ public:
         const MObject& destNode, const MObject& destAttr);
     MStatus addAttribute(const MObject& node, const MObject& attribute);
     MStatus removeAttribute(const MObject& node, const MObject& attribute);
-    /// Runs a script command at doIt (undone through the undo queue's record of it).
+    /// Runs a script text at doIt, in order with the other edits, through the script
+    /// interpreter. undoIt undoes the undoable commands it ran, newest first, and a later doIt
+    /// redoes them (the text is not run again). A text that fails fails doIt, and what it did
+    /// before failing is undone.
     MStatus commandToExecute(const MString& command);
+    /// This host has no Python: the call fails with an error naming the text, queueing nothing.
+    MStatus pythonCommandToExecute(const MString& command);
+    /// Removes the array element `plug` at doIt, as `removeMultiInstance` does (its value, and
+    /// with `breakConnections` its connections first; without it a connected element is
+    /// refused at doIt). Undoable.
+    MStatus removeMultiInstance(const MPlug& plug, bool breakConnections);
 
     MStatus newPlugValue(const MPlug& plug, const MObject& plugValue);
     MStatus newPlugValueBool(const MPlug& plug, bool plugValue);

@@ -273,6 +273,13 @@ public:
         MSyntax syntax;
         syntax.addFlag("-t", "-time", MSyntax::kTime);
         syntax.addFlag("-typ", "-type");
+        syntax.addFlag("-s", "-size");
+        syntax.addFlag("-as", "-asString");
+        syntax.addFlag("-l", "-lock");
+        syntax.addFlag("-se", "-settable");
+        syntax.addFlag("-k", "-keyable");
+        syntax.addFlag("-cb", "-channelBox");
+        syntax.addFlag("-sl", "-silent");
         syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
         return syntax;
     }
@@ -291,6 +298,45 @@ public:
             return status;
         if (parsed.isFlagSet("-typ")) {
             setResult(MString(typeNameOf(plug)));
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-l")) {
+            setResult(plug.isLocked());
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-k")) {
+            setResult(plug.isKeyable());
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-cb")) {
+            setResult(MFnAttribute(plug.attribute()).isChannelBoxFlagSet());
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-se")) {
+            // A keyed plug can be set (the value holds until the curve is evaluated again).
+            const MPlug source = plug.source();
+            const bool keyed = !source.isNull() && source.node().hasFn(MFn::kAnimCurve);
+            setResult(!plug.isLocked() && MFnAttribute(plug.attribute()).isWritable()
+                && (source.isNull() || keyed));
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-s")) {
+            if (plug.isArray() && !plug.isElement()) {
+                setResult(static_cast<int>(plug.evaluateNumElements()));
+                return MStatus::kSuccess;
+            }
+            Value value;
+            std::string error;
+            status = readValue(plug, value, error);
+            if (!status)
+                return commandError("getAttr", error, status);
+            const bool dataArray = plug.attribute().hasFn(MFn::kTypedAttribute) && value.isArray();
+            setResult(dataArray ? static_cast<int>(value.asStringArray().size()) : 1);
+            return MStatus::kSuccess;
+        }
+        if (parsed.isFlagSet("-as") && plug.attribute().hasFn(MFn::kEnumAttribute)) {
+            MFnEnumAttribute fn(plug.attribute());
+            setResult(fn.fieldName(plug.asShort()));
             return MStatus::kSuccess;
         }
         Value value;

@@ -1,9 +1,11 @@
 // The undo commands (undo, redo, undoInfo, flushUndo) and help.
 #include "command/argData.h"
 #include "command/builtinCommands.h"
+#include "command/commandHost.h"
 #include "command/commandRegistry.h"
 #include "command/contextAccess.h"
 #include "command/undoQueue.h"
+#include "dg/modifierOperation.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
@@ -13,6 +15,8 @@
 #include <maya/MSyntax.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace vnhost {
 namespace {
@@ -196,10 +200,21 @@ private:
     }
 };
 
+/// MDGModifier::commandToExecute: the text runs through the interpreter as a script would (its
+/// errors shown), and the undoable commands it ran go to the modifier instead of the queue.
+MStatus runModifierCommand(const std::string& text, std::vector<std::unique_ptr<MPxCommand>>& done)
+{
+    UndoQueue::Capture capture;
+    const bool ok = executeScript(text, true, true, nullptr);
+    done = capture.take();
+    return ok ? MStatus::kSuccess : MStatus::kFailure;
+}
+
 } // namespace
 
 void registerUndoCommands()
 {
+    setModifierCommandRunner(runModifierCommand);
     auto& registry = CommandRegistry::instance();
     registry.registerBuiltin("undo", UndoCommand::creator, UndoCommand::newSyntax);
     registry.registerBuiltin("redo", RedoCommand::creator, RedoCommand::newSyntax);

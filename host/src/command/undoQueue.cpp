@@ -5,6 +5,7 @@
 
 #include <maya/MPxCommand.h>
 
+#include <algorithm>
 #include <exception>
 
 namespace vnhost {
@@ -49,6 +50,10 @@ bool UndoQueue::isRecording() const
 
 void UndoQueue::record(std::unique_ptr<MPxCommand> command)
 {
+    if (command && !m_captures.empty()) {
+        m_captures.back()->m_commands.push_back(std::move(command));
+        return;
+    }
     if (!command || !isRecording())
         return;
     // A new command makes the undone ones unreachable.
@@ -57,6 +62,17 @@ void UndoQueue::record(std::unique_ptr<MPxCommand> command)
     m_commands.push_back(std::move(command));
     m_position = m_commands.size();
     trim();
+}
+
+UndoQueue::Capture::Capture()
+{
+    UndoQueue::instance().m_captures.push_back(this);
+}
+
+UndoQueue::Capture::~Capture()
+{
+    std::vector<Capture*>& captures = UndoQueue::instance().m_captures;
+    captures.erase(std::remove(captures.begin(), captures.end(), this), captures.end());
 }
 
 void UndoQueue::trim()

@@ -1,6 +1,7 @@
 // The queue of commands that can be undone and redone.
 #pragma once
 
+#include <maya/MPxCommand.h>
 #include <maya/MStatus.h>
 
 #include <cstddef>
@@ -8,8 +9,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-class MPxCommand;
 
 namespace vnhost {
 
@@ -66,9 +65,29 @@ public:
         Suspend& operator=(const Suspend&) = delete;
     };
 
+    /// While one is alive, record() hands the commands to it instead of the queue, so that a
+    /// caller (MDGModifier::commandToExecute) can undo and redo them as part of its own edit.
+    /// Captures nest; the innermost takes the commands. It takes them whatever the undo state,
+    /// since the caller's own edit is what undo reaches.
+    class Capture {
+    public:
+        Capture();
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+        /// The commands recorded since the capture began, oldest first.
+        std::vector<std::unique_ptr<MPxCommand>> take() { return std::move(m_commands); }
+
+    private:
+        friend class UndoQueue;
+        std::vector<std::unique_ptr<MPxCommand>> m_commands;
+    };
+
 private:
     UndoQueue() = default;
     void trim();
+
+    std::vector<Capture*> m_captures;
 
     std::deque<std::unique_ptr<MPxCommand>> m_commands;
     std::vector<std::unique_ptr<MPxCommand>> m_retired;

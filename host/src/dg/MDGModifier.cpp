@@ -11,6 +11,7 @@
 #include <maya/MDistance.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
+#include <maya/MPxCommand.h>
 #include <maya/MTime.h>
 
 #include <functional>
@@ -199,20 +200,47 @@ private:
 class CommandOperation : public ModifierOperation {
 public:
     explicit CommandOperation(std::string command) : m_command(std::move(command)) { }
-    MStatus doIt() override { return run(false); }
-    MStatus undoIt() override { return run(true); }
-
-private:
-    MStatus run(bool undo)
+    MStatus doIt() override
     {
+        if (m_ran) {
+            for (const std::unique_ptr<MPxCommand>& command : m_done) {
+                const MStatus status = command->redoIt();
+                if (!status)
+                    return status;
+            }
+            return MStatus::kSuccess;
+        }
         ModifierCommandRunner runner = modifierCommandRunner();
         if (!runner) {
-            output::error("Cannot run '" + m_command + "': no command runner is installed.");
+            output::error("Cannot run '" + m_command + "': no script interpreter is running.");
             return MStatus::kFailure;
         }
-        return runner(m_command, undo);
+        std::vector<std::unique_ptr<MPxCommand>> done;
+        const MStatus status = runner(m_command, done);
+        if (!status) {
+            // Takes back what the text did before it failed, so the edit leaves nothing behind.
+            for (auto it = done.rbegin(); it != done.rend(); ++it)
+                (*it)->undoIt();
+            return status;
+        }
+        m_done = std::move(done);
+        m_ran = true;
+        return MStatus::kSuccess;
     }
+    MStatus undoIt() override
+    {
+        for (auto it = m_done.rbegin(); it != m_done.rend(); ++it) {
+            const MStatus status = (*it)->undoIt();
+            if (!status)
+                return status;
+        }
+        return MStatus::kSuccess;
+    }
+
+private:
     std::string m_command;
+    std::vector<std::unique_ptr<MPxCommand>> m_done;
+    bool m_ran = false;
 };
 
 } // namespace
@@ -322,6 +350,26 @@ MStatus MDGModifier::removeAttribute(const MObject& node, const MObject& attribu
 MStatus MDGModifier::commandToExecute(const MString& command)
 {
     addOperation(std::make_unique<CommandOperation>(command.str()));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::pythonCommandToExecute(const MString& command)
+{
+    output::error("MDGModifier::pythonCommandToExecute: this host runs no Python; '" + command.str()
+        + "' was not queued.");
+    return MStatus::kFailure;
+}
+
+MStatus MDGModifier::removeMultiInstance(const MPlug& plug, bool breakConnections)
+{
+    if (plug.isNull() || !plug.isElement()) {
+        output::error("MDGModifier::removeMultiInstance: '"
+            + (plug.isNull() ? std::string("(null plug)") : plug.name().str())
+            + "' is not an array element.");
+        return MStatus::kInvalidParameter;
+    }
+    addOperation(std::make_unique<CommandOperation>(std::string("removeMultiInstance -b ")
+        + (breakConnections ? "true" : "false") + " \"" + plug.name().str() + "\""));
     return MStatus::kSuccess;
 }
 

@@ -3,7 +3,11 @@
 
 #include <maya/MStatus.h>
 
+#include <memory>
 #include <string>
+#include <vector>
+
+class MPxCommand;
 
 namespace vnhost {
 
@@ -16,9 +20,11 @@ public:
     virtual MStatus undoIt() = 0;
 };
 
-/// Runs the script commands of MDGModifier::commandToExecute; the command layer installs it.
-/// Returns the command's status; undoIt of that edit calls the undo function with the same text.
-using ModifierCommandRunner = MStatus (*)(const std::string& command, bool undo);
+/// Runs the script text of MDGModifier::commandToExecute through the interpreter; the command
+/// layer installs it. Returns the text's status and hands back, oldest first, the undoable
+/// commands it ran: undoing the edit undoes them in reverse, redoing it redoes them.
+using ModifierCommandRunner
+    = MStatus (*)(const std::string& command, std::vector<std::unique_ptr<MPxCommand>>& done);
 void setModifierCommandRunner(ModifierCommandRunner runner);
 ModifierCommandRunner modifierCommandRunner();
 
