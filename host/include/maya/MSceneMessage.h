@@ -8,9 +8,12 @@
 /// around `file -save` (after-save only when the file was written). Other messages are accepted
 /// but never sent.
 ///
-/// Check callbacks (addCheckCallback, addCheckFileCallback) would let a callback cancel an
-/// operation; this host runs without prompts and does not support them: they fail with
-/// kNotImplemented and an error naming the call. addStringArrayCallback likewise.
+/// Check callbacks (addCheckCallback) of kBeforeNewCheck, kBeforeOpenCheck and kBeforeSaveCheck
+/// run before the before-message of `file -new`, `-open` and `-save`, with the answer set to
+/// true; one that sets it false cancels the operation ("File operation cancelled by user supplied
+/// callback.", an error, and the command fails) and the later check callbacks are not asked.
+/// addCheckFileCallback and addStringArrayCallback fail with kNotImplemented and an error
+/// naming the call.
 class OPENMAYA_EXPORT MSceneMessage : public MMessage {
 public:
     enum Message {

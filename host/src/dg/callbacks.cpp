@@ -134,6 +134,20 @@ std::vector<std::pair<MCallbackId, const void*>> callbackFunctions()
     return Callbacks::instance().functions();
 }
 
+namespace {
+bool g_sceneModified = false;
+} // namespace
+
+bool isSceneModified()
+{
+    return g_sceneModified;
+}
+
+void setSceneModified(bool modified)
+{
+    g_sceneModified = modified;
+}
+
 namespace messages {
 
 namespace {
@@ -179,6 +193,7 @@ void nodeDirty(Node& node)
 
 void nameChanged(Node& node, const std::string& previousName)
 {
+    g_sceneModified = true;
     Callbacks::instance().forEach(topic::kNameChanged, &node, [&](const auto& entry) {
         MObject object = node.object();
         as<MMessage::MNodeStringFunction>(entry)(object, MString(previousName), entry.clientData);
@@ -195,6 +210,7 @@ void nodePreRemoval(Node& node)
 
 void nodeAdded(Node& node)
 {
+    g_sceneModified = true;
     Callbacks::instance().forEach(topic::kNodeAdded, nullptr, [&](const auto& entry) {
         if (!matchesType(node, entry.filter))
             return;
@@ -205,6 +221,7 @@ void nodeAdded(Node& node)
 
 void nodeRemoved(Node& node)
 {
+    g_sceneModified = true;
     Callbacks::instance().forEach(topic::kNodeRemoved, nullptr, [&](const auto& entry) {
         if (!matchesType(node, entry.filter))
             return;
@@ -215,6 +232,7 @@ void nodeRemoved(Node& node)
 
 void connection(const MPlug& source, const MPlug& destination, bool made)
 {
+    g_sceneModified = true;
     Callbacks::instance().forEach(topic::kConnection, nullptr, [&](const auto& entry) {
         MPlug s = source;
         MPlug d = destination;

@@ -80,6 +80,12 @@ inline constexpr const char* kConnection = "connection";
 inline constexpr const char* kEvent = "event"; ///< filter: event name
 } // namespace topic
 
+/// Whether the scene changed since it was last made new, opened or saved (`file -q -modified`,
+/// and what `file -new`/`-open` without -force refuse to throw away). Every value set on a plug,
+/// node added, removed or renamed and connection made or broken marks it.
+bool isSceneModified();
+void setSceneModified(bool modified);
+
 // Senders (each does nothing quickly when no callback listens).
 namespace messages {
 void attributeChanged(Node& node, int bits, const MPlug& plug, const MPlug& otherPlug);

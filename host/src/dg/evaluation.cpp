@@ -820,9 +820,11 @@ MStatus Evaluation::finishSet(const PlugAddress& plug, const Location& location)
         }
     }
     dirty(plug, false);
+    setSceneModified(true);
     if (node.callbackCount > 0) {
         MPlug p = PlugAccess::plug(plug);
-        messages::attributeChanged(node, MNodeMessage::kAttributeSet, p, p);
+        messages::attributeChanged(
+            node, MNodeMessage::kAttributeSet | MNodeMessage::kIncomingDirection, p, p);
     }
     return MStatus::kSuccess;
 }

@@ -1,6 +1,7 @@
 // The file and sysFile commands.
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
+#include "dg/callbacks.h"
 #include "scene/sceneFile.h"
 #include "scene/sceneFileUnknownNode.h"
 #include "scene/session.h"
@@ -19,8 +20,9 @@ namespace vnhost {
 namespace {
 
 /// file -new [-f] | -rename PATH | -save [-type "mayaAscii"] | -open [-f] PATH |
-/// -q -sceneName | -q -expandName | -q -exists PATH. The host asks no questions about unsaved
-/// changes: -force is accepted and not needed. Not undoable.
+/// -modified BOOL | -q -sceneName | -q -expandName | -q -exists PATH | -q -modified. -new and
+/// -open refuse ("Unsaved changes.") while the scene has changes not saved, unless -force throws
+/// them away. Not undoable.
 class FileCommand : public MPxCommand {
 public:
     static void* creator() { return new FileCommand; }
@@ -37,6 +39,7 @@ public:
         syntax.addFlag("-sn", "-sceneName");
         syntax.addFlag("-exn", "-expandName");
         syntax.addFlag("-ex", "-exists");
+        syntax.addFlag("-mf", "-modified", MSyntax::kBoolean);
         syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
         return syntax;
     }
@@ -66,15 +69,22 @@ public:
                 const auto expanded = name.empty() ? std::filesystem::path()
                                                    : std::filesystem::weakly_canonical(name, code);
                 setResult(MString(code ? name : expanded.string()));
+            } else if (parsed.isFlagSet("-mf")) {
+                setResult(isSceneModified());
             } else if (parsed.isFlagSet("-sn")) {
                 setResult(MString(sceneName()));
             } else {
-                return commandError("file", "Query -sceneName, -expandName or -exists.");
+                return commandError("file", "Query -sceneName, -expandName, -exists or -modified.");
             }
             return MStatus::kSuccess;
         }
-        if (parsed.isFlagSet("-new")) {
-            newScene();
+        const bool discards = parsed.isFlagSet("-new") || parsed.isFlagSet("-o");
+        if (discards && !parsed.isFlagSet("-f") && isSceneModified())
+            return commandError("file", "Unsaved changes.", MStatus::kFailure);
+        if (parsed.isFlagSet("-new"))
+            return newScene();
+        if (parsed.isFlagSet("-mf")) {
+            setSceneModified(parsed.flagArgumentBool("-mf", 0));
             return MStatus::kSuccess;
         }
         if (parsed.isFlagSet("-rn")) {

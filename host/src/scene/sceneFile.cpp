@@ -97,13 +97,27 @@ MStatus setSceneName(const std::string& path)
     return MStatus::kSuccess;
 }
 
-void newScene()
+namespace {
+
+MStatus cancelledByCallback()
 {
+    output::error("File operation cancelled by user supplied callback.");
+    return MStatus::kFailure;
+}
+
+} // namespace
+
+MStatus newScene()
+{
+    if (!sendSceneCheck(MSceneMessage::kBeforeNewCheck))
+        return cancelledByCallback();
     sendSceneMessage(MSceneMessage::kBeforeNew);
     emptyScene();
     storedSceneName().clear();
+    setSceneModified(false);
     sendSceneMessage(MSceneMessage::kAfterNew);
     messages::event("NewSceneOpened");
+    return MStatus::kSuccess;
 }
 
 MStatus openSceneFile(const std::string& path)
@@ -126,6 +140,8 @@ MStatus openSceneFile(const std::string& path)
         output::error("Cannot read the scene file '" + path + "'.");
         return MStatus::kFailure;
     }
+    if (!sendSceneCheck(MSceneMessage::kBeforeOpenCheck))
+        return cancelledByCallback();
     bool started = false;
     MStatus status;
     {
@@ -139,6 +155,7 @@ MStatus openSceneFile(const std::string& path)
     }
     if (!started)
         return status;
+    setSceneModified(false);
     sendSceneMessage(MSceneMessage::kAfterOpen);
     messages::event("SceneOpened");
     return MStatus::kSuccess;

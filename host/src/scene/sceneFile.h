@@ -48,8 +48,10 @@ KeptSceneText& keptSceneText();
 MStatus saveSceneFile(const std::string& path);
 
 /// Empties the scene (default nodes made again) and the undo queue with the before-new and
-/// after-new messages; the scene name becomes "".
-void newScene();
+/// after-new messages; the scene name becomes "". The before-new check callbacks may cancel it
+/// (error shown, nothing changed, failure returned). Saving, opening and making a new scene
+/// leave it unmodified (isSceneModified()); the same check applies to open and save.
+MStatus newScene();
 
 /// Reads a scene file into a new scene with the before-open and after-open messages, and makes it
 /// the scene name. The whole file is parsed first: a syntax error or a cut-off file reports the

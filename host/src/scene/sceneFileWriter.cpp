@@ -3,6 +3,7 @@
 #include "command/commandHost.h"
 #include "dag/dagAlgo.h"
 #include "dg/attribute.h"
+#include "dg/callbacks.h"
 #include "dg/data.h"
 #include "dg/node.h"
 #include "dg/plugAddress.h"
@@ -805,13 +806,19 @@ MStatus saveSceneFile(const std::string& path)
         output::error(error);
         return MStatus::kInvalidParameter;
     }
+    if (!sendSceneCheck(MSceneMessage::kBeforeSaveCheck)) {
+        output::error("File operation cancelled by user supplied callback.");
+        return MStatus::kFailure;
+    }
     sendSceneMessage(MSceneMessage::kBeforeSave);
     const std::string text = sceneFileText(path);
     if (!writeFileAtomically(path, text, error)) {
         output::error("Cannot save the scene to '" + path + "': " + error + ".");
         return MStatus::kFailure;
     }
+    setSceneModified(false);
     sendSceneMessage(MSceneMessage::kAfterSave);
+    messages::event("SceneSaved");
     return MStatus::kSuccess;
 }
 

@@ -25,7 +25,35 @@ MCallbackId refuse(const char* call, MStatus* ReturnStatus)
     return 0;
 }
 
+std::string checkTopicOf(MSceneMessage::Message message)
+{
+    return "sceneCheck:" + std::to_string(static_cast<int>(message));
+}
+
+bool isCheckMessage(MSceneMessage::Message message)
+{
+    return message == MSceneMessage::kBeforeNewCheck || message == MSceneMessage::kBeforeOpenCheck
+        || message == MSceneMessage::kBeforeSaveCheck;
+}
+
 } // namespace
+
+bool sendSceneCheck(MSceneMessage::Message message)
+{
+    const std::string topic = checkTopicOf(message);
+    if (!Callbacks::instance().has(topic))
+        return true;
+    bool goOn = true;
+    Callbacks::instance().forEach(topic, nullptr, [&](const Callbacks::Entry& entry) {
+        if (!goOn)
+            return;
+        auto function = reinterpret_cast<MMessage::MCheckFunction>(entry.function);
+        bool answer = true;
+        function(&answer, entry.clientData);
+        goOn = answer;
+    });
+    return goOn;
+}
 
 void sendSceneMessage(MSceneMessage::Message message)
 {
@@ -57,9 +85,20 @@ MCallbackId MSceneMessage::addCallback(
 }
 
 MCallbackId MSceneMessage::addCheckCallback(
-    Message, MMessage::MCheckFunction, void*, MStatus* ReturnStatus)
+    Message msg, MMessage::MCheckFunction func, void* clientData, MStatus* ReturnStatus)
 {
-    return vnhost::refuse("addCheckCallback", ReturnStatus);
+    if (!func || !vnhost::isCheckMessage(msg)) {
+        vnhost::output::error("MSceneMessage::addCheckCallback: give a function and one of "
+                              "kBeforeNewCheck, kBeforeOpenCheck or kBeforeSaveCheck.");
+        if (ReturnStatus)
+            *ReturnStatus = MStatus::kInvalidParameter;
+        return 0;
+    }
+    const MCallbackId id = vnhost::Callbacks::instance().add(
+        vnhost::checkTopicOf(msg), reinterpret_cast<const void*>(func), clientData);
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kSuccess;
+    return id;
 }
 
 MCallbackId MSceneMessage::addCheckFileCallback(

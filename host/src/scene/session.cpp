@@ -3,6 +3,7 @@
 
 #include "base/output.h"
 #include "command/undoQueue.h"
+#include "dg/callbacks.h"
 #include "dg/scene.h"
 #include "scene/pluginLoader.h"
 
@@ -35,8 +36,9 @@ void startSession(const SessionOptions& options)
     registerViewportCommands();
     registerSnapshotCommands();
     registerInteractionCommands();
-    // An empty scene with its default nodes.
+    // An empty scene with its default nodes, unmodified.
     Scene::instance().clear();
+    setSceneModified(false);
 }
 
 void endSession()

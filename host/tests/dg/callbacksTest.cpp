@@ -75,7 +75,8 @@ protected:
 constexpr int kMade = MNodeMessage::kConnectionMade;
 constexpr int kBroken = MNodeMessage::kConnectionBroken;
 constexpr int kIncoming = MNodeMessage::kIncomingDirection;
-constexpr int kSet = MNodeMessage::kAttributeSet;
+// A value set comes in from outside the node, as the host sends it.
+constexpr int kSet = MNodeMessage::kAttributeSet | MNodeMessage::kIncomingDirection;
 constexpr int kArrayAdded = MNodeMessage::kAttributeArrayAdded;
 
 TEST_F(CallbacksTest, AttributeChangesReportTheirBitsOncePerChange)

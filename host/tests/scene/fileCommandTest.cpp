@@ -40,8 +40,8 @@ TEST_F(FileCommandTest, RenameAcceptsSceneFilePathsOnly)
         }
     }
     EXPECT_NE(fails("file -save -type \"mayaBinary\"").find("mayaBinary"), std::string::npos);
-    EXPECT_NE(
-        fails("file -open \"" + path("none.ma") + "\"").find(path("none.ma")), std::string::npos);
+    EXPECT_NE(fails("file -open -f \"" + path("none.ma") + "\"").find(path("none.ma")),
+        std::string::npos);
 }
 
 TEST_F(FileCommandTest, QueriesAndFolders)
@@ -66,7 +66,13 @@ TEST_F(FileCommandTest, QueriesAndFolders)
 TEST_F(FileCommandTest, NewEmptiesTheSceneAndTheUndoQueue)
 {
     ok("createNode transform -n a; file -rename \"" + path("named.ma") + "\"");
-    ok("file -new");
+    EXPECT_TRUE(ok("file -q -modified").asInt());
+    // Unsaved changes are kept unless -force throws them away.
+    EXPECT_EQ(fails("file -new"), "file: Unsaved changes.");
+    EXPECT_EQ(fails("file -open \"" + path("named.ma") + "\""), "file: Unsaved changes.");
+    EXPECT_TRUE(exists("a"));
+    ok("file -new -f");
+    EXPECT_FALSE(ok("file -q -modified").asInt());
     EXPECT_FALSE(exists("a"));
     EXPECT_TRUE(exists("time1"));
     EXPECT_EQ(ok("file -q -sn").asString(), "");
@@ -102,24 +108,67 @@ TEST_F(FileCommandTest, SceneMessagesSurroundNewOpenAndSave)
     ok("createNode transform -n a");
     const std::string file = save("messages.ma");
     ok("file -new -f");
-    ok("file -open \"" + file + "\"");
-    EXPECT_EQ(heard(), (std::vector<int>{12, 13, 1, 2, 5, 6}));
+    ok("file -open -f \"" + file + "\"");
+    EXPECT_EQ(heard(), (std::vector<int>{12, 13, 1, 2, 5, 6})) << "new leaves nothing unsaved";
 
     // Nothing is sent for operations that do not happen.
     heard().clear();
     writeText(path("broken.ma"), "createNode transform -n \"b\" )");
-    fails("file -open \"" + path("broken.ma") + "\"");
+    fails("file -open -f \"" + path("broken.ma") + "\"");
     ok("file -rename \"" + path("no/folder/x.ma") + "\"");
     fails("file -save");
     EXPECT_EQ(heard(), (std::vector<int>{12})); // before-save only: the save failed
     for (MCallbackId id : ids)
         MMessage::removeCallback(id);
 
+    takeErrors();
+}
+
+TEST_F(FileCommandTest, CheckCallbacksCanCancelNewOpenAndSave)
+{
+    static bool allow = true;
+    static int asked = 0;
+    MCallbackId ids[3];
+    const MSceneMessage::Message checks[3] = {MSceneMessage::kBeforeNewCheck,
+        MSceneMessage::kBeforeOpenCheck, MSceneMessage::kBeforeSaveCheck};
+    for (int i = 0; i < 3; ++i) {
+        MStatus status;
+        ids[i] = MSceneMessage::addCheckCallback(
+            checks[i],
+            [](bool* answer, void*) {
+                ++asked;
+                EXPECT_TRUE(*answer) << "the answer starts as true";
+                *answer = allow;
+            },
+            nullptr, &status);
+        ASSERT_TRUE(status);
+    }
+    ok("createNode transform -n a");
+    const std::string file = save("checked.ma");
+    ok("createNode transform -n b");
+
+    allow = false;
+    asked = 0;
+    const char* cancelled = "File operation cancelled by user supplied callback.";
+    EXPECT_EQ(fails("file -save"), cancelled);
+    EXPECT_EQ(fails("file -f -new"), cancelled);
+    EXPECT_EQ(fails("file -f -open \"" + file + "\""), cancelled);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(exists("b")) << "nothing was thrown away";
+    EXPECT_NE(readText(file).find("\"a\""), std::string::npos);
+    EXPECT_EQ(readText(file).find("\"b\""), std::string::npos) << "nothing was saved";
+
+    allow = true;
+    ok("file -f -open \"" + file + "\"");
+    EXPECT_FALSE(exists("b"));
+    for (MCallbackId id : ids)
+        MMessage::removeCallback(id);
+
     MStatus status;
     EXPECT_EQ(MSceneMessage::addCheckCallback(
-                  MSceneMessage::kBeforeSaveCheck, [](bool*, void*) {}, nullptr, &status),
+                  MSceneMessage::kAfterSave, [](bool*, void*) {}, nullptr, &status),
         0u);
-    EXPECT_EQ(status, MStatus::kNotImplemented);
+    EXPECT_EQ(status, MStatus::kInvalidParameter);
     takeErrors();
 }
 

@@ -36,7 +36,7 @@ select -ne :time1;
 	setAttr ".o" 5;
 connectAttr "ball.bounce" "j1.tx";
 )");
-    ok("file -open \"" + file + "\"");
+    ok("file -open -f \"" + file + "\"");
     EXPECT_EQ(number(*this, "ball.ty"), 2.0);
     EXPECT_EQ(number(*this, "ball.bounce"), 0.5);
     EXPECT_EQ(number(*this, "j1.tx"), 0.5);
@@ -57,7 +57,7 @@ createNode objectSet -n "early";
 createNode transform -n "later";
 createNode mesh -n "laterShape" -p "later";
 )");
-    ok("file -open \"" + file + "\"");
+    ok("file -open -f \"" + file + "\"");
     EXPECT_EQ(
         ok("sets -q early").asStringArray(), (std::vector<std::string>{"later.vtx[1:2]", "later"}));
     // The set makes its member connections itself; the file needs none.
@@ -91,7 +91,7 @@ TEST_F(SceneFileReaderTest, BadStatementsAreReportedWithTheirLineAndTheRestAppli
             std::string("createNode transform -n \"first\";\n\tsetAttr \".ty\" 1;\n")
                 + item.statement + "\ncreateNode transform -n \"after\";\n\tsetAttr \".tz\" 4;\n");
         takeErrors();
-        ok("file -open \"" + file + "\"");
+        ok("file -open -f \"" + file + "\"");
         // The command's own error reaches observers too; the one shown carries the line.
         const std::vector<std::string> reported = takeErrors();
         std::vector<std::string> located;
@@ -123,7 +123,7 @@ createNode transform -n "underUnknown" -p "md";
 connectAttr "m1.out" "t1.tx";
 connectAttr "t1.ty" "m1.input[2]";
 )");
-    ok("file -open \"" + file + "\"");
+    ok("file -open -f \"" + file + "\"");
     const std::vector<std::string> warned = warnings();
     ASSERT_EQ(warned.size(), 2u);
     EXPECT_NE(warned[0].find(file + " line 2"), std::string::npos) << warned[0];
@@ -150,7 +150,7 @@ connectAttr "t1.ty" "m1.input[2]";
             "connectAttr \"m1.out\" \"t1.tx\";\n", "connectAttr \"t1.ty\" \"m1.input[2]\";\n"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
     ok("file -new -f");
-    ok("file -open \"" + again + "\"");
+    ok("file -open -f \"" + again + "\"");
     warnings();
     ok("file -save");
     EXPECT_EQ(readText(again), text);
@@ -184,7 +184,7 @@ TEST_F(SceneFileReaderTest, SyntaxErrorOrCutOffFileAppliesNothing)
         SCOPED_TRACE(item.name);
         const std::string file = path(item.name);
         writeText(file, item.text);
-        const std::string error = fails("file -open \"" + file + "\"");
+        const std::string error = fails("file -open -f \"" + file + "\"");
         EXPECT_NE(error.find(item.reported), std::string::npos) << error;
         EXPECT_NE(error.find(item.name), std::string::npos) << error;
         EXPECT_TRUE(exists("current"));
@@ -201,7 +201,7 @@ TEST_F(SceneFileReaderTest, RequiresNeverLoadsAModuleByPath)
     writeText(module, "not a module");
     const std::string file = path("path.ma");
     writeText(file, "requires \"" + module + "\" \"1\";\ncreateNode transform -n \"a\";\n");
-    ok("file -open \"" + file + "\"");
+    ok("file -open -f \"" + file + "\"");
     ASSERT_EQ(warnings().size(), 1u);
     EXPECT_NE(warnings()[0].find(module), std::string::npos);
     EXPECT_TRUE(exists("a"));

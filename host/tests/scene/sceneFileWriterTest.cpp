@@ -81,7 +81,7 @@ TEST_F(SceneFileWriterTest, RoundTripOfCurvesMeshDeformerAndPluginNodes)
     const std::string file = save("rich.ma");
     EXPECT_NE(readText(file).find("requires \"tolvane\""), std::string::npos);
     ok("file -new -f");
-    ok("file -open \"" + file + "\"");
+    ok("file -open -f \"" + file + "\"");
     EXPECT_EQ(snapshotDifferences(before, snapshotScene()), "") << readText(file);
     EXPECT_NEAR(ok("getAttr -t 10 ball.tx").asFloat(), 5.0, 1e-9);
     EXPECT_NEAR(ok("getAttr -t 4 ball.rz").asFloat(), -2.0, 1e-9);
