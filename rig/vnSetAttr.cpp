@@ -55,6 +55,17 @@ MStatus vnSetAttr::doIt(const MArgList& args)
     if ((count - start) % 2 != 0)
         return printErr();
 
+    // Every value is checked before anything is set: a typo must not write 0 into the pairs
+    // before it and still report success.
+    for (unsigned int i = start; i + 1 < count; i += 2) {
+        const MString valueText = args.asString(i + 1);
+        if (!valueText.isFloat()) {
+            displayError("vnSetAttr: the value '" + valueText + "' for '" + args.asString(i)
+                + "' is not a number; nothing was set.");
+            return MStatus::kFailure;
+        }
+    }
+
     for (unsigned int i = start; i + 1 < count; i += 2) {
         const MString name = args.asString(i);
         MStringArray pieces;
@@ -64,8 +75,12 @@ MStatus vnSetAttr::doIt(const MArgList& args)
 
         MPlug plug;
         plugFromNameDirect(name, plug);
-        if (plug.isNull())
+        if (plug.isNull()) {
+            // Mixed selections in scripts name attributes some objects lack: those pairs are
+            // skipped, with a warning, and the rest are set.
+            displayWarning("vnSetAttr: '" + name + "' is no attribute of an object; skipped.");
             continue;
+        }
 
         double value = static_cast<double>(args.asString(i + 1).asFloat());
         MObject attribute = plug.attribute();

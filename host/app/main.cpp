@@ -1,9 +1,12 @@
 // vnhost: runs scripts in a headless session of the host, or an interactive prompt.
 //
-//   vnhost [--batch] [-c "SCRIPT"]... [FILE.mel]...
+//   vnhost [--batch] [-i] [-c "SCRIPT"]... [FILE.mel]...
 //
 // Each -c text and file runs in order; the first uncaught script error stops the run (exit 1).
 // With nothing to run, a terminal gets an interactive prompt and a pipe is read as one script.
+// -i opens the prompt after the scripts also when standard input is no terminal: statements are
+// read line by line, each result is echoed and errors do not end the run, so a piped or driven
+// session shows what happened.
 // The host goes idle after each of them (and after each statement typed at the prompt) and once
 // more before it exits: the commands queued to run on idle run then (see runIdleCommands). Their
 // errors are shown but do not change the exit status.
@@ -31,8 +34,10 @@ struct ScriptItem {
 
 void printUsage(std::ostream& out)
 {
-    out << "usage: vnhost [--batch] [-c \"SCRIPT\"]... [FILE.mel]...\n"
+    out << "usage: vnhost [--batch] [-i] [-c \"SCRIPT\"]... [FILE.mel]...\n"
            "  --batch     run in batch mode (no interactive tools)\n"
+           "  -i          after the scripts, read statements from standard input as the prompt\n"
+           "              does (results echoed, errors reported), also from a pipe\n"
            "  -c SCRIPT   run the script text\n"
            "  FILE.mel    run the script file\n"
            "Scripts run in the order given; with none, a terminal gets an interactive prompt.\n";
@@ -44,20 +49,42 @@ std::string historyPath()
     return home && *home ? std::string(home) + "/.vnhost_history" : std::string();
 }
 
+// A statement's result as the prompt echoes it: an array's items separated by spaces.
+std::string resultText(const vnhost::script::Value& value)
+{
+    if (!value.isArray())
+        return value.asString();
+    std::string text;
+    for (const std::string& item : value.asStringArray())
+        text += (text.empty() ? "" : " ") + item;
+    return text;
+}
+
+// One line of the prompt's input: through the line editor (with history) on a terminal, plain
+// from a pipe or file, where no prompt is printed.
+bool readPromptLine(bool terminal, bool continued, std::string& text)
+{
+    if (!terminal)
+        return static_cast<bool>(std::getline(std::cin, text));
+    char* line = readline(continued ? "      > " : "vnhost> ");
+    if (!line)
+        return false;
+    text = line;
+    std::free(line);
+    return true;
+}
+
 // The interactive prompt: reads statements (asking for more lines until braces and quotes
-// close), runs each, and keeps going after errors.
+// close), runs each, echoes its result and keeps going after errors.
 void runPrompt()
 {
-    const std::string history = historyPath();
+    const bool terminal = ::isatty(STDIN_FILENO);
+    const std::string history = terminal ? historyPath() : std::string();
     if (!history.empty())
         read_history(history.c_str());
     std::string pending;
-    for (;;) {
-        char* line = readline(pending.empty() ? "vnhost> " : "      > ");
-        if (!line)
-            break;
-        std::string text(line);
-        std::free(line);
+    std::string text;
+    while (readPromptLine(terminal, !pending.empty(), text)) {
         pending += text;
         pending += '\n';
         if (!vnhost::script::Interpreter::inputIsComplete(pending))
@@ -66,16 +93,24 @@ void runPrompt()
         statement.swap(pending);
         if (statement.find_first_not_of(" \t\r\n") == std::string::npos)
             continue;
-        std::string entry = statement.substr(0, statement.size() - 1);
-        add_history(entry.c_str());
+        if (terminal) {
+            std::string entry = statement.substr(0, statement.size() - 1);
+            add_history(entry.c_str());
+        }
         vnhost::script::ExecResult result = vnhost::interpreter().execute(statement);
         if (result.ok && !result.value.isEmpty())
-            vnhost::output::print("// Result: " + result.value.asString() + " //\n");
+            vnhost::output::print("// Result: " + resultText(result.value) + " //\n");
+        vnhost::runIdleCommands();
+    }
+    if (!pending.empty() && pending.find_first_not_of(" \t\r\n") != std::string::npos) {
+        // The input ended inside a statement: run it, so its syntax error names what is open.
+        vnhost::interpreter().execute(pending);
         vnhost::runIdleCommands();
     }
     if (!history.empty())
         write_history(history.c_str());
-    vnhost::output::print("\n");
+    if (terminal)
+        vnhost::output::print("\n");
 }
 
 } // namespace
@@ -83,11 +118,14 @@ void runPrompt()
 int main(int argc, char** argv)
 {
     bool batch = false;
+    bool prompt = false;
     std::vector<ScriptItem> items;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--batch") {
             batch = true;
+        } else if (arg == "-i") {
+            prompt = true;
         } else if (arg == "-c") {
             if (i + 1 >= argc) {
                 std::cerr << "vnhost: -c needs a script text\n";
@@ -112,7 +150,7 @@ int main(int argc, char** argv)
     vnhost::startSession(options);
 
     int exitCode = 0;
-    if (items.empty()) {
+    if (items.empty() && !prompt) {
         if (::isatty(STDIN_FILENO)) {
             runPrompt();
         } else {
@@ -133,6 +171,8 @@ int main(int argc, char** argv)
             break;
         }
     }
+    if (prompt)
+        runPrompt();
     // Idle once more before exiting: the queue may hold commands queued by the last idle run.
     vnhost::runIdleCommands();
     vnhost::endSession();

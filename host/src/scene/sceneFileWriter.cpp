@@ -1,5 +1,6 @@
 // Writing the scene as scene-file text, and saving it safely.
 #include "base/output.h"
+#include "base/pathAlgo.h"
 #include "command/commandHost.h"
 #include "dag/dagAlgo.h"
 #include "dg/attribute.h"
@@ -811,6 +812,10 @@ MStatus saveSceneFile(const std::string& path)
         return MStatus::kFailure;
     }
     sendSceneMessage(MSceneMessage::kBeforeSave);
+    if (const std::string missing = missingFolderMessage(path); !missing.empty()) {
+        output::error("Cannot save the scene. " + missing);
+        return MStatus::kFailure;
+    }
     const std::string text = sceneFileText(path);
     if (!writeFileAtomically(path, text, error)) {
         output::error("Cannot save the scene to '" + path + "': " + error + ".");

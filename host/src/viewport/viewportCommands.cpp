@@ -1,6 +1,7 @@
 // Panel and view commands: getPanel, setFocus, modelPanel, modelEditor, lookThru, refresh,
 // viewFit and playblast.
 #include "base/output.h"
+#include "base/pathAlgo.h"
 #include "command/activeSelection.h"
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
@@ -529,14 +530,6 @@ public:
     }
 };
 
-bool folderOf(const std::string& path, std::string& folder)
-{
-    const size_t slash = path.find_last_of('/');
-    folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    struct stat info { };
-    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 /// playblast -frame N -format image -compression png -completeFilename PATH
 /// [-widthHeight W H] [-percent P] [-editorPanelName PANEL] [-showOrnaments BOOL]
 /// [-viewer BOOL] [-offScreen] [-forceOverwrite]: draws one frame of a panel (the focused one
@@ -590,12 +583,10 @@ public:
             return commandError("playblast", "Give the image file with -completeFilename.");
         parsed.getFlagArgument("-cf", 0, text);
         const std::string path = text.asChar();
-        std::string folder;
         if (path.empty() || path.back() == '/')
             return commandError("playblast", "The -completeFilename '" + path + "' names no file.");
-        if (!folderOf(path, folder))
-            return commandError(
-                "playblast", "The folder '" + folder + "' of '" + path + "' does not exist.");
+        if (const std::string missing = missingFolderMessage(path); !missing.empty())
+            return commandError("playblast", missing);
         std::string panelName = Panels::instance().focused().name();
         if (parsed.isFlagSet("-epn")) {
             parsed.getFlagArgument("-epn", 0, text);

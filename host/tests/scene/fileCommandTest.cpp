@@ -116,7 +116,10 @@ TEST_F(FileCommandTest, SceneMessagesSurroundNewOpenAndSave)
     writeText(path("broken.ma"), "createNode transform -n \"b\" )");
     fails("file -open -f \"" + path("broken.ma") + "\"");
     ok("file -rename \"" + path("no/folder/x.ma") + "\"");
-    fails("file -save");
+    // The missing folder is named, as every command that writes a file names it.
+    EXPECT_EQ(fails("file -save"),
+        "Cannot save the scene. The folder '" + path("no/folder") + "' of '"
+            + path("no/folder/x.ma") + "' does not exist.");
     EXPECT_EQ(heard(), (std::vector<int>{12})); // before-save only: the save failed
     for (MCallbackId id : ids)
         MMessage::removeCallback(id);
