@@ -8,6 +8,8 @@
 #include "rig/vnMultiTrigger.h"
 #include "rig/vnSetAttr.h"
 #include "rig/vnSkinClusterNode.h"
+#include "sketch/vnPaint.h"
+#include "sketch/vnPaintNode.h"
 #include "trail/AnimCurveThreeDShapeNode.h"
 #include "trail/AnimCurveThreeDShapeUI.h"
 
@@ -74,6 +76,25 @@ const std::array kRows = {
         [](MFnPlugin& plugin) { return plugin.deregisterCommand("vnSetAttr"); },
         {Report::Perror, "registerCommand"}, AfterLoadFailure::Fail,
         {Report::Perror, "deregisterCommand"}, AfterUnloadFailure::Fail},
+    Row{6, Group::Interactive, 6,
+        [](MFnPlugin& plugin) {
+            return plugin.registerNode("vnPaintNode", vnPaintNode::id, vnPaintNode::creator,
+                vnPaintNode::initialize, MPxNode::kDependNode);
+        },
+        [](MFnPlugin& plugin) {
+            // The type's node callbacks stay registered while the plug-in is loaded.
+            vnPaintNode::clearClassCallbacks();
+            return plugin.deregisterNode(vnPaintNode::id);
+        },
+        {Report::Perror, "registerNode"}, AfterLoadFailure::Fail,
+        {Report::Perror, "deregisterNode"}, AfterUnloadFailure::Fail},
+    Row{7, Group::Interactive, 7,
+        [](MFnPlugin& plugin) {
+            return plugin.registerContextCommand("vnPaintToolContext", vnPaintContextCmd::creator);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterContextCommand("vnPaintToolContext"); },
+        {Report::Perror, "register context"}, AfterLoadFailure::Fail,
+        {Report::Perror, "deregister context"}, AfterUnloadFailure::Fail},
     Row{8, Group::Skinning, 8,
         [](MFnPlugin& plugin) {
             return plugin.registerNode("vnSkinCluster", vnSkinCluster::id, vnSkinCluster::creator,

@@ -135,6 +135,7 @@ bool GlDevice::create(std::string& reason)
         {"glRenderbufferStorage", reinterpret_cast<void**>(&m_calls.renderbufferStorage)},
         {"glBlitFramebuffer", reinterpret_cast<void**>(&m_calls.blitFramebuffer)},
         {"glDrawBuffers", reinterpret_cast<void**>(&m_calls.drawBuffers)},
+        {"glBlendFuncSeparate", reinterpret_cast<void**>(&m_calls.blendFuncSeparate)},
         {"glDrawBuffer", reinterpret_cast<void**>(&m_calls.drawBuffer)},
         {"glReadBuffer", reinterpret_cast<void**>(&m_calls.readBuffer)},
     };

@@ -22,6 +22,7 @@ struct GlFramebufferCalls {
     PFNGLRENDERBUFFERSTORAGEPROC renderbufferStorage = nullptr;
     PFNGLBLITFRAMEBUFFERPROC blitFramebuffer = nullptr;
     PFNGLDRAWBUFFERSPROC drawBuffers = nullptr;
+    PFNGLBLENDFUNCSEPARATEPROC blendFuncSeparate = nullptr;
     /// The GL library's own glDrawBuffer and glReadBuffer: the host's versions of those (which
     /// plug-in code reaches) map the front and back buffers onto a panel's surface.
     void (*drawBuffer)(GLenum) = nullptr;

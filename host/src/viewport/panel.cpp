@@ -82,6 +82,14 @@ Panel* s_bound = nullptr;
 constexpr GLenum kBackAttachment = GL_COLOR_ATTACHMENT0;
 constexpr GLenum kFrontAttachment = GL_COLOR_ATTACHMENT1;
 
+/// Blending stays off, with the view's blend function set for drawing colours over what is
+/// there by their alpha; the view itself stays opaque (its alpha is kept at 1).
+void setViewBlendFunction()
+{
+    GlDevice::instance().framebufferCalls().blendFuncSeparate(
+        GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
 bool anyPanelDrawing()
 {
     Panels& panels = Panels::instance();
@@ -453,8 +461,7 @@ MStatus Panel::refresh()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    // Blending is off, with the view's blend function set for drawing over what is there.
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    setViewBlendFunction();
     loadCameraMatrices();
 
     sendRenderMessage(topic::kPreRender, m_name);
@@ -506,7 +513,7 @@ MStatus Panel::beginGL()
     glPushMatrix();
     if (!m_drawing && m_glDepth == 0) {
         loadCameraMatrices();
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        setViewBlendFunction();
     }
     ++m_glDepth;
     return MStatus::kSuccess;
