@@ -50,13 +50,13 @@ float brushRadius(float brushSize)
     return std::max(brushSize, 2.0f);
 }
 
-std::vector<Vector3f> strokeSamples(vnPaintData& store, short x, short y, float radius)
+std::vector<vnPaintData::Vector3f> strokeSamples(vnPaintData& store, short x, short y, float radius)
 {
-    store.strokeInput.push_back(Vector3f{float(x), float(y), 0.0f});
-    std::vector<Vector3f> samples{Vector3f{float(x), float(y), 0.0f}};
+    store.strokeInput.push_back(vnPaintData::Vector3f{float(x), float(y), 0.0f});
+    std::vector<vnPaintData::Vector3f> samples{vnPaintData::Vector3f{float(x), float(y), 0.0f}};
     if (store.strokeInput.size() < 2)
         return samples;
-    const Vector3f& q = store.strokeInput[store.strokeInput.size() - 2];
+    const vnPaintData::Vector3f& q = store.strokeInput[store.strokeInput.size() - 2];
     const double px = x, py = y;
     const double dx = q.x - px, dy = q.y - py;
     const double distance = std::sqrt(dx * dx + dy * dy);
@@ -75,7 +75,7 @@ std::vector<Vector3f> strokeSamples(vnPaintData& store, short x, short y, float 
             sy = py + i * step;
             sx = slope != 0.0 ? (sy - intercept) / slope : px;
         }
-        samples.push_back(Vector3f{float(sx), float(sy), 0.0f});
+        samples.push_back(vnPaintData::Vector3f{float(sx), float(sy), 0.0f});
         if (!(i < n))
             break;
     }
@@ -97,7 +97,7 @@ void stampDisc(vnPaintData& store, int cx, int cy, float radius, const MColor& c
             if (k < 1 || k >= paintFile::kCanvasLimit)
                 continue;
             pointInfo& cell = cellAt(store, j, k);
-            const Vector3f pixel{float(j), float(k), 0.0f};
+            const vnPaintData::Vector3f pixel{float(j), float(k), 0.0f};
             store.strokePixels.push_back(pixel);
             store.stampPoints.push_back(pixel);
             cell.color = color;
@@ -134,10 +134,10 @@ void paintDrag(vnPaintData& store, short x, short y, float brushSize, int paintM
     if ((paintMode == 0 || paintMode == 1) && store.gridStale)
         reloadCanvas(store, frame);
     const float radius = brushRadius(brushSize);
-    const std::vector<Vector3f> samples = strokeSamples(store, x, y, radius);
+    const std::vector<vnPaintData::Vector3f> samples = strokeSamples(store, x, y, radius);
     const MColor color(drawColor.r, drawColor.g, drawColor.b, float(paintMode));
     store.stampPoints.clear();
-    for (const Vector3f& sample : samples) {
+    for (const vnPaintData::Vector3f& sample : samples) {
         // The samples lie between two pointer positions, which are 16-bit numbers.
         stampDisc(store, int(std::trunc(sample.x)), int(std::trunc(sample.y)), radius, color);
     }

@@ -17,7 +17,8 @@ float brushRadius(float brushSize);
 /// Appends the pointer position to the store's `strokeInput` and returns the stamp centres of
 /// this drag: the position itself, then (from the second drag of a stroke on) samples back
 /// towards the previous position, one every half radius, the last reaching or passing it.
-std::vector<Vector3f> strokeSamples(vnPaintData& store, short x, short y, float radius);
+std::vector<vnPaintData::Vector3f> strokeSamples(
+    vnPaintData& store, short x, short y, float radius);
 
 /// Stamps a disc of `radius` around (cx, cy) into the canvas in `color`: every cell it covers is
 /// appended to `stampPoints`, `strokePixels` and `strokeLog`. Column 0, row 0 and cells at or

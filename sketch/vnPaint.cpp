@@ -113,7 +113,7 @@ MStatus vnPaintContext::doDrag(MEvent& event)
     const MColor color = vnGetDrawColor();
     paintAlgo::paintDrag(*store, m_lastX, m_lastY, m_brushSize, m_paintMode, color, currentFrame());
 
-    const std::vector<Vector3f>& stamped = store->stampPoints;
+    const std::vector<vnPaintData::Vector3f>& stamped = store->stampPoints;
     const int w = m_view.portWidth();
     const int h = m_view.portHeight();
     std::vector<float> erased;
@@ -126,7 +126,7 @@ MStatus vnPaintContext::doDrag(MEvent& event)
         const size_t bh = size_t(store->backgroundHeight);
         const bool captured
             = store->backgroundCaptured >= 1 && store->background.size() >= bw * bh * 3;
-        for (const Vector3f& pixel : stamped) {
+        for (const vnPaintData::Vector3f& pixel : stamped) {
             const size_t x = size_t(pixel.x), y = size_t(pixel.y);
             if (captured && x < bw && y < bh) {
                 const float* rgb = &store->background[3 * x + 3 * bw * y];

@@ -9,14 +9,6 @@
 #include <memory>
 #include <vector>
 
-/// Three packed floats: one screen point, ready as an OpenGL vertex array element.
-struct Vector3f {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-};
-static_assert(sizeof(Vector3f) == 12, "Vector3f is a packed vertex");
-
 /// One painted pixel: colour, brush, port size at paint time and position, eleven floats.
 struct pointInfo {
     /// In a stored frame alpha is the paint mode of the stroke, overwritten by the onion fade
@@ -51,6 +43,15 @@ struct pointFrame {
 /// locking.
 class vnPaintData {
 public:
+    /// Three packed floats: one screen point, ready as an OpenGL vertex array element. (The
+    /// trail has a vertex type of the same name; this one is the sketch's own.)
+    struct Vector3f {
+        float x = 0.0f;
+        float y = 0.0f;
+        float z = 0.0f;
+    };
+    static_assert(sizeof(Vector3f) == 12, "Vector3f is a packed vertex");
+
     /// An empty store named `name`, appended to `instances`; `gridStale` set.
     static vnPaintData* create(const MString& name);
     /// The first attached store whose name equals `name` exactly, or null.

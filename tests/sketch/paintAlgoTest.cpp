@@ -19,10 +19,10 @@ vnPaintData& freshStore()
     return *vnPaintData::create("paintAlgoTest");
 }
 
-std::set<std::pair<int, int>> cellsOf(const std::vector<Vector3f>& pixels)
+std::set<std::pair<int, int>> cellsOf(const std::vector<vnPaintData::Vector3f>& pixels)
 {
     std::set<std::pair<int, int>> cells;
-    for (const Vector3f& p : pixels)
+    for (const vnPaintData::Vector3f& p : pixels)
         cells.insert({int(p.x), int(p.y)});
     return cells;
 }
@@ -58,7 +58,8 @@ TEST(PaintAlgoTest, TheSecondDragFillsTheGapEveryHalfRadius)
     vnPaintData& store = freshStore();
     const float radius = paintAlgo::brushRadius(4.0f);
     paintAlgo::strokeSamples(store, 50, 50, radius);
-    const std::vector<Vector3f> along = paintAlgo::strokeSamples(store, 80, 50, radius);
+    const std::vector<vnPaintData::Vector3f> along
+        = paintAlgo::strokeSamples(store, 80, 50, radius);
     // 30 pixels at one sample every 2: the position and 15 samples back to the previous one.
     ASSERT_EQ(along.size(), 16u);
     EXPECT_EQ(along.front().x, 80.0f);
@@ -71,13 +72,15 @@ TEST(PaintAlgoTest, TheSecondDragFillsTheGapEveryHalfRadius)
     // steps passes the previous position.
     vnPaintData& steepStore = freshStore();
     paintAlgo::strokeSamples(steepStore, 50, 50, radius);
-    const std::vector<Vector3f> steep = paintAlgo::strokeSamples(steepStore, 53, 61, radius);
+    const std::vector<vnPaintData::Vector3f> steep
+        = paintAlgo::strokeSamples(steepStore, 53, 61, radius);
     ASSERT_EQ(steep.size(), 7u); // |PQ| = 11.4, n = 5.7: six samples
     EXPECT_LT(steep.back().y, 50.0f);
     EXPECT_NEAR(steep[1].y, 61.0f - 11.0f / 5.70088f, 1e-3f);
     // A vertical gap keeps x.
-    const std::vector<Vector3f> vertical = paintAlgo::strokeSamples(steepStore, 53, 71, radius);
-    for (const Vector3f& sample : vertical)
+    const std::vector<vnPaintData::Vector3f> vertical
+        = paintAlgo::strokeSamples(steepStore, 53, 71, radius);
+    for (const vnPaintData::Vector3f& sample : vertical)
         EXPECT_EQ(sample.x, 53.0f);
     // Painted, the samples join into one band without holes along its middle.
     vnPaintData& band = freshStore();
@@ -103,7 +106,7 @@ TEST(PaintAlgoTest, ColumnAndRowZeroAndCellsPastTheLimitAreNeverPainted)
     vnPaintData& store = freshStore();
     paintAlgo::paintDrag(store, 1, 1, 6.0f, 1, kRed, 1);
     ASSERT_FALSE(store.stampPoints.empty());
-    for (const Vector3f& p : store.stampPoints) {
+    for (const vnPaintData::Vector3f& p : store.stampPoints) {
         EXPECT_GE(p.x, 1.0f);
         EXPECT_GE(p.y, 1.0f);
     }
