@@ -117,7 +117,7 @@ MStatus initializeKind(const AnimCurveKind& kind)
             numberArray("keyTanInY", "kiy", MFnNumericData::kDouble),
             numberArray("keyTanOutX", "kox", MFnNumericData::kDouble),
             numberArray("keyTanOutY", "koy", MFnNumericData::kDouble),
-            numberArray("keyTanLocked", "kl", MFnNumericData::kBoolean),
+            numberArray("keyTanLocked", "ktl", MFnNumericData::kBoolean),
             numberArray("keyWeightLocked", "kwl", MFnNumericData::kBoolean), weighted,
             infinityAttribute("preInfinity", "pre"), infinityAttribute("postInfinity", "pst")};
 
@@ -280,7 +280,7 @@ void AnimCurveNode::writeAttributes()
         {"kiy", [](const Key& k) { return k.in.y; }},
         {"kox", [](const Key& k) { return k.out.x; }},
         {"koy", [](const Key& k) { return k.out.y; }},
-        {"kl", [](const Key& k) { return k.tangentsLocked ? 1.0 : 0.0; }},
+        {"ktl", [](const Key& k) { return k.tangentsLocked ? 1.0 : 0.0; }},
         {"kwl", [](const Key& k) { return k.weightsLocked ? 1.0 : 0.0; }},
     };
     for (unsigned int i = 0; i < m_table.keys.size(); ++i) {
@@ -338,7 +338,7 @@ void AnimCurveNode::readAttributes()
             Key& key = table.keys[index];
             key.in.setVector(column("kix", logical, key.in.x), column("kiy", logical, key.in.y));
             key.out.setVector(column("kox", logical, key.out.x), column("koy", logical, key.out.y));
-            key.tangentsLocked = column("kl", logical, 1.0) != 0.0;
+            key.tangentsLocked = column("ktl", logical, 1.0) != 0.0;
             key.weightsLocked = column("kwl", logical, 1.0) != 0.0;
         }
     }

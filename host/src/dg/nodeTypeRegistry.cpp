@@ -2,6 +2,7 @@
 #include "dg/nodeTypeRegistry.h"
 
 #include "base/output.h"
+#include "dg/builtinStoredAttributes.h"
 #include "dg/scene.h"
 
 #include <algorithm>
@@ -61,11 +62,16 @@ MStatus NodeTypeRegistry::registerType(
         }
     }
     MStatus status;
-    if (type->initialize) {
+    const bool builtin = type->pluginName.empty();
+    if (type->initialize || builtin) {
         NodeType* previous = m_initializing;
         m_initializing = type.get();
         try {
-            status = type->initialize();
+            if (type->initialize)
+                status = type->initialize();
+            // The built-in types also store what scene files set on them.
+            if (status && builtin)
+                status = addBuiltinStoredAttributes(*type);
         } catch (const std::exception& e) {
             output::error(
                 "The initialize function of node type '" + type->name + "' threw: " + e.what());

@@ -53,6 +53,14 @@ createNode transform -s -n "persp";
 createNode camera -s -n "perspShape" -p "persp";
 	rename -uid "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B02";
 	setAttr -k off ".v" no;
+	setAttr ".imn" -type "string" "persp";
+	setAttr ".rnd" no;
+createNode joint -n "hip";
+	setAttr ".jot" -type "string" "yzx";
+	setAttr ".mnrl" -type "double3" -10 -20 -30 ;
+	setAttr ".dla" yes;
+	setAttr ".ove" yes;
+	setAttr ".ovc" 13;
 createNode transform -n "ball";
 	rename -uid "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03";
 	setAttr ".tx" 2;
@@ -110,6 +118,14 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
         std::vector<std::string>{"ball.message"});
     EXPECT_EQ(ok("listConnections -p 1 holder.link[1]").asStringArray(),
         std::vector<std::string>{"persp.message"});
+    // Stored attributes of the built-in types hold what the file set.
+    EXPECT_EQ(ok("getAttr perspShape.imn").asString(), "persp");
+    EXPECT_EQ(ok("getAttr perspShape.rnd").asInt(), 0);
+    EXPECT_EQ(ok("getAttr hip.jot").asString(), "yzx");
+    EXPECT_EQ(ok("getAttr hip.mnrlz").asFloat(), -30.0);
+    EXPECT_EQ(ok("getAttr hip.dla").asInt(), 1);
+    EXPECT_EQ(ok("getAttr hip.ovc").asInt(), 13);
+    EXPECT_EQ(ok("getAttr time1.unw").asFloat(), 1.0);
     EXPECT_EQ(Node::from(Scene::instance().findNode("ball"))->uuid,
         "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03");
 
@@ -122,7 +138,7 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
     for (const char* kind :
         {"2 reference lines (propRN)", "2 nodes of types this host lacks (script, reference)",
             "2 node locks", "1 relationships", "1 data structure declarations", "1 metadata",
-            "values of attributes this host lacks (transform.notAnAttr, time.unw)",
+            "1 values of attributes this host lacks (transform.notAnAttr)",
             "1 connections of attributes this host lacks"})
         EXPECT_NE(warned[2].find(kind), std::string::npos) << kind << "\n" << warned[2];
 
@@ -139,6 +155,9 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
              "This script is machine generated.  Edit at your own risk.\\n\";\n",
              "select -ne \":time1\";\n",
              "\tsetAttr \".unw\" 1;\n",
+             "\tsetAttr \".jot\" -type \"string\" \"yzx\";\n",
+             "\tsetAttr \".mnrl\" -type \"double3\" -10 -20 -30;\n",
+             "\tsetAttr \".imn\" -type \"string\" \"persp\";\n",
              "connectAttr \"ball.noSuchOutput\" \"ball.tz\";\n",
              "relationship \"link\" \":lightLinker1\" \":initialShadingGroup.message\" "
              "\":defaultLightSet.message\";\n",
@@ -197,6 +216,8 @@ TEST_F(RealSceneFileTest, MeshesInTheRealFormAndFromHistoryHaveTheirGeometry)
     writeText(file, kMeshScene);
     auto check = [&]() {
         EXPECT_EQ(ok("polyEvaluate -v boxShape").asInt(), 8);
+        EXPECT_EQ(ok("getAttr boxShape.vir").asInt(), 1);
+        EXPECT_EQ(ok("getAttr boxShape.cuvs").asString(), "map1");
         EXPECT_EQ(ok("polyEvaluate -f boxShape").asInt(), 6);
         EXPECT_EQ(
             ok("pointPosition -w box.vtx[3]").asFloatArray(), (std::vector<double>{0.5, 1.5, 0.5}));
