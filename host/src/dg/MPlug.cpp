@@ -766,13 +766,15 @@ bool MPlug::destinationsWithConversions(MPlugArray& theDestinations, MStatus* Re
 
 MStatus MPlug::getValue(double& val) const
 {
-    // The clean scalar read: no allocation, no evaluation.
-    if (m_node && m_attribute && !vnhost::Evaluation::currentIsTimed()
-        && !m_attribute->owningArray() && !m_attribute->flags.array && m_attribute->component() < 0
-        && m_attribute->valueType() == ValueType::Double && !m_attribute->flags.internal
-        && m_attribute->unitType() != MFnUnitAttribute::kTime) {
-        const Slot& s = m_node->slot(m_attribute->index());
-        if (!s.dirty && m_node->isAlive()) {
+    // The clean scalar read: no allocation, no evaluation. The cheapest tests come first; a
+    // node's liveness is read without the virtual call.
+    const Attribute* a = m_attribute.get();
+    Node* node = m_node.get();
+    if (a && node && a->valueType() == ValueType::Double && !vnhost::Evaluation::currentIsTimed()
+        && !a->owningArray() && !a->flags.array && !a->flags.internal && a->component() < 0
+        && a->unitType() != MFnUnitAttribute::kTime) {
+        const Slot& s = node->slots()[static_cast<size_t>(a->index())];
+        if (!s.dirty && node->alive()) {
             val = s.number.d[0];
             return MStatus::kSuccess;
         }

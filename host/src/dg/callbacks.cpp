@@ -34,6 +34,7 @@ MCallbackId Callbacks::add(const std::string& topic, const void* function, void*
         entry->node = node;
         entry->nodeBound = true;
         ++node->callbackCount;
+        graphChanged();
     }
     m_entries.push_back(entry);
     auto it = std::find_if(m_topicCounts.begin(), m_topicCounts.end(),
@@ -54,8 +55,10 @@ bool Callbacks::remove(MCallbackId id)
     std::shared_ptr<Entry> entry = *it;
     entry->removed = true;
     if (entry->nodeBound)
-        if (std::shared_ptr<Node> node = entry->node.lock())
+        if (std::shared_ptr<Node> node = entry->node.lock()) {
             --node->callbackCount;
+            graphChanged();
+        }
     auto topic = std::find_if(m_topicCounts.begin(), m_topicCounts.end(),
         [&](const auto& t) { return t.first == entry->topic; });
     if (topic != m_topicCounts.end())

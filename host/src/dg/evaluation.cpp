@@ -13,13 +13,15 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
 
 namespace vnhost {
 
+bool detail::g_timedContext = false;
+
 namespace {
 
-// The context plugs are read in when none is given.
-bool g_timed = false;
+// The time of the timed context plugs are read in when none is given.
 double g_timeSeconds = 0.0;
 
 // One top-level evaluation and the evaluations nested in it (computes reading their inputs).
@@ -867,7 +869,12 @@ bool sameCompletePlug(const PlugAddress& a, const PlugAddress& b)
 
 } // namespace
 
-void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
+namespace {
+
+// The walk dirty() makes: a work list taken last in, first out, that marks each plug, stops
+// where a plug is already dirty, and goes on to what the plug affects on its node, what the node
+// adds through setDependentsDirty and the destinations of its outgoing connections.
+void dirtyWalk(const PlugAddress& start, bool includeSelf)
 {
     struct Item {
         PlugAddress plug;
@@ -894,7 +901,7 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
         if (!node.alive())
             continue;
         if (item.mark) {
-            Location location = locate(plug, nullptr, false);
+            Location location = Evaluation::locate(plug, nullptr, false);
             if (!location)
                 continue; // nothing stored there (a missing element) and nothing reads it
             const unsigned char mask = maskOf(location);
@@ -931,7 +938,7 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
                 work.push_back(next);
                 continue;
             }
-            PlugAddress affected = related(plug, a);
+            PlugAddress affected = Evaluation::related(plug, a);
             if (!affected.isNull())
                 work.push_back({affected, true});
         }
@@ -960,27 +967,258 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
     }
 }
 
-// --- context ----------------------------------------------------------------------------------
+// A recorded dirty region: the walk dirtyWalk() makes from one plug, written down once as the
+// slots it marks, so that setting the same plug again marks them without locating a plug,
+// searching a connection list or reading an affects table.
+//
+// The steps are the walk's plugs in the order the work list takes them, as if nothing were
+// dirty; the steps below a step (what it leads to) follow it up to `end`. Replaying keeps the
+// walk's rule: a step whose value is already dirty is skipped with everything below it. A plug
+// the walk meets a second time is a revisit step: already dirty it is skipped, as the walk does;
+// clean (its first visit was skipped, which only happens when a dirty value lies upstream of a
+// clean one) the walk itself goes on from it. A region is recorded only when no node in it has
+// node callbacks or its own setDependentsDirty, so replaying runs no other code and sends no
+// message, exactly as the walk would. It holds while the graph epoch stays the same.
+struct DirtyStep {
+    enum Kind : unsigned char {
+        kPass, ///< the start plug, not marked itself
+        kComponent, ///< one component of a packed value
+        kWhole, ///< the value and everything stored below it (array elements)
+        kSubtree, ///< a compound's own flag and its children's values
+        kRevisit ///< met again
+    };
+    Slot* slot;
+    unsigned int end; ///< the step after the last one below this one
+    unsigned int containers; ///< first container of this step in DirtyRegion::containers
+    unsigned int containerCount;
+    unsigned int plug; ///< this step's plug in DirtyRegion::plugs
+    unsigned char mask;
+    Kind kind;
+};
 
-bool Evaluation::currentIsTimed()
+struct DirtyRegion {
+    enum class State : unsigned char { kSeen, kRecorded, kWalked };
+    unsigned long epoch = 0;
+    State state = State::kSeen;
+    std::vector<DirtyStep> steps;
+    std::vector<std::pair<Slot*, unsigned char>> containers;
+    std::vector<PlugAddress> plugs;
+};
+
+// The containers markContainers() flags for a plug, with the bits it sets.
+void containersOf(const PlugAddress& plug, std::vector<std::pair<Slot*, unsigned char>>& out)
 {
-    return g_timed;
+    Attribute* attribute = plug.attribute;
+    if (!attribute->owningArray()) {
+        Node& node = *plug.node;
+        if (attribute->flags.array && plug.count == attribute->arrayDepth())
+            out.emplace_back(&node.slot(attribute->index()), Slot::kAllDirty);
+        for (const Attribute* a = attribute->parent(); a; a = a->parent())
+            out.emplace_back(&node.slot(a->index()), Slot::kAllDirty);
+        return;
+    }
+    for (PlugAddress up = Evaluation::parentOf(plug); !up.isNull(); up = Evaluation::parentOf(up)) {
+        Location above = Evaluation::locate(up, nullptr, false);
+        if (above)
+            out.emplace_back(above.slot, maskOf(above));
+    }
 }
+
+// Records the region of a walk from `start`; false when the region cannot be recorded (a node
+// in it has node callbacks or its own setDependentsDirty).
+bool recordRegion(const PlugAddress& start, bool includeSelf, DirtyRegion& region)
+{
+    region.steps.clear();
+    region.containers.clear();
+    region.plugs.clear();
+    struct Item {
+        PlugAddress plug;
+        bool mark;
+        int close; ///< >= 0: not a plug, the end of the steps below step `close`
+    };
+    std::vector<Item> work;
+    std::unordered_map<Slot*, unsigned char> visited;
+    work.push_back({start, includeSelf, -1});
+    while (!work.empty()) {
+        Item item = work.back();
+        work.pop_back();
+        if (item.close >= 0) {
+            region.steps[static_cast<size_t>(item.close)].end
+                = static_cast<unsigned int>(region.steps.size());
+            continue;
+        }
+        const PlugAddress& plug = item.plug;
+        Node& node = *plug.node;
+        if (!node.alive())
+            continue;
+        if (node.callbackCount > 0 || node.asksDependentsDirty())
+            return false;
+        DirtyStep step{nullptr, 0, static_cast<unsigned int>(region.containers.size()), 0,
+            static_cast<unsigned int>(region.plugs.size()), 0, DirtyStep::kPass};
+        if (item.mark) {
+            Location location = Evaluation::locate(plug, nullptr, false);
+            if (!location)
+                continue;
+            step.slot = location.slot;
+            step.mask = maskOf(location);
+            unsigned char& seen = visited[location.slot];
+            if ((seen & step.mask) == step.mask) {
+                step.kind = DirtyStep::kRevisit;
+                step.end = static_cast<unsigned int>(region.steps.size() + 1);
+                region.plugs.push_back(plug);
+                region.steps.push_back(step);
+                continue;
+            }
+            if (location.component >= 0) {
+                step.kind = DirtyStep::kComponent;
+                seen |= step.mask;
+            } else {
+                step.kind = location.slot->elements || plug.attribute->children().empty()
+                    ? DirtyStep::kWhole
+                    : DirtyStep::kSubtree;
+                seen = Slot::kAllDirty;
+            }
+            containersOf(plug, region.containers);
+            step.containerCount
+                = static_cast<unsigned int>(region.containers.size()) - step.containers;
+        }
+        const int index = static_cast<int>(region.steps.size());
+        region.plugs.push_back(plug);
+        region.steps.push_back(step);
+        work.push_back({PlugAddress(), false, index});
+        // What the walk goes on to, pushed in the walk's order.
+        const Attribute* attribute = plug.attribute;
+        const std::vector<Attribute*>& typeAttributes = node.type().attributes();
+        for (int affected : node.affects(attribute->index())) {
+            PlugAddress next
+                = Evaluation::related(plug, typeAttributes[static_cast<size_t>(affected)]);
+            if (!next.isNull())
+                work.push_back({next, true, -1});
+        }
+        const Attribute* root = attribute;
+        while (root->parent())
+            root = root->parent();
+        if (node.isSourceRoot(root->index())) {
+            for (const Connection& c : node.outgoing())
+                if (sameCompletePlug(c.source, plug) || c.source.contains(plug)
+                    || plug.contains(c.source))
+                    work.push_back({c.destination, true, -1});
+        }
+    }
+    return true;
+}
+
+void replayRegion(const DirtyRegion& region)
+{
+    const DirtyStep* steps = region.steps.data();
+    const unsigned int n = static_cast<unsigned int>(region.steps.size());
+    unsigned int i = 0;
+    while (i < n) {
+        const DirtyStep& step = steps[i];
+        Slot& slot = *step.slot;
+        switch (step.kind) {
+        case DirtyStep::kPass: ++i; continue;
+        case DirtyStep::kRevisit:
+            if ((slot.dirty & step.mask) != step.mask)
+                dirtyWalk(region.plugs[step.plug], true);
+            ++i;
+            continue;
+        default: break;
+        }
+        if ((slot.dirty & step.mask) == step.mask) {
+            i = step.end; // already dirty: so is everything downstream
+            continue;
+        }
+        if (step.kind == DirtyStep::kComponent)
+            slot.dirty |= step.mask;
+        else if (step.kind == DirtyStep::kWhole)
+            markAll(slot);
+        else
+            forSubtree(region.plugs[step.plug], nullptr, Location{&slot, nullptr, -1},
+                [](Slot& s, int component) {
+                    if (component >= 0)
+                        s.dirty |= static_cast<unsigned char>(1u << component);
+                    else
+                        markAll(s);
+                });
+        for (unsigned int c = 0; c < step.containerCount; ++c) {
+            const auto& container = region.containers[step.containers + c];
+            container.first->dirty |= container.second;
+        }
+        ++i;
+    }
+}
+
+struct RegionKey {
+    PlugAddress plug;
+    bool includeSelf;
+    bool operator==(const RegionKey& other) const
+    {
+        return includeSelf == other.includeSelf && sameCompletePlug(plug, other.plug);
+    }
+};
+
+struct RegionKeyHash {
+    size_t operator()(const RegionKey& key) const noexcept
+    {
+        size_t h = std::hash<const void*>()(key.plug.node);
+        h = h * 31u + std::hash<const void*>()(key.plug.attribute);
+        for (int k = 0; k < key.plug.count; ++k)
+            h = h * 31u + key.plug.indices[k];
+        return h * 2u + (key.includeSelf ? 1u : 0u);
+    }
+};
+
+// The recorded regions by start plug. A plug's region is recorded the second time it is set
+// in one epoch (a plug set once, as a file being read sets thousands, costs only the walk), and
+// the table is emptied when it grows past a bound.
+constexpr size_t kMaxRegions = 256;
+std::unordered_map<RegionKey, DirtyRegion, RegionKeyHash> g_regions;
+
+} // namespace
+
+void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
+{
+    if (start.isNull() || !start.node->alive()) {
+        dirtyWalk(start, includeSelf);
+        return;
+    }
+    if (g_regions.size() >= kMaxRegions)
+        g_regions.clear();
+    auto [it, inserted] = g_regions.try_emplace(RegionKey{start, includeSelf});
+    DirtyRegion& region = it->second;
+    const unsigned long epoch = detail::g_graphEpoch;
+    if (inserted || region.epoch != epoch) {
+        region.epoch = epoch;
+        region.state = DirtyRegion::State::kSeen;
+        dirtyWalk(start, includeSelf);
+        return;
+    }
+    if (region.state == DirtyRegion::State::kSeen)
+        region.state = recordRegion(start, includeSelf, region) ? DirtyRegion::State::kRecorded
+                                                                : DirtyRegion::State::kWalked;
+    if (region.state == DirtyRegion::State::kRecorded)
+        replayRegion(region);
+    else
+        dirtyWalk(start, includeSelf);
+}
+
+// --- context ----------------------------------------------------------------------------------
 
 double Evaluation::currentTimeSeconds()
 {
-    return g_timed ? g_timeSeconds : TimeControl::instance().currentSeconds();
+    return detail::g_timedContext ? g_timeSeconds : TimeControl::instance().currentSeconds();
 }
 
 void Evaluation::setCurrent(const MDGContext& context)
 {
-    g_timed = !context.isNormal();
+    detail::g_timedContext = !context.isNormal();
     g_timeSeconds = context.timeSeconds();
 }
 
 MDGContext Evaluation::current()
 {
-    if (!g_timed)
+    if (!detail::g_timedContext)
         return MDGContext();
     return MDGContext::fromSeconds(g_timeSeconds);
 }

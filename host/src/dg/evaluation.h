@@ -12,6 +12,11 @@
 
 namespace vnhost {
 
+namespace detail {
+/// Whether plugs are read in a timed context when none is given (see Evaluation::setCurrent).
+extern bool g_timedContext;
+} // namespace detail
+
 /// Where a plug's value lives in one storage.
 struct Location {
     Slot* slot = nullptr; ///< the slot holding the value (a packed parent's for children)
@@ -70,7 +75,7 @@ public:
 
     /// The storage reads without an explicit context use: null for the normal context, or a
     /// fresh Storage for the current timed context (MDGContextGuard).
-    static bool currentIsTimed();
+    static bool currentIsTimed() { return detail::g_timedContext; }
     static double currentTimeSeconds();
     static void setCurrent(const MDGContext& context);
     static MDGContext current();

@@ -29,10 +29,12 @@ Node::Node(const NodeType& type) : m_type(&type)
 Node::~Node()
 {
     destroyUserNode();
+    graphChanged();
 }
 
 void Node::growStorage()
 {
+    graphChanged(); // the slot list may move
     const size_t n = attributeCount();
     const size_t first = m_slots.size();
     m_slots.resize(n);
@@ -141,6 +143,7 @@ bool Node::removeDynamicAttribute(const Attribute* attr, std::string* error)
         *error = "'" + m_name + "." + attr->longName() + "' still has connections";
         return false;
     }
+    graphChanged(); // slots after the removed ones move
     std::vector<Attribute*> all{const_cast<Attribute*>(attr)};
     attr->collectDescendants(all);
     const size_t begin = static_cast<size_t>(rootIdx);
@@ -177,12 +180,14 @@ bool Node::removeDynamicAttribute(const Attribute* attr, std::string* error)
 void Node::addIncoming(const Connection& connection)
 {
     m_incoming.push_back(connection);
+    graphChanged();
     ++m_destinationCount[static_cast<size_t>(rootIndex(connection.destination))];
 }
 
 void Node::addOutgoing(const Connection& connection)
 {
     m_outgoing.push_back(connection);
+    graphChanged();
     ++m_sourceCount[static_cast<size_t>(rootIndex(connection.source))];
 }
 
@@ -203,6 +208,7 @@ bool Node::removeIncoming(const Connection& connection)
         return false;
     --m_destinationCount[static_cast<size_t>(rootIndex(it->destination))];
     m_incoming.erase(it);
+    graphChanged();
     return true;
 }
 
@@ -214,6 +220,7 @@ bool Node::removeOutgoing(const Connection& connection)
         return false;
     --m_sourceCount[static_cast<size_t>(rootIndex(it->source))];
     m_outgoing.erase(it);
+    graphChanged();
     return true;
 }
 

@@ -113,7 +113,11 @@ public:
     // --- life ----------------------------------------------------------------------------------
     /// A keeper for this node's MPxNode (shared with other keepers).
     std::shared_ptr<NodeKeeper> keeper();
-    void setAlive(bool alive) { m_alive = alive; }
+    void setAlive(bool alive)
+    {
+        m_alive = alive;
+        graphChanged();
+    }
     void setName(const std::string& name) { m_name = name; }
     /// Makes the MPxNode with the type's creator and runs its postConstructor; false when the
     /// creator failed.

@@ -9,6 +9,8 @@
 
 namespace vnhost {
 
+unsigned long detail::g_graphEpoch = 0;
+
 // --- ElementArray --------------------------------------------------------------------------
 
 int ElementArray::position(unsigned int logical) const

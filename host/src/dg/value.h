@@ -18,6 +18,20 @@ namespace vnhost {
 class Node;
 struct Element;
 
+namespace detail {
+/// Counts changes of the graph's shape and of where values are stored: connections made or
+/// broken, nodes brought to life or taken out, node callbacks added or removed, array elements
+/// and element lists made or destroyed, a node's slot list moved. Caches of slot addresses and
+/// of walks over the graph (evaluation.cpp) hold while it stays the same.
+extern unsigned long g_graphEpoch;
+} // namespace detail
+
+/// Notes a change of the graph's shape or of where values are stored (see g_graphEpoch).
+inline void graphChanged()
+{
+    ++detail::g_graphEpoch;
+}
+
 /// Values that do not fit in a few words.
 struct HeavyValue {
     MMatrix matrix;
@@ -31,6 +45,11 @@ struct HeavyValue {
 /// others are added.
 struct ElementArray {
     std::vector<std::unique_ptr<Element>> items;
+
+    ElementArray() { graphChanged(); }
+    ~ElementArray() { graphChanged(); }
+    ElementArray(const ElementArray&) = delete;
+    ElementArray& operator=(const ElementArray&) = delete;
 
     /// Physical position of the element with that logical index, or -1.
     int position(unsigned int logical) const;
@@ -90,6 +109,20 @@ struct Element {
     unsigned int logical = 0;
     Slot value;
     std::vector<Slot> slots; ///< indexed by Attribute::slot() of attributes owned by the array
+
+    Element() { graphChanged(); }
+    ~Element() { graphChanged(); }
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+    /// Takes another element's values (its slots replace this one's: their addresses change).
+    Element& operator=(Element&& other) noexcept
+    {
+        logical = other.logical;
+        value = std::move(other.value);
+        slots = std::move(other.slots);
+        graphChanged();
+        return *this;
+    }
 
     std::unique_ptr<Element> clone() const;
 };

@@ -1,5 +1,7 @@
 // Pull evaluation: compute of dirty outputs, fallbacks, propagation, cycles, long chains and
 // timed contexts.
+#include "dg/evaluation.h"
+
 #include "dg/graph.h"
 #include "dg/nodeTypeRegistry.h"
 #include "dgTestFixture.h"
@@ -8,6 +10,8 @@
 #include <maya/MDGContextGuard.h>
 #include <maya/MDGModifier.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MMessage.h>
+#include <maya/MNodeMessage.h>
 #include <maya/MTime.h>
 
 namespace vnhost::testing {
@@ -176,6 +180,80 @@ TEST_F(EvaluationTest, ALongChainPullsWithoutDeepRecursion)
     EXPECT_EQ(AddOneNode::computeCount, 2 * length);
     EXPECT_EQ(tail.asDouble(), double(length + 5));
     EXPECT_EQ(AddOneNode::computeCount, 2 * length) << "an unchanged chain computes nothing";
+}
+
+// Setting the same plug again replays the dirty region recorded from it: it must leave the same
+// plugs dirty as the walk, also when values were left dirty below clean ones, and reach what
+// the walk reaches after the graph changed or a node in it gained a dirty callback.
+TEST_F(EvaluationTest, SettingAPlugAgainDirtiesWhatTheWalkWould)
+{
+    // A diamond: a.out feeds b and c, whose outputs meet in d (d.out = b.out * c.out).
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        create("dgScale", name);
+    connect(plug("a.out"), plug("b.in"));
+    connect(plug("a.out"), plug("c.in"));
+    connect(plug("b.out"), plug("d.in"));
+    connect(plug("c.out"), plug("d.factor"));
+    auto expected = [](double v) { return (4 * v) * (4 * v); };
+    for (double v : {1.0, 2.0, 3.0}) {
+        plug("a.in").setValue(v);
+        EXPECT_EQ(number("d.out"), expected(v));
+    }
+    const std::vector<std::string> watched
+        = {"a.out", "b.in", "b.out", "c.in", "c.out", "d.in", "d.factor", "d.out"};
+    auto states = [&] {
+        std::string text;
+        for (const std::string& w : watched)
+            text += Evaluation::isClean(PlugAccess::address(plug(w)), nullptr) ? 'c' : 'd';
+        return text;
+    };
+    auto settle = [&](double v) {
+        plug("a.in").setValue(v);
+        for (const std::string& w : watched)
+            number(w);
+    };
+    auto poke = [&](const std::string& dirtied) {
+        if (dirtied.empty())
+            return;
+        Location location = Evaluation::locate(PlugAccess::address(plug(dirtied)), nullptr, false);
+        ASSERT_TRUE(location);
+        location.slot->dirty = Slot::kAllDirty;
+    };
+    for (const std::string dirtied : {"", "b.in", "c.in", "d.in", "b.out", "d.out"}) {
+        // The walk itself: a changed graph forgets the recorded regions.
+        settle(1.0);
+        poke(dirtied);
+        graphChanged();
+        plug("a.in").setValue(2.0);
+        const std::string walked = states();
+        // The replay: set twice in one epoch, the region is recorded.
+        settle(1.0);
+        settle(3.0);
+        const unsigned long epoch = detail::g_graphEpoch;
+        poke(dirtied);
+        plug("a.in").setValue(2.0);
+        EXPECT_EQ(detail::g_graphEpoch, epoch);
+        EXPECT_EQ(states(), walked) << "with " << dirtied << " left dirty";
+    }
+    // A connection made since: the next sets reach it.
+    connect(plug("d.out"), plug("e.in"));
+    for (double v : {1.0, 2.0}) {
+        plug("a.in").setValue(v);
+        EXPECT_EQ(number("e.out"), 2 * expected(v));
+    }
+    // A dirty callback added since is called on every set.
+    int calls = 0;
+    MObject d = create("dgScale", "f");
+    connect(plug("e.out"), plug("f.in"));
+    MCallbackId id = MNodeMessage::addNodeDirtyCallback(
+        d, [](MObject&, void* data) { ++*static_cast<int*>(data); }, &calls);
+    number("f.out"); // clean, so that each set reaches f
+    for (double v : {1.0, 2.0, 3.0}) {
+        plug("a.in").setValue(v);
+        EXPECT_EQ(number("f.out"), 4 * expected(v));
+    }
+    EXPECT_EQ(calls, 3);
+    MMessage::removeCallback(id);
 }
 
 TEST_F(EvaluationTest, AContextEvaluationLeavesNormalValuesAndDirtyStateAlone)
