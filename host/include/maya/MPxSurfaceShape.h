@@ -118,4 +118,5 @@ private:
     friend struct MPxSurfaceShapeAccess;
     MPxSurfaceShapeUI* m_ui = nullptr; ///< made by the host on first use, deleted with the shape
     bool m_renderable = true;
+    unsigned int m_boundingBoxChanges = 0;
 };

@@ -21,6 +21,15 @@ bool detail::g_timedContext = false;
 
 namespace {
 
+/// An internal attribute, or a packed child of one: its value comes from getInternalValue on
+/// every read, so a clean stored value is never taken as it is.
+bool answersInternally(const Attribute* attribute)
+{
+    return attribute->flags.internal
+        || (attribute->component() >= 0 && attribute->parent()
+            && attribute->parent()->flags.internal);
+}
+
 // The time of the timed context plugs are read in when none is given.
 double g_timeSeconds = 0.0;
 
@@ -168,7 +177,8 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage)
 Location evaluateNested(const PlugAddress& plug, Storage* storage)
 {
     Location location = Evaluation::locate(plug, storage, false);
-    if (location && !(location.slot->dirty & maskOf(location)) && !plug.attribute->flags.internal)
+    if (location && !(location.slot->dirty & maskOf(location))
+        && !answersInternally(plug.attribute))
         return location;
     return evaluateOne(plug, storage, location);
 }
@@ -265,9 +275,8 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
     // An internal attribute answers through getInternalValue; so does a packed child of one,
     // through its parent's value.
     Attribute* internalOwner = attribute->flags.internal ? attribute
-        : attribute->component() >= 0 && attribute->parent() && attribute->parent()->flags.internal
-        ? attribute->parent()
-        : nullptr;
+        : answersInternally(attribute)                   ? attribute->parent()
+                                                         : nullptr;
     if (!location) {
         // A missing element is made when something will give it a value (a compute, a
         // connection, or the node's getInternalValue).
@@ -735,7 +744,8 @@ Location Evaluation::evaluate(const PlugAddress& plug, Storage* storage, MStatus
     if (status)
         *status = MStatus::kSuccess;
     Location location = locate(plug, storage, false);
-    if (location && !(location.slot->dirty & maskOf(location)) && !plug.attribute->flags.internal)
+    if (location && !(location.slot->dirty & maskOf(location))
+        && !answersInternally(plug.attribute))
         return location;
     if (!plug.isComplete()) {
         if (status)

@@ -279,8 +279,16 @@ bool MPxSurfaceShape::hasActiveComponents() const
     return activeComponents().length() > 0;
 }
 
-void MPxSurfaceShape::childChanged(MChildChanged)
+unsigned int MPxSurfaceShapeAccess::boundingBoxChanges(const MObject& node)
 {
+    MPxSurfaceShape* shape = shapeOf(node);
+    return shape ? shape->m_boundingBoxChanges : 0;
+}
+
+void MPxSurfaceShape::childChanged(MChildChanged state)
+{
+    if (state == kBoundingBoxChanged)
+        ++m_boundingBoxChanges;
     if (vnhost::geometry::g_redrawRequester)
         vnhost::geometry::g_redrawRequester();
 }

@@ -14,6 +14,9 @@ struct MPxSurfaceShapeAccess {
     /// The shape's UI object, made with its type's UI creator on first use (null when the type
     /// has none or the creator returned nothing). The shape owns it.
     static MPxSurfaceShapeUI* uiOf(const MObject& node);
+    /// How many times the shape told the host its bounding box changed (childChanged with
+    /// kBoundingBoxChanged): what tests watch a shape's rebuilds by.
+    static unsigned int boundingBoxChanges(const MObject& node);
 };
 
 namespace vnhost::geometry {

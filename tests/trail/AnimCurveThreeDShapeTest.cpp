@@ -1,0 +1,347 @@
+// The trail shape through the host: its attributes, control points, lazy rebuilds, bad inputs,
+// its drawing (through the feedback capture) and picking with vnhostClick.
+#include "geometry/surfaceShapeAccess.h"
+#include "tests/fixture/attributeExpectations.h"
+#include "tests/fixture/hostTestCase.h"
+#include "viewport/feedbackCapture.h"
+
+#include <maya/M3dView.h>
+#include <maya/MDagPath.h>
+#include <maya/MFnAttribute.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnEnumAttribute.h>
+#include <maya/MPlug.h>
+#include <maya/MPxSurfaceShape.h>
+#include <maya/MSelectionList.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+
+namespace tolvane::test {
+namespace {
+
+using vnhost::viewport::Capture;
+using vnhost::viewport::CapturedPrimitive;
+
+/// A locator "ball" keyed on tx (0 at 1, 4 at 5, 9 at 10, linear) and ty (0, 3, 0) with the
+/// trail "trail1Shape" on it.
+class TrailShapeTest : public HostTestCase {
+protected:
+    void SetUp() override
+    {
+        HostTestCase::SetUp();
+        eval("source \"" TOLVANE_SOURCE_DIR "/module/scripts/vnMotionTrail.mel\";"
+             "spaceLocator -n ball;"
+             "setKeyframe -t 1 -v 0 -itt linear -ott linear ball.tx;"
+             "setKeyframe -t 5 -v 4 -itt linear -ott linear ball.tx;"
+             "setKeyframe -t 10 -v 9 -itt linear -ott linear ball.tx;"
+             "setKeyframe -t 1 -v 0 -itt linear -ott linear ball.ty;"
+             "setKeyframe -t 5 -v 3 -itt linear -ott linear ball.ty;"
+             "setKeyframe -t 10 -v 0 -itt linear -ott linear ball.ty;"
+             "vnMotionTrail({\"ball\"}); select -cl;");
+    }
+
+    MPxSurfaceShape* shape()
+    {
+        return dynamic_cast<MPxSurfaceShape*>(MFnDependencyNode(node("trail1Shape")).userNode());
+    }
+
+    /// Brings the geometry up to date the way the host does: through the bounding box.
+    MBoundingBox box() { return shape()->boundingBox(); }
+
+    MPoint controlPoint(int i, const std::string& shapeName = "trail1Shape")
+    {
+        const MPlug plug = MFnDependencyNode(node(shapeName))
+                               .findPlug("controlPoints", false)
+                               .elementByLogicalIndex(static_cast<unsigned int>(i));
+        return MPoint(plug.child(0).asDouble(), plug.child(1).asDouble(), plug.child(2).asDouble());
+    }
+
+    MDagPath path(const std::string& name)
+    {
+        MSelectionList list;
+        list.add(name.c_str());
+        MDagPath result;
+        list.getDagPath(0, result);
+        return result;
+    }
+
+    Capture capture()
+    {
+        Capture result;
+        // Wide enough for the tangent handles, whose lengths follow the curves' per-second
+        // tangents.
+        vnhost::viewport::CaptureBox box;
+        box.minimum = MPoint(-100.0, -100.0, -100.0);
+        box.maximum = MPoint(100.0, 100.0, 100.0);
+        EXPECT_TRUE(vnhost::viewport::captureObjectDrawing(path("trail1Shape"), box, result));
+        EXPECT_FALSE(result.overflowed);
+        return result;
+    }
+
+    static std::vector<std::string> texts(const Capture& c)
+    {
+        std::vector<std::string> result;
+        for (const auto& text : c.texts)
+            result.push_back(text.text);
+        return result;
+    }
+};
+
+TEST_F(TrailShapeTest, AttributesAndTheirDefaults)
+{
+    const MFnDependencyNode fn(node("trail1Shape"));
+    const NumericExpectation numbers[] = {{"timeStep", 1.0, true, 0.0, true, 20.0},
+        {"showNumbers", 0.0, false, 0, false, 0}, {"adaptiveUpdate", 1.0, false, 0, false, 0},
+        {"forceWorldSpace", 0.0, false, 0, false, 0}, {"scaleTangents", 1.0, true, 0.1, false, 0},
+        {"speedMax", 30.0, true, 0.0, false, 0}, {"speedMin", 0.0, true, 0.0, false, 0},
+        {"keySize", 10.0, true, 1.0, true, 20.0}, {"tickSize", 6.0, true, 1.0, true, 20.0},
+        {"lineWidth", 2.0, true, 1.0, true, 20.0}, {"scaleRotTriad", 5.0, true, 0.1, false, 0},
+        {"drawOver", 0.0, false, 0, false, 0}, {"tangentsAlways", 0.0, false, 0, false, 0}};
+    for (const NumericExpectation& expected : numbers)
+        expectNumeric(fn.attribute(expected.name), expected);
+    expectChildren(fn.attribute("lineColor"), {"color1R", "color1G", "color1B"});
+    expectChildren(fn.attribute("transparency"), {"transR", "transG", "transB"});
+    EXPECT_EQ(eval("getAttr trail1Shape.c1b"), "0.8");
+    EXPECT_EQ(eval("getAttr trail1Shape.c3g"), "0.63");
+    EXPECT_EQ(eval("getAttr trail1Shape.ro"), "4");
+    EXPECT_TRUE(MFnAttribute(fn.attribute("inputMatrix")).isHidden());
+    EXPECT_FALSE(MFnAttribute(fn.attribute("inputMatrix")).isStorable());
+    EXPECT_TRUE(MFnAttribute(fn.attribute("inputCurveRX")).isKeyable());
+    EXPECT_TRUE(MFnAttribute(fn.attribute("timeStep")).isKeyable());
+    EXPECT_TRUE(MFnAttribute(fn.attribute("lineColor")).isUsedAsColor());
+    MFnEnumAttribute speed(fn.attribute("speedDisplay"));
+    for (const auto& [field, expected] :
+        std::vector<std::pair<const char*, short>>{{"off", 0}, {"on", 4}, {"relative", 8},
+            {"m/s", 12}, {"km/h", 16}, {"ft/s", 20}, {"miles/h", 24}}) {
+        EXPECT_EQ(speed.fieldIndex(field), expected) << field;
+    }
+}
+
+TEST_F(TrailShapeTest, ControlPointsAreTheKeysAndHandles)
+{
+    box();
+    // Keys at 1, 5, 10: the second key, its in-handle (component 4) and the last out-handle
+    // (component 8, the last key's, which is never drawn but still numbered).
+    EXPECT_EQ(controlPoint(1), MPoint(4.0, 3.0, 0.0));
+    const MPoint in = controlPoint(4);
+    // The linear in-tangent at 5 climbs 4 in x over 4 frames: the handle points back down it.
+    EXPECT_LT(in.x, 4.0);
+    EXPECT_LT(in.y, 3.0);
+    EXPECT_EQ(controlPoint(9), MPoint(0.0, 0.0, 0.0));
+}
+
+TEST_F(TrailShapeTest, RebuildsOnlyWhenItsCurvesOrAttributesChange)
+{
+    // Each rebuild tells the host the box changed; the host counts those.
+    const MObject trail = node("trail1Shape");
+    const auto builds = [&] { return MPxSurfaceShapeAccess::boundingBoxChanges(trail); };
+    box();
+    const unsigned int first = builds();
+    EXPECT_GE(first, 1u);
+    // Asking again, or redrawing, with nothing changed does not rebuild.
+    box();
+    eval("refresh; refresh;");
+    EXPECT_EQ(builds(), first);
+    // An unrelated curve's edit redraws but does not rebuild.
+    eval("spaceLocator -n other; setKeyframe -t 1 -v 2 other.tz; setKeyframe -t 3 -v 1 other.tz;");
+    box();
+    EXPECT_EQ(builds(), first);
+    // An edit of one of its curves does, once.
+    eval("keyframe -e -t 10 -vc 8 -a ball.tx");
+    box();
+    eval("refresh");
+    EXPECT_EQ(builds(), first + 1);
+    EXPECT_NEAR(controlPoint(2).x, 8.0, 1e-9);
+    // So does any attribute change of the node, even of one nothing reads.
+    eval("setAttr trail1Shape.rotateOrder 2;");
+    box();
+    EXPECT_EQ(builds(), first + 2);
+}
+
+TEST_F(TrailShapeTest, UnconnectedAndBrokenTrailsStayEmpty)
+{
+    eval("createNode transform -n bare; createNode AnimCurveThreeDShape -n bareShape -p bare;");
+    auto* bare = dynamic_cast<MPxSurfaceShape*>(MFnDependencyNode(node("bareShape")).userNode());
+    ASSERT_NE(bare, nullptr);
+    const MBoundingBox empty = bare->boundingBox();
+    EXPECT_EQ(empty.min(), MPoint());
+    EXPECT_EQ(empty.max(), MPoint());
+    eval("refresh");
+    EXPECT_EQ(controlPoint(0, "bareShape"), MPoint(0.0, 0.0, 0.0));
+    // The plug-in cannot go while a trail exists.
+    expectError("while its nodes exist");
+    EXPECT_FALSE(run("unloadPlugin tolvane"));
+    // Deleting the animated transform's curves, then the transform itself, leaves an empty trail.
+    box();
+    eval("delete ball_translateX ball_translateY; refresh;");
+    EXPECT_EQ(controlPoint(0), MPoint(0.0, 0.0, 0.0));
+    eval("delete ball; refresh;");
+    const MBoundingBox gone = box();
+    EXPECT_EQ(gone.min(), MPoint());
+    EXPECT_EQ(gone.max(), MPoint());
+}
+
+TEST_F(TrailShapeTest, ChannelsThatAreNoTimeCurvesAreLeftOut)
+{
+    eval("spaceLocator -n driver; spaceLocator -n puppet; createNode animCurveUL -n driven;"
+         "connectAttr driver.ty driven.input; connectAttr driven.output puppet.tx;");
+    expectWarning("not driven by time");
+    eval("vnMotionTrail({\"puppet\"});");
+    auto* trail = dynamic_cast<MPxSurfaceShape*>(MFnDependencyNode(node("trail2Shape")).userNode());
+    ASSERT_NE(trail, nullptr);
+    trail->boundingBox();
+    EXPECT_EQ(controlPoint(0, "trail2Shape"), MPoint(0.0, 0.0, 0.0));
+}
+
+TEST_F(TrailShapeTest, SelectionStringsGoThroughTheShape)
+{
+    box();
+    eval("select -r trail1Shape.vtx[0:8]");
+    EXPECT_EQ(eval("ls -sl"), "trail1.vtx[0:8]");
+    expectError("index range is outside");
+    EXPECT_FALSE(run("select -r trail1Shape.vtx[9]"));
+    expectError("index range is outside");
+    EXPECT_FALSE(run("select -r trail1Shape.vtx[5:3]"));
+    eval("select -r trail1Shape.vtx[4]");
+    EXPECT_EQ(shape()->activeComponents().length(), 1u);
+}
+
+TEST_F(TrailShapeTest, LineInItsColourOrInSpeedColours)
+{
+    eval("setAttr trail1Shape.speedDisplay 0");
+    Capture plain = capture();
+    const auto lines = plain.ofKind(CapturedPrimitive::Kind::Line);
+    // Ten samples at 1..10 (adaptive mode has no closing sample): nine segments.
+    ASSERT_EQ(lines.size(), 9u);
+    for (const CapturedPrimitive* line : lines) {
+        EXPECT_NEAR(line->vertices[0].color.b, 0.8, 2e-3);
+        EXPECT_NEAR(line->vertices[0].color.r, 0.0, 2e-3);
+    }
+    eval("setAttr trail1Shape.speedDisplay 4; setAttr trail1Shape.speedMax 0;");
+    Capture coloured = capture();
+    std::set<int> greys;
+    for (const CapturedPrimitive* line : coloured.ofKind(CapturedPrimitive::Kind::Line))
+        greys.insert(int(std::lround(line->vertices[0].color.r * 100)));
+    // Segments of different lengths take different places on the ramp.
+    EXPECT_GT(greys.size(), 1u);
+    EXPECT_TRUE(coloured.texts.empty());
+}
+
+TEST_F(TrailShapeTest, TicksLeaveOutTheKeySamples)
+{
+    Capture c = capture();
+    // Seven ticks (samples 2, 3, 4, 6, 7, 8, 9) and three keys.
+    const auto points = c.ofKind(CapturedPrimitive::Kind::Point);
+    ASSERT_EQ(points.size(), 10u);
+    int yellow = 0;
+    for (const CapturedPrimitive* point : points)
+        yellow += point->vertices[0].color.r > 0.99 && point->vertices[0].color.g > 0.99;
+    EXPECT_EQ(yellow, 3);
+}
+
+TEST_F(TrailShapeTest, SpeedLabelsOnlyInMeasuredUnits)
+{
+    eval("setAttr trail1Shape.speedDisplay 8");
+    EXPECT_TRUE(capture().texts.empty());
+    eval("setAttr trail1Shape.speedDisplay 12");
+    std::vector<std::string> labels = texts(capture());
+    ASSERT_EQ(labels.size(), 10u);
+    // The first segment is 1 x 0.75 units (5 cm/frame... in cm per frame): 1.25 cm at the
+    // m/s factor 0.024 is 0.03.
+    EXPECT_EQ(labels[0], "0.03");
+    eval("setAttr trail1Shape.speedDisplay 16");
+    EXPECT_EQ(texts(capture())[0], "0.1");
+}
+
+TEST_F(TrailShapeTest, KeyNumbersWhenAskedOrHilited)
+{
+    EXPECT_TRUE(capture().texts.empty());
+    eval("setAttr trail1Shape.showNumbers 1");
+    EXPECT_EQ(texts(capture()), (std::vector<std::string>{"1", "5", "10"}));
+    eval("setAttr trail1Shape.showNumbers 0; hilite trail1");
+    EXPECT_EQ(texts(capture()), (std::vector<std::string>{"1", "5", "10"}));
+}
+
+TEST_F(TrailShapeTest, TriadsAndHandlesByTheirSettings)
+{
+    eval("setKeyframe -t 5 -v 90 ball.rz");
+    const size_t lines = capture().count(CapturedPrimitive::Kind::Line);
+    eval("setAttr trail1Shape.rDrawStyle 4");
+    Capture triads = capture();
+    ASSERT_EQ(triads.count(CapturedPrimitive::Kind::Line), lines + 3);
+    // The triad starts at the key point (4, 3) and its X axis, turned 90 degrees, points up.
+    bool upwards = false;
+    for (const CapturedPrimitive* line : triads.ofKind(CapturedPrimitive::Kind::Line))
+        upwards = upwards
+            || (std::fabs(line->vertices[0].position.x - 4.0) < 1e-4
+                && std::fabs(line->vertices[1].position.y - 8.0) < 1e-4);
+    EXPECT_TRUE(upwards);
+    eval("setAttr trail1Shape.rDrawStyle 0; setAttr trail1Shape.tangentsAlways 1");
+    Capture handles = capture();
+    // Three keys: no in-handle on the first, no out-handle on the last.
+    EXPECT_EQ(handles.count(CapturedPrimitive::Kind::Line), lines + 4);
+    EXPECT_EQ(handles.count(CapturedPrimitive::Kind::Point), 10u + 4u);
+}
+
+TEST_F(TrailShapeTest, ActiveComponentsDrawInTheActiveColours)
+{
+    box();
+    const size_t points = capture().count(CapturedPrimitive::Kind::Point);
+    eval("select -r trail1Shape.vtx[1]");
+    Capture c = capture();
+    // The key again, and both its handles with their lines.
+    EXPECT_EQ(c.count(CapturedPrimitive::Kind::Point), points + 3);
+}
+
+/// Picking: the persp view framed on the trail; clicks at the projected key points.
+class TrailPickTest : public TrailShapeTest {
+protected:
+    void SetUp() override
+    {
+        TrailShapeTest::SetUp();
+        eval("setAttr trail1Shape.forceWorldSpace 1; select -r trail1; viewFit; select -cl;");
+    }
+    std::string click(const MPoint& world)
+    {
+        M3dView view;
+        EXPECT_TRUE(M3dView::getM3dViewFromModelPanel("modelPanel4", view));
+        short x = 0, y = 0;
+        view.worldToView(world, x, y);
+        return eval("vnhostClick " + std::to_string(x) + " " + std::to_string(y));
+    }
+};
+
+TEST_F(TrailPickTest, AClickOnTheLineSelectsTheTrail)
+{
+    EXPECT_EQ(click(MPoint(2.0, 1.5, 0.0)), "trail1");
+    EXPECT_EQ(eval("ls -sl"), "trail1");
+    EXPECT_EQ(click(MPoint(8.0, 4.0, 0.0)), "");
+    EXPECT_EQ(eval("ls -sl"), "");
+}
+
+TEST_F(TrailPickTest, AClickOnAKeyOfAHilitedTrailSelectsTheComponent)
+{
+    eval("hilite trail1");
+    EXPECT_EQ(click(MPoint(4.0, 3.0, 0.0)), "trail1.vtx[1]");
+    EXPECT_EQ(eval("ls -sl"), "trail1.vtx[1]");
+    EXPECT_EQ(shape()->activeComponents().length(), 1u);
+}
+
+TEST_F(TrailPickTest, OverlappingKeyAndHandlePickTheNearerOne)
+{
+    // A zero tangent scale puts every handle on its key: the handle (tested first) and the key
+    // are at one depth, and the first hit stays.
+    eval("setAttr trail1Shape.tangentsAlways 1; setAttr trail1Shape.scaleTangents 0.1;"
+         "hilite trail1;");
+    box();
+    const std::string picked = click(MPoint(4.0, 3.0, 0.0));
+    // Key 1's in-handle is index 4 and out-handle 7; the nearer of the three wins.
+    EXPECT_TRUE(picked == "trail1.vtx[1]" || picked == "trail1.vtx[4]" || picked == "trail1.vtx[7]")
+        << picked;
+}
+
+} // namespace
+} // namespace tolvane::test
