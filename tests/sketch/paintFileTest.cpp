@@ -1,13 +1,18 @@
 // The sketch file: its text, reading it back, and files that are not what the writer writes.
 #include "sketch/paintFile.h"
 
+#include <sys/resource.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 #include <sstream>
@@ -303,6 +308,100 @@ TEST(PaintFileTest, AFileWithoutLineFeedsIsReadInBoundedLines)
     EXPECT_FALSE(result.binary || result.readError);
     ASSERT_EQ(frames.size(), 1u);
     EXPECT_EQ(frames[0].frame, 5);
+}
+
+std::string fileText(const std::string& path)
+{
+    std::string text;
+    if (std::FILE* in = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        size_t n = 0;
+        while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+            text.append(buffer, n);
+        std::fclose(in);
+    }
+    return text;
+}
+
+std::vector<std::string> folderEntries(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::filesystem::path scratchFolder(const char* name)
+{
+    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
+TEST(PaintDataFileTest, AFailedSaveKeepsThePreviousFileWhole)
+{
+    const std::filesystem::path folder = scratchFolder("paintDataSave");
+    const std::string path = (folder / "shot_paint1.vnpaint").string();
+    vnPaintData& store = *vnPaintData::create("paintDataSave");
+    pointFrame frame;
+    frame.frame = 1;
+    frame.points.assign(2000, makePoint(5, 5));
+    store.frames = {frame};
+    ASSERT_TRUE(store.savePaintData(path.c_str()));
+    const std::string previous = fileText(path);
+    EXPECT_EQ(lineCount(previous), 17u + 3u + 20000u);
+
+    // The file system refuses to write more than a few kilobytes, as a full disk does.
+    store.frames[0].points.push_back(makePoint(6, 6));
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const MStatus status = store.savePaintData(path.c_str());
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(fileText(path), previous);
+    EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"shot_paint1.vnpaint"});
+
+    // A folder that does not exist: nothing written, a failure.
+    EXPECT_FALSE(store.savePaintData((folder / "missing" / "x.vnpaint").string().c_str()));
+}
+
+TEST(PaintDataFileTest, LoadingRefusesWhatIsNoSketchFile)
+{
+    const std::filesystem::path folder = scratchFolder("paintDataLoad");
+    vnPaintData& store = *vnPaintData::create("paintDataLoad");
+    const auto load = [&](const std::string& path) {
+        return vnPaintData::loadPaintData(path.c_str(), "paintDataLoad").statusCode();
+    };
+    EXPECT_EQ(load((folder / "missing.vnpaint").string()), MStatus::kNotFound);
+    EXPECT_EQ(load(""), MStatus::kInvalidParameter);
+    EXPECT_EQ(load(folder.string()), MStatus::kInvalidParameter);
+    const std::string binary = (folder / "picture.png").string();
+    std::FILE* out = std::fopen(binary.c_str(), "wb");
+    std::fwrite("\x89PNG\r\n\x1a\n\0\0\0\rIHDR###PointFrame###\n", 1, 34, out);
+    std::fclose(out);
+    EXPECT_EQ(load(binary), MStatus::kFailure);
+    EXPECT_TRUE(store.frames.empty());
+    // A node name without a store.
+    const std::string good = (folder / "good.vnpaint").string();
+    pointFrame frame;
+    frame.points = {makePoint(3, 4)};
+    ASSERT_TRUE(store.savePaintData(good.c_str()));
+    EXPECT_EQ(
+        vnPaintData::loadPaintData(good.c_str(), "noSuchStore").statusCode(), MStatus::kNotFound);
+    // Loading appends to the store and marks its canvas stale.
+    store.frames = {frame};
+    ASSERT_TRUE(store.savePaintData(good.c_str()));
+    store.gridStale = false;
+    EXPECT_EQ(load(good), MStatus::kSuccess);
+    EXPECT_EQ(store.frames.size(), 2u);
+    EXPECT_TRUE(store.gridStale);
 }
 
 } // namespace
