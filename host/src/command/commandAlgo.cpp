@@ -51,6 +51,13 @@ MStatus commandError(const std::string& command, const std::string& message, MSt
 std::string displayName(const MObject& node, bool fullPath)
 {
     if (node.hasFn(MFn::kDagNode)) {
+        // The node's own name is its shortest path whenever it is unique, as names are here:
+        // no walk of the path (a node deep in a hierarchy is named in constant time).
+        if (!fullPath) {
+            const std::string name = MFnDependencyNode(node).name().str();
+            if (Scene::instance().findNode(name) == node)
+                return name;
+        }
         MDagPath path;
         if (MDagPath::getAPathTo(node, path))
             return (fullPath ? path.fullPathName() : path.partialPathName()).str();

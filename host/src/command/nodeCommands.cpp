@@ -471,9 +471,15 @@ public:
         if (parsed.isFlagSet("-sl")) {
             candidates = activeSelection().data().items;
         } else {
+            // Plain node items: only the names of those listed are worked out, so a deep
+            // hierarchy costs no path per node.
             for (const MObject& node : Scene::instance().nodes())
-                if (isListable(node))
-                    candidates.push_back(SelectionItem::ofNode(node));
+                if (isListable(node)) {
+                    SelectionItem item;
+                    item.kind = SelectionItem::Kind::Node;
+                    item.node = node;
+                    candidates.push_back(std::move(item));
+                }
         }
 
         std::vector<std::string> names;

@@ -10,6 +10,8 @@
 #include <maya/MMatrix.h>
 #include <maya/MPlug.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace vnhost;
@@ -319,11 +321,12 @@ MStatus MDagPath::getAPathTo(const MObject& node, MDagPath& path)
     std::vector<MObject> nodes;
     MObject at = node;
     while (!at.isNull() && !dag::isWorld(at)) {
-        nodes.insert(nodes.begin(), at);
+        nodes.push_back(at);
         at = dag::parentOf(at);
     }
     if (at.isNull())
         return MStatus::kFailure; // not in the DAG (deleted, or not added yet)
+    std::reverse(nodes.begin(), nodes.end());
     path.m_nodes = std::move(nodes);
     return MStatus::kSuccess;
 }

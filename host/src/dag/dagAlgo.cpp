@@ -3,6 +3,7 @@
 
 #include "base/output.h"
 #include "dag/dagNode.h"
+#include "dg/evaluation.h"
 #include "dg/graph.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <unordered_map>
 
 namespace vnhost::dag {
 
@@ -225,11 +227,18 @@ MObject createDagNode(
     return transform;
 }
 
-MMatrix worldMatrixOf(const MObject& node, const MDGContext& context)
+namespace {
+
+/// The world matrices already worked out by the timed read in progress (a timed read has no
+/// storage that outlives it, so the parents' matrices are handed down here instead).
+struct KnownWorlds {
+    double seconds = 0.0;
+    std::unordered_map<const Node*, MMatrix> matrices;
+};
+KnownWorlds* g_knownWorlds = nullptr;
+
+MMatrix readWorldMatrix(const MObject& node, const MDGContext& context)
 {
-    const std::shared_ptr<Node> n = liveDagNode(node);
-    if (!n || !hasWorldOutputs(*n))
-        return MMatrix();
     const MPlug plug = firstElement(node, DagNode::worldMatrix);
     MStatus status;
     MObject data = context.isNormal() ? plug.asMObject(&status) : plug.asMObject(context, &status);
@@ -238,11 +247,75 @@ MMatrix worldMatrixOf(const MObject& node, const MDGContext& context)
     return MFnMatrixData(data).matrix();
 }
 
+bool worldMatrixIsClean(const std::shared_ptr<Node>& node)
+{
+    const PlugAddress plug
+        = PlugAccess::address(firstElement(node->object(), DagNode::worldMatrix));
+    return Evaluation::locate(plug, nullptr, false) && Evaluation::isClean(plug, nullptr);
+}
+
+/// The node's ancestors whose world matrix a read of the node's would compute, nearest first:
+/// in the normal context up to the first clean one, in a timed one up to the world (or to a
+/// parent the read in progress knows already).
+std::vector<std::shared_ptr<Node>> ancestorsToEvaluate(
+    const std::shared_ptr<Node>& node, const MDGContext& context)
+{
+    std::vector<std::shared_ptr<Node>> ancestors;
+    const Node* world = Scene::instance().world();
+    std::shared_ptr<Node> at = node->dag()->parent.lock();
+    while (at && at.get() != world && at->isAlive() && hasWorldOutputs(*at)) {
+        if (context.isNormal() ? worldMatrixIsClean(at)
+                               : g_knownWorlds && g_knownWorlds->matrices.count(at.get()))
+            break;
+        ancestors.push_back(at);
+        at = at->dag()->parent.lock();
+    }
+    return ancestors;
+}
+
+} // namespace
+
+MMatrix worldMatrixOf(const MObject& node, const MDGContext& context)
+{
+    const std::shared_ptr<Node> n = liveDagNode(node);
+    if (!n || !hasWorldOutputs(*n))
+        return MMatrix();
+    // A node's world matrix computes its parent's, which computes its own parent's: evaluated
+    // top down here, each compute finds its parent's matrix ready, so a deep hierarchy costs
+    // one level of native stack instead of one per ancestor.
+    const std::vector<std::shared_ptr<Node>> ancestors = ancestorsToEvaluate(n, context);
+    if (context.isNormal()) {
+        for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it)
+            readWorldMatrix((*it)->object(), context);
+        return readWorldMatrix(node, context);
+    }
+    if (ancestors.empty())
+        return readWorldMatrix(node, context);
+    KnownWorlds known;
+    KnownWorlds* outer = g_knownWorlds;
+    if (!outer || outer->seconds != context.timeSeconds()) {
+        known.seconds = context.timeSeconds();
+        g_knownWorlds = &known;
+    }
+    for (auto it = ancestors.rbegin(); it != ancestors.rend(); ++it) {
+        const MMatrix world = readWorldMatrix((*it)->object(), context);
+        g_knownWorlds->matrices[it->get()] = world;
+    }
+    const MMatrix result = readWorldMatrix(node, context);
+    g_knownWorlds = outer;
+    return result;
+}
+
 MMatrix parentWorldMatrix(const MObject& node, const MDGContext& context)
 {
     const MObject parent = parentOf(node);
     if (parent.isNull() || isWorld(parent))
         return MMatrix();
+    if (!context.isNormal() && g_knownWorlds && g_knownWorlds->seconds == context.timeSeconds()) {
+        const auto found = g_knownWorlds->matrices.find(Node::from(parent));
+        if (found != g_knownWorlds->matrices.end())
+            return found->second;
+    }
     return worldMatrixOf(parent, context);
 }
 

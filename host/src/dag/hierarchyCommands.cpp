@@ -13,6 +13,7 @@
 #include <maya/MSyntax.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vnhost::dag {
 
@@ -146,12 +147,13 @@ public:
             type = parsed.flagArgumentString("-typ", 0).asChar();
 
         std::vector<MObject> found;
+        std::unordered_set<const Node*> listed;
         auto add = [&](const MObject& node) {
             if (shapesOnly && !node.hasFn(MFn::kShape))
                 return;
             if (!type.empty() && !Node::from(node)->type().isA(type))
                 return;
-            if (std::find(found.begin(), found.end(), node) == found.end())
+            if (listed.insert(Node::from(node)).second)
                 found.push_back(node);
         };
         for (const MObject& node : nodes) {

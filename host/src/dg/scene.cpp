@@ -214,16 +214,6 @@ MObject Scene::createNode(
 
 void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
 {
-    // DAG descendants go first, the last child first.
-    if (Node::DagLinks* links = node->dag()) {
-        std::vector<std::shared_ptr<Node>> children = links->children;
-        for (auto it = children.rbegin(); it != children.rend(); ++it) {
-            if (!(*it)->inScene())
-                continue;
-            record->descendants.emplace_back();
-            detachOne(*it, &record->descendants.back());
-        }
-    }
     messages::nodePreRemoval(*node);
     messages::nodeRemoved(*node);
     // Every connection is broken, with its messages; the record keeps them for restore.
@@ -279,6 +269,22 @@ MStatus Scene::detachNode(const MObject& object, DetachedNode* record)
         return MStatus::kInvalidParameter;
     }
     *record = DetachedNode();
+    // DAG descendants go first, each after its own descendants, the last child first: the
+    // reverse of a walk that visits parents before children and children in order.
+    std::vector<std::shared_ptr<Node>> subtree;
+    std::vector<std::shared_ptr<Node>> pending{node};
+    while (!pending.empty()) {
+        std::shared_ptr<Node> next = std::move(pending.back());
+        pending.pop_back();
+        if (Node::DagLinks* links = next->dag())
+            for (auto child = links->children.rbegin(); child != links->children.rend(); ++child)
+                if ((*child)->inScene())
+                    pending.push_back(*child);
+        subtree.push_back(std::move(next));
+    }
+    record->descendants.resize(subtree.size() - 1);
+    for (size_t i = subtree.size() - 1; i > 0; --i)
+        detachOne(subtree[i], &record->descendants[subtree.size() - 1 - i]);
     detachOne(node, record);
     return MStatus::kSuccess;
 }
@@ -291,7 +297,7 @@ MStatus Scene::deleteNode(const MObject& object)
     return status;
 }
 
-void Scene::restoreNodes(DetachedNode& record)
+void Scene::restoreOne(DetachedNode& record)
 {
     std::shared_ptr<Node> node = record.keeper->node();
     std::string name = record.name;
@@ -317,15 +323,10 @@ void Scene::restoreNodes(DetachedNode& record)
         }
     }
     messages::nodeAdded(*node);
-    // Descendants were detached last child first; they come back in the opposite order.
-    for (auto it = record.descendants.rbegin(); it != record.descendants.rend(); ++it)
-        restoreNodes(*it);
 }
 
 void Scene::restoreConnections(DetachedNode& record)
 {
-    for (auto it = record.descendants.rbegin(); it != record.descendants.rend(); ++it)
-        restoreConnections(*it);
     for (const Connection& c : record.connections) {
         if (!c.source.node->inScene() || !c.destination.node->inScene())
             continue;
@@ -342,7 +343,13 @@ MStatus Scene::restore(DetachedNode& record)
 {
     if (!record.keeper || record.keeper->node()->inScene())
         return MStatus::kInvalidParameter;
-    restoreNodes(record);
+    // Parents before their children, each child back at its place among its siblings.
+    restoreOne(record);
+    for (auto it = record.descendants.rbegin(); it != record.descendants.rend(); ++it)
+        restoreOne(*it);
+    // Connections once every node is back, the descendants' first, the deepest first.
+    for (DetachedNode& descendant : record.descendants)
+        restoreConnections(descendant);
     restoreConnections(record);
     return MStatus::kSuccess;
 }

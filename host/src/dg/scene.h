@@ -17,13 +17,18 @@ namespace vnhost {
 /// What deleting a node took out of the scene, enough to put it back exactly: the node (with
 /// its values), its name, its DAG place and every connection it had, and the same for each DAG
 /// descendant deleted with it. Holding the record keeps the nodes' MPxNodes alive.
+///
+/// The descendants are one flat list (each entry's own list empty), so that neither taking a
+/// deep hierarchy out, nor putting it back, nor dropping the record recurses once per level.
 struct DetachedNode {
     std::shared_ptr<NodeKeeper> keeper;
     std::string name;
     std::weak_ptr<Node> dagParent;
     size_t dagIndex = 0;
     std::vector<Connection> connections;
-    std::vector<DetachedNode> descendants; ///< deleted before this node, restored after it
+    /// In the order they were taken out: each after its descendants, the last child first.
+    /// Restored in the opposite order, after this node.
+    std::vector<DetachedNode> descendants;
 };
 
 /// Node names follow the host's rules: [A-Za-z_][A-Za-z0-9_]*, unique in the whole scene. DAG
@@ -99,7 +104,7 @@ public:
 private:
     Scene();
     void detachOne(const std::shared_ptr<Node>& node, DetachedNode* record);
-    void restoreNodes(DetachedNode& record);
+    void restoreOne(DetachedNode& record);
     void restoreConnections(DetachedNode& record);
     void insertInOrder(const std::shared_ptr<NodeKeeper>& keeper);
     void forgetName(std::unordered_map<std::string, std::weak_ptr<Node>>::iterator named);
