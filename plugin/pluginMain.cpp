@@ -1,4 +1,6 @@
 // The plug-in's load and unload entries and its registration table.
+#include "manip/vnAnimManipulator.h"
+#include "manip/vnAnimManipulatorContext.h"
 #include "plugin/displayString.h"
 #include "plugin/hostCheck.h"
 #include "pose/vnPoseDeformer.h"
@@ -76,6 +78,23 @@ const std::array kRows = {
         [](MFnPlugin& plugin) { return plugin.deregisterCommand("vnSetAttr"); },
         {Report::Perror, "registerCommand"}, AfterLoadFailure::Fail,
         {Report::Perror, "deregisterCommand"}, AfterUnloadFailure::Fail},
+    Row{4, Group::Interactive, 4,
+        [](MFnPlugin& plugin) {
+            return plugin.registerContextCommand(
+                "vnAnimManipulatorContext", vnAnimManipulatorContext::creator);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterContextCommand("vnAnimManipulatorContext"); },
+        {Report::CheckDiagnostic}, AfterLoadFailure::Fail, {Report::CheckDiagnostic},
+        AfterUnloadFailure::Fail},
+    Row{5, Group::Interactive, 5,
+        [](MFnPlugin& plugin) {
+            return plugin.registerNode("vnAnimManipulator", vnAnimManipulator::id,
+                vnAnimManipulator::creator, vnAnimManipulator::initialize,
+                MPxNode::kManipContainer);
+        },
+        [](MFnPlugin& plugin) { return plugin.deregisterNode(vnAnimManipulator::id); },
+        {Report::CheckDiagnostic}, AfterLoadFailure::Fail, {Report::CheckDiagnostic},
+        AfterUnloadFailure::Fail},
     Row{6, Group::Interactive, 6,
         [](MFnPlugin& plugin) {
             return plugin.registerNode("vnPaintNode", vnPaintNode::id, vnPaintNode::creator,

@@ -1,4 +1,6 @@
 // MPxContext: the base of tool contexts.
+#include "interaction/manipDraw.h"
+
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>
 #include <maya/MPxToolCommand.h>
@@ -6,7 +8,11 @@
 #include <algorithm>
 
 MPxContext::MPxContext() : m_cursor(MCursor::defaultCursor) { }
-MPxContext::~MPxContext() = default;
+MPxContext::~MPxContext()
+{
+    for (const MObject& manipulator : m_manipulators)
+        vnhost::manip::disposeManipulator(manipulator);
+}
 
 void MPxContext::toolOnSetup(MEvent&) { }
 void MPxContext::toolOffCleanup() { }
@@ -85,7 +91,11 @@ MStatus MPxContext::addManipulator(const MObject& manipulator)
 
 MStatus MPxContext::deleteManipulators()
 {
-    m_manipulators.clear();
+    // Taken out first: a container's destructor may run plug-in code that looks at the list.
+    std::vector<MObject> gone;
+    gone.swap(m_manipulators);
+    for (const MObject& manipulator : gone)
+        vnhost::manip::disposeManipulator(manipulator);
     return MStatus::kSuccess;
 }
 

@@ -2,7 +2,11 @@
 #include "interaction/mouseInput.h"
 
 #include "base/output.h"
+#include "command/contextAccess.h"
 #include "command/contextRegistry.h"
+#include "interaction/manipDrag.h"
+#include "viewport/glDevice.h"
+#include "viewport/viewAccess.h"
 #include "viewport/panel.h"
 
 #include <maya/MEvent.h>
@@ -36,6 +40,8 @@ MouseInput& MouseInput::instance()
 
 void MouseInput::cancel()
 {
+    if (m_draggingManip)
+        manip::ManipDrag::instance().cancel("the tool changed during the drag");
     m_down = false;
     m_draggingManip = false;
     m_context = nullptr;
@@ -70,6 +76,18 @@ MStatus MouseInput::press(const MouseEvent& in)
     m_button = in.button;
     m_context = context;
     m_contextName = contexts.currentName();
+    // A left press on a handle of the context's manipulators drags the handle.
+    if (in.button == 1 && !ContextAccess::manipulators(*context).empty()
+        && viewport::GlDevice::instance().available()) {
+        M3dView view = M3dViewAccess::make(in.panel);
+        manip::Handle handle;
+        if (manip::pickHandle(view, *context, in.x, in.y, handle)) {
+            m_draggingManip = static_cast<bool>(
+                manip::ManipDrag::instance().begin(handle, in.panel, in.x, in.y));
+            if (m_draggingManip)
+                return MStatus::kSuccess;
+        }
+    }
     MEvent event = toEvent(in);
     context->doPress(event);
     return MStatus::kSuccess;
@@ -87,6 +105,14 @@ MStatus MouseInput::drag(const MouseEvent& in)
         output::error("vnhostMouse: the tool that was pressed is no longer current; the "
                       "gesture is dropped.");
         return MStatus::kFailure;
+    }
+    if (m_draggingManip) {
+        const MStatus status = manip::ManipDrag::instance().moveTo(in.x, in.y);
+        if (!manip::ManipDrag::instance().active()) {
+            m_draggingManip = false;
+            cancel();
+        }
+        return status;
     }
     MouseEvent held = in;
     held.panel = m_panel;
@@ -111,6 +137,15 @@ MStatus MouseInput::release(const MouseEvent& in)
         output::error("vnhostMouse: the tool that was pressed is no longer current; the "
                       "gesture is dropped.");
         return MStatus::kFailure;
+    }
+    if (m_draggingManip) {
+        manip::ManipDrag& drag = manip::ManipDrag::instance();
+        MStatus status = drag.moveTo(in.x, in.y);
+        m_draggingManip = false;
+        if (drag.active())
+            status = drag.end();
+        cancel();
+        return status;
     }
     MEvent event = toEvent(held);
     // The gesture is over before the context hears of it: a release handler may start a new

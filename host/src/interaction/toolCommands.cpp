@@ -320,8 +320,11 @@ MStatus interaction::selectionClick(int x, int y, bool shift, bool control)
     return MGlobal::executeCommand(MString(command.c_str()), false, true);
 }
 
+void registerManipCommands();
+
 void registerToolCommands()
 {
+    registerManipCommands();
     installSelectionUpkeep();
     ContextRegistry& contexts = ContextRegistry::instance();
     if (!contexts.find(kSelectToolName)) {

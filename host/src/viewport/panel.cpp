@@ -1,6 +1,8 @@
 // Model panels.
 #include "viewport/panel.h"
 
+#include "interaction/manipDraw.h"
+
 #include "base/output.h"
 #include "command/commandAlgo.h"
 #include "dg/callbacks.h"
@@ -471,6 +473,9 @@ MStatus Panel::refresh()
         drawGrid();
     M3dView view = M3dViewAccess::make(Panels::instance().indexOf(m_name));
     drawSceneObjects(view, ObjectPass::Draw);
+    bindSurface();
+    loadCameraMatrices();
+    manip::drawToolManipulators(view);
     bindSurface();
     loadCameraMatrices();
     sendRenderMessage(topic::kPostRender, m_name);
