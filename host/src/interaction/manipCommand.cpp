@@ -97,6 +97,8 @@ private:
         clearResult();
         const std::vector<MPxManipContainer*> containers = toolContainers();
         for (size_t n = 0; n < containers.size(); ++n) {
+            // The manipulators follow their plugs, as before a draw.
+            containers[n]->manipData().updateFromPlugs();
             const manip::ContainerData& data = containers[n]->manipData();
             for (const auto& child : data.children) {
                 std::string line = std::to_string(n) + " " + containers[n]->typeName().str()

@@ -10,10 +10,14 @@
 #include "interaction/mouseInput.h"
 #include "interaction/selectionClick.h"
 #include "viewport/panel.h"
+#include "viewport/viewAccess.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
+#include <maya/M3dView.h>
 #include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
+#include <maya/MPoint.h>
 #include <maya/MPxCommand.h>
 #include <maya/MPxSelectionContext.h>
 #include <maya/MStringArray.h>
@@ -300,6 +304,52 @@ public:
     }
 };
 
+/// vnhostWorldToView [-panel P] X Y Z: the pixel of panel P (the focused one by default) a world
+/// point shows at, counted from the bottom left, as two ints.
+class WorldToViewCommand : public MPxCommand {
+public:
+    static void* creator() { return new WorldToViewCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-p", "-panel", MSyntax::kString);
+        syntax.addArg(MSyntax::kDouble);
+        syntax.addArg(MSyntax::kDouble);
+        syntax.addArg(MSyntax::kDouble);
+        return syntax;
+    }
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        const char* name = "vnhostWorldToView";
+        if (!viewport::Panels::exist())
+            return commandError(name, "There are no model panels in batch mode.");
+        viewport::Panels& panels = viewport::Panels::instance();
+        int index = panels.focusIndex();
+        if (parsed.isFlagSet("-p")) {
+            const std::string panel = parsed.flagArgumentString("-p", 0).str();
+            index = panels.indexOf(panel);
+            if (index < 0)
+                return viewport::unknownPanelError(name, panel);
+        }
+        double xyz[3] = {0, 0, 0};
+        for (unsigned int i = 0; i < 3; ++i)
+            xyz[i] = parsed.commandArgumentDouble(i, &status);
+        M3dView view = M3dViewAccess::make(index);
+        short x = 0, y = 0;
+        if (!view.worldToView(MPoint(xyz[0], xyz[1], xyz[2]), x, y))
+            return commandError(name, "The point is not in front of the panel's camera.");
+        MIntArray pixel;
+        pixel.append(x);
+        pixel.append(y);
+        setResult(pixel);
+        return MStatus::kSuccess;
+    }
+};
+
 } // namespace
 
 MStatus interaction::selectionClick(int x, int y, bool shift, bool control)
@@ -340,6 +390,8 @@ void registerToolCommands()
     commands.registerBuiltin(
         "vnhostToolInfo", ToolInfoCommand::creator, ToolInfoCommand::newSyntax);
     commands.registerBuiltin(kMouse, MouseCommand::creator, MouseCommand::newSyntax);
+    commands.registerBuiltin(
+        "vnhostWorldToView", WorldToViewCommand::creator, WorldToViewCommand::newSyntax);
 }
 
 } // namespace vnhost
