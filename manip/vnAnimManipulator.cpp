@@ -309,8 +309,7 @@ void vnAnimManipulator::AttributeChangeCallbackStatic(
     static_cast<vnAnimManipulator*>(clientData)->AttributeChangeCallback(msg, plug, otherPlug);
 }
 
-void vnAnimManipulator::AttributeChangeCallback(
-    MNodeMessage::AttributeMessage msg, MPlug&, MPlug&)
+void vnAnimManipulator::AttributeChangeCallback(MNodeMessage::AttributeMessage msg, MPlug&, MPlug&)
 {
     if (!(msg & MNodeMessage::kAttributeSet))
         return;
@@ -554,8 +553,8 @@ MManipData vnAnimManipulator::manipToPlugConversion(unsigned int index)
         VN_CHECK_MSTATUS(status);
         MTransformationMatrix followerXform = followerTransform.transformation();
         if (!independent) {
-            const MVector t
-                = MTransformationMatrix(RotateChildPaths(i, false)).getTranslation(MSpace::kTransform);
+            const MVector t = MTransformationMatrix(RotateChildPaths(i, false))
+                                  .getTranslation(MSpace::kTransform);
             return threeDoubles(t.x, t.y, t.z);
         }
         MVector step;

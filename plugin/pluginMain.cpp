@@ -83,7 +83,9 @@ const std::array kRows = {
             return plugin.registerContextCommand(
                 "vnAnimManipulatorContext", vnAnimManipulatorContext::creator);
         },
-        [](MFnPlugin& plugin) { return plugin.deregisterContextCommand("vnAnimManipulatorContext"); },
+        [](MFnPlugin& plugin) {
+            return plugin.deregisterContextCommand("vnAnimManipulatorContext");
+        },
         {Report::CheckDiagnostic}, AfterLoadFailure::Fail, {Report::CheckDiagnostic},
         AfterUnloadFailure::Fail},
     Row{5, Group::Interactive, 5,

@@ -20,7 +20,8 @@ public:
 
     MFn::Type type() const override;
     MObject create(MStatus* ReturnStatus = nullptr);
-    MObject create(const MString& manipName, const MString& directionName, MStatus* ReturnStatus = nullptr);
+    MObject create(
+        const MString& manipName, const MString& directionName, MStatus* ReturnStatus = nullptr);
     MStatus connectToDirectionPlug(MPlug& directionPlug);
     MStatus setNormalizeDirection(bool state);
     MStatus setDrawStart(bool state);

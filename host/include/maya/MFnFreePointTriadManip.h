@@ -23,7 +23,8 @@ public:
     MFn::Type type() const override;
     /// Stand-alone manipulators are not built: both fail.
     MObject create(MStatus* ReturnStatus = nullptr);
-    MObject create(const MString& manipName, const MString& pointName, MStatus* ReturnStatus = nullptr);
+    MObject create(
+        const MString& manipName, const MString& pointName, MStatus* ReturnStatus = nullptr);
     MStatus connectToPointPlug(MPlug& pointPlug);
     MStatus setDrawAxes(bool state);
     MStatus setSnapMode(bool state);

@@ -23,7 +23,8 @@ public:
 
     MFn::Type type() const override;
     MObject create(MStatus* ReturnStatus = nullptr);
-    MObject create(const MString& manipName, const MString& rotationName, MStatus* ReturnStatus = nullptr);
+    MObject create(
+        const MString& manipName, const MString& rotationName, MStatus* ReturnStatus = nullptr);
     MStatus connectToRotationPlug(const MPlug& rotationPlug);
     MStatus connectToRotationCenterPlug(const MPlug& rotationCenterPlug);
     MStatus setInitialRotation(const MEulerRotation& rotation);

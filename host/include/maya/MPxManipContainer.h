@@ -114,8 +114,8 @@ public:
     virtual void draw(M3dView& view, const MDagPath& path, M3dView::DisplayStyle style,
         M3dView::DisplayStatus status);
     virtual void preDrawUI(const M3dView& view);
-    virtual void drawUI(MHWRender::MUIDrawManager& drawManager,
-        const MHWRender::MFrameContext& frameContext) const;
+    virtual void drawUI(
+        MHWRender::MUIDrawManager& drawManager, const MHWRender::MFrameContext& frameContext) const;
     bool isManipActive(const MFn::Type& manipType, MObject& manipObject);
 
     /// Host side: the container's children, values and conversions.

@@ -279,16 +279,18 @@ MStatus MPxManipContainer::connectToDependNode(const MObject& node)
     return MStatus::kSuccess;
 }
 
-MDagPath MPxManipContainer::addFreePointTriadManip(const MString& manipName, const MString& pointName)
+MDagPath MPxManipContainer::addFreePointTriadManip(
+    const MString& manipName, const MString& pointName)
 {
     return childPath(*this,
         m_data->addChild(ManipChild::Kind::FreePointTriad, manipName.str(), pointName.str()));
 }
 
-MDagPath MPxManipContainer::addDirectionManip(const MString& manipName, const MString& directionName)
+MDagPath MPxManipContainer::addDirectionManip(
+    const MString& manipName, const MString& directionName)
 {
-    return childPath(*this,
-        m_data->addChild(ManipChild::Kind::Direction, manipName.str(), directionName.str()));
+    return childPath(
+        *this, m_data->addChild(ManipChild::Kind::Direction, manipName.str(), directionName.str()));
 }
 
 MDagPath MPxManipContainer::addRotateManip(const MString& manipName, const MString& rotationName)
@@ -548,8 +550,7 @@ void MPxManipContainer::draw(
 
 void MPxManipContainer::preDrawUI(const M3dView&) { }
 
-void MPxManipContainer::drawUI(MHWRender::MUIDrawManager&, const MHWRender::MFrameContext&) const
-{
+void MPxManipContainer::drawUI(MHWRender::MUIDrawManager&, const MHWRender::MFrameContext&) const {
 }
 
 bool MPxManipContainer::isManipActive(const MFn::Type& manipType, MObject& manipObject)

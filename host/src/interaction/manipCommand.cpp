@@ -101,8 +101,8 @@ private:
             containers[n]->manipData().updateFromPlugs();
             const manip::ContainerData& data = containers[n]->manipData();
             for (const auto& child : data.children) {
-                std::string line = std::to_string(n) + " " + containers[n]->typeName().str()
-                    + " " + child->name + " " + kindName(child->kind);
+                std::string line = std::to_string(n) + " " + containers[n]->typeName().str() + " "
+                    + child->name + " " + kindName(child->kind);
                 double v[3] = {0, 0, 0};
                 const unsigned int index
                     = child->firstValue + (child->kind == manip::ManipChild::Kind::Direction);
@@ -132,8 +132,8 @@ private:
         const std::vector<MPxManipContainer*> containers = toolContainers(&objects);
         if (n >= static_cast<double>(containers.size()))
             return commandError(kCommand,
-                "There is no manipulator container " + argText(values[0]) + ": the current tool has "
-                    + std::to_string(containers.size()) + ".");
+                "There is no manipulator container " + argText(values[0])
+                    + ": the current tool has " + std::to_string(containers.size()) + ".");
         const size_t which = static_cast<size_t>(n);
         const std::string childName = argText(values[1]);
         manip::Handle handle;
@@ -147,7 +147,8 @@ private:
                     + childName + "'.");
         double value[3] = {0, 0, 0};
         for (int k = 0; k < 3; ++k)
-            if (!argNumber(values[2 + static_cast<size_t>(k)], value[k]) || !std::isfinite(value[k]))
+            if (!argNumber(values[2 + static_cast<size_t>(k)], value[k])
+                || !std::isfinite(value[k]))
                 return commandError(kCommand,
                     "The values must be finite numbers, not '"
                         + argText(values[2 + static_cast<size_t>(k)]) + "'; nothing was moved.");
@@ -161,12 +162,12 @@ private:
             return status;
         status = dragging.setValue(value);
         if (!dragging.active())
-            return commandError(kCommand, "The drag ended early; nothing was changed.",
-                MStatus::kFailure);
+            return commandError(
+                kCommand, "The drag ended early; nothing was changed.", MStatus::kFailure);
         if (!status) {
             dragging.cancel("a step was refused");
-            return commandError(kCommand, "The drag was refused; nothing was changed.",
-                MStatus::kFailure);
+            return commandError(
+                kCommand, "The drag was refused; nothing was changed.", MStatus::kFailure);
         }
         return dragging.end();
     }
@@ -176,7 +177,8 @@ private:
 
 void registerManipCommands()
 {
-    CommandRegistry::instance().registerBuiltin(kCommand, ManipCommand::creator, ManipCommand::newSyntax);
+    CommandRegistry::instance().registerBuiltin(
+        kCommand, ManipCommand::creator, ManipCommand::newSyntax);
 }
 
 } // namespace vnhost

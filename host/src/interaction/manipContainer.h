@@ -83,7 +83,8 @@ public:
     bool connected = false;
 
     /// Adds a child; returns it.
-    ManipChild& addChild(ManipChild::Kind kind, const std::string& typeName, const std::string& name);
+    ManipChild& addChild(
+        ManipChild::Kind kind, const std::string& typeName, const std::string& name);
     const ValueSlot* slot(unsigned int index) const;
     /// A value as three doubles (a rotation in radians); false for an unknown index.
     bool getValue(unsigned int index, double out[3]) const;

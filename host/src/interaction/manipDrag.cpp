@@ -201,8 +201,10 @@ MStatus ManipDrag::begin(const Handle& handle, int panel, int x, int y)
 
 MStatus ManipDrag::moveTo(int x, int y)
 {
-    if (!m_active)
+    if (!m_active) {
+        output::error("The manipulator drag was cancelled; release the button.");
         return MStatus::kFailure;
+    }
     if (containerGone()) {
         cancel("the manipulated object was deleted");
         return MStatus::kFailure;
@@ -245,7 +247,8 @@ MStatus ManipDrag::moveTo(int x, int y)
             next[static_cast<unsigned int>(m_handle.part - 1)] += angle;
         } else {
             const MMatrix turned = c.rotation.asMatrix() * MQuaternion(angle, axis).asMatrix();
-            next = MEulerRotation::decompose(turned, MEulerRotation::kXYZ).closestSolution(c.rotation);
+            next = MEulerRotation::decompose(turned, MEulerRotation::kXYZ)
+                       .closestSolution(c.rotation);
         }
         value[0] = next.x, value[1] = next.y, value[2] = next.z;
         break;
@@ -254,7 +257,8 @@ MStatus ManipDrag::moveTo(int x, int y)
         const MPoint end = c.endPoint();
         MPoint from, to;
         const MVector normal = viewNormal(view);
-        moved = rayPlane(view, m_x, m_y, end, normal, from) && rayPlane(view, x, y, end, normal, to);
+        moved
+            = rayPlane(view, m_x, m_y, end, normal, from) && rayPlane(view, x, y, end, normal, to);
         const MPoint p = end + (to - from);
         value[0] = p.x, value[1] = p.y, value[2] = p.z;
         break;

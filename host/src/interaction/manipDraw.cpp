@@ -6,6 +6,7 @@
 #include "dg/node.h"
 #include "dg/scene.h"
 #include "interaction/manipContainer.h"
+#include "interaction/manipDrag.h"
 #include "viewport/glDevice.h"
 #include "viewport/viewAccess.h"
 
@@ -286,10 +287,10 @@ bool pickHandle(M3dView& view, MPxContext& context, int x, int y, Handle& handle
     view.endGL();
     panel->clearPickRegion();
 
-    // The centre and end-point squares sit on the axes' and lines' ends: they win over them,
-    // otherwise the nearest hit.
+    // The centre and end-point squares sit on the axes' and lines' ends: they win over them;
+    // then the triad's arrows win over the rings they cross; otherwise the nearest hit.
     bool found = false;
-    int bestRank = 2;
+    int bestRank = 3;
     double bestDepth = std::numeric_limits<double>::max();
     size_t at = 0;
     for (GLint record = 0; record < count && at + 3 <= buffer.size(); ++record) {
@@ -299,7 +300,9 @@ bool pickHandle(M3dView& view, MPxContext& context, int x, int y, Handle& handle
             const GLuint name = buffer[at + 3 + names - 1];
             if (name < pass.handles.size()) {
                 const Handle& candidate = pass.handles[name];
-                const int rank = candidate.part == 0 ? 0 : 1;
+                const int rank = candidate.part == 0                    ? 0
+                    : candidate.child->kind != ManipChild::Kind::Rotate ? 1
+                                                                        : 2;
                 if (rank < bestRank || (rank == bestRank && depth < bestDepth)) {
                     bestRank = rank;
                     bestDepth = depth;
@@ -320,8 +323,11 @@ void disposeManipulator(const MObject& container)
     Node* node = Node::from(container);
     if (!node || !node->isAlive() || !containerOf(container))
         return;
-    if (activeHandle().container == container)
+    if (activeHandle().container == container) {
+        // Its drag ends now, while the objects it wrote can still be put back.
+        ManipDrag::instance().cancel("its manipulator was removed");
         setActiveHandle(nullptr);
+    }
     Scene::instance().discardMadeNode(container);
 }
 

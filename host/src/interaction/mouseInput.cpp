@@ -6,8 +6,8 @@
 #include "command/contextRegistry.h"
 #include "interaction/manipDrag.h"
 #include "viewport/glDevice.h"
-#include "viewport/viewAccess.h"
 #include "viewport/panel.h"
+#include "viewport/viewAccess.h"
 
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>

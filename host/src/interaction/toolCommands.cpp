@@ -12,9 +12,9 @@
 #include "viewport/panel.h"
 #include "viewport/viewAccess.h"
 
+#include <maya/M3dView.h>
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
-#include <maya/M3dView.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MPoint.h>

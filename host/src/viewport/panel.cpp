@@ -1,12 +1,11 @@
 // Model panels.
 #include "viewport/panel.h"
 
-#include "interaction/manipDraw.h"
-
 #include "base/output.h"
 #include "command/commandAlgo.h"
 #include "dg/callbacks.h"
 #include "dg/node.h"
+#include "interaction/manipDraw.h"
 #include "scene/session.h"
 #include "viewport/glDevice.h"
 #include "viewport/palette.h"
