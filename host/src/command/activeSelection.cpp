@@ -59,6 +59,7 @@ void setActiveSelection(const MSelectionList& list)
     const auto listeners = all.listeners;
     for (const auto& [id, listener] : listeners)
         listener();
+    messages::event("SelectionChanged");
 }
 
 const MSelectionList& hiliteList()

@@ -40,6 +40,7 @@
 
 #include <cmath>
 #include <map>
+#include <sstream>
 
 namespace vnhost {
 namespace {
@@ -119,6 +120,8 @@ MStatus readValue(const MPlug& plug, Value& out, std::string& error)
     const std::string name = plugName(plug);
     if (attribute->flags.array && !plug.isElement()) {
         MPlug array = plug;
+        // A computed array is evaluated first: its elements may not exist before that.
+        array.evaluateNumElements();
         MIntArray indices;
         array.getExistingArrayAttributeIndices(indices);
         std::vector<double> numbers;
@@ -470,6 +473,7 @@ public:
         MSyntax syntax;
         syntax.addFlag("-typ", "-type", MSyntax::kString);
         syntax.addFlag("-l", "-lock", MSyntax::kBoolean);
+        syntax.addFlag("-c", "-clamp");
         syntax.setObjectType(MSyntax::kStringObjects, 1);
         return syntax;
     }
@@ -480,6 +484,7 @@ public:
         MArgDatabase parsed(syntax(), args, &status);
         if (!status)
             return status;
+        m_clamp = parsed.isFlagSet("-c");
         std::vector<Value> items = positionalArgs(syntax(), args);
         const std::string text = argText(items.front());
         items.erase(items.begin());
@@ -561,7 +566,8 @@ public:
 private:
     MStatus checkSettable(const MPlug& plug)
     {
-        if (plug.isDestination()) {
+        // A keyed plug can be set; the value holds until the curve is evaluated again.
+        if (plug.isDestination() && !plug.source().node().hasFn(MFn::kAnimCurve)) {
             const MPlug source = plug.source();
             return commandError("setAttr",
                 "'" + plugName(plug) + "' is connected from '" + plugName(source)
@@ -623,6 +629,9 @@ private:
                 return status;
             double number = 0.0;
             argNumber(items[i], number);
+            status = withinLimits(targets[i], number);
+            if (!status)
+                return status;
             status = queueNumber(modifier(), targets[i], number);
             if (!status)
                 return commandError(
@@ -748,6 +757,44 @@ private:
         return MStatus::kSuccess;
     }
 
+    /// A number beyond the attribute's hard minimum or maximum is refused, or with -clamp
+    /// moved onto the limit. Limits of unit attributes are held in internal units.
+    MStatus withinLimits(const MPlug& plug, double& number) const
+    {
+        const MObject attribute = plug.attribute();
+        double low = 0.0, high = 0.0;
+        bool hasLow = false, hasHigh = false;
+        double scale = 1.0; // UI units to internal units
+        if (attribute.hasFn(MFn::kNumericAttribute)) {
+            MFnNumericAttribute fn(attribute);
+            hasLow = fn.hasMin() && fn.getMin(low);
+            hasHigh = fn.hasMax() && fn.getMax(high);
+        } else if (attribute.hasFn(MFn::kUnitAttribute)) {
+            MFnUnitAttribute fn(attribute);
+            hasLow = fn.hasMin() && fn.getMin(low);
+            hasHigh = fn.hasMax() && fn.getMax(high);
+            if (fn.unitType() == MFnUnitAttribute::kAngle)
+                scale = MAngle(1.0, MAngle::uiUnit()).asRadians();
+            else if (fn.unitType() == MFnUnitAttribute::kDistance)
+                scale = MDistance(1.0, MDistance::uiUnit()).asCentimeters();
+            else if (fn.unitType() == MFnUnitAttribute::kTime)
+                scale = MTime(1.0, MTime::uiUnit()).as(MTime::kSeconds);
+        }
+        const double internal = number * scale;
+        const bool below = hasLow && internal < low, above = hasHigh && internal > high;
+        if (!below && !above)
+            return MStatus::kSuccess;
+        const double limit = below ? low : high;
+        if (m_clamp) {
+            number = limit / scale;
+            return MStatus::kSuccess;
+        }
+        std::ostringstream text;
+        text << "'" << plugName(plug) << "' cannot be " << (below ? "below " : "above ")
+             << limit / scale << "; " << number << " was given (use -clamp to set the limit).";
+        return commandError("setAttr", text.str(), MStatus::kInvalidParameter);
+    }
+
     void applyLocks()
     {
         for (auto& [plug, locked] : m_locks)
@@ -760,6 +807,7 @@ private:
     }
 
     int m_lock = -1; ///< -1: -lock not given
+    bool m_clamp = false;
     std::vector<std::pair<MPlug, bool>> m_locks; ///< each plug and whether it was locked
 };
 

@@ -1,6 +1,8 @@
 // The tool contexts made by context commands.
 #include "command/contextRegistry.h"
 
+#include "dg/callbacks.h"
+
 #include <maya/MEvent.h>
 #include <maya/MPxContext.h>
 #include <maya/MPxContextCommand.h>
@@ -137,6 +139,7 @@ bool ContextRegistry::setCurrent(const std::string& name)
     m_current = name;
     MEvent event;
     next->toolOnSetup(event);
+    messages::event("ToolChanged");
     return true;
 }
 

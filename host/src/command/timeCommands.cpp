@@ -3,6 +3,7 @@
 #include "command/builtinCommands.h"
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
+#include "dg/callbacks.h"
 #include "dg/timeControl.h"
 
 #include <maya/MAngle.h>
@@ -127,8 +128,13 @@ public:
                     + " is after -animationEndTime " + script::formatFloat(toUi(next[3])) + ".");
         next[2] = std::min(next[2], next[0]);
         next[3] = std::max(next[3], next[1]);
-        for (int i = 0; i < 4; ++i)
+        bool changed = false;
+        for (int i = 0; i < 4; ++i) {
+            changed = changed || *fields[i].seconds != next[i];
             *fields[i].seconds = next[i];
+        }
+        if (changed)
+            messages::event("playbackRangeChanged");
         return MStatus::kSuccess;
     }
 };
@@ -261,12 +267,19 @@ public:
         if (parsed.isFlagSet("-t")
             && !(time = find(timeUnits(), parsed.flagArgumentString("-t", 0).str(), "time")))
             return MStatus::kInvalidParameter;
-        if (linear)
+        // Each unit that changes sends its event, as the real host's unit preferences do.
+        if (linear && MDistance::uiUnit() != static_cast<MDistance::Unit>(linear->unit)) {
             MDistance::setUIUnit(static_cast<MDistance::Unit>(linear->unit));
-        if (angle)
+            messages::event("linearUnitChanged");
+        }
+        if (angle && MAngle::uiUnit() != static_cast<MAngle::Unit>(angle->unit)) {
             MAngle::setUIUnit(static_cast<MAngle::Unit>(angle->unit));
-        if (time)
+            messages::event("angularUnitChanged");
+        }
+        if (time && MTime::uiUnit() != static_cast<MTime::Unit>(time->unit)) {
             MTime::setUIUnit(static_cast<MTime::Unit>(time->unit));
+            messages::event("timeUnitChanged");
+        }
         return MStatus::kSuccess;
     }
 

@@ -205,7 +205,7 @@ private:
 MStatus runModifierCommand(const std::string& text, std::vector<std::unique_ptr<MPxCommand>>& done)
 {
     UndoQueue::Capture capture;
-    const bool ok = executeScript(text, true, true, nullptr);
+    const bool ok = executeScript(text, false, true, nullptr);
     done = capture.take();
     return ok ? MStatus::kSuccess : MStatus::kFailure;
 }

@@ -2,6 +2,7 @@
 #include "command/undoQueue.h"
 
 #include "base/output.h"
+#include "dg/callbacks.h"
 
 #include <maya/MPxCommand.h>
 
@@ -102,6 +103,7 @@ MStatus UndoQueue::undo()
     }
     --m_position;
     output::info("Undo: " + command.commandString().str());
+    messages::event("Undo");
     return MStatus::kSuccess;
 }
 
@@ -123,6 +125,7 @@ MStatus UndoQueue::redo()
     }
     ++m_position;
     output::info("Redo: " + command.commandString().str());
+    messages::event("Redo");
     return MStatus::kSuccess;
 }
 

@@ -1,6 +1,7 @@
 // Function set for DAG nodes.
 #include "base/output.h"
 #include "dag/dagAlgo.h"
+#include "dag/dagBounds.h"
 #include "dag/transformNode.h"
 #include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
@@ -256,6 +257,10 @@ unsigned int MFnDagNode::instanceCount(bool, MStatus* ReturnStatus) const
 MBoundingBox MFnDagNode::boundingBox(MStatus* ReturnStatus) const
 {
     MDagPath path;
-    setStatus(ReturnStatus, attachedPath(path));
-    return MBoundingBox();
+    const MStatus status = attachedPath(path);
+    setStatus(ReturnStatus, status);
+    MBoundingBox box;
+    if (status)
+        vnhost::dag::objectBoundingBox(path.node(), box);
+    return box;
 }

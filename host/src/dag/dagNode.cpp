@@ -25,6 +25,7 @@ MObject DagNode::worldMatrix;
 MObject DagNode::worldInverseMatrix;
 MObject DagNode::parentMatrix;
 MObject DagNode::parentInverseMatrix;
+MObject DagNode::boundingBoxMin, DagNode::boundingBoxMax, DagNode::boundingBoxSize, DagNode::center;
 
 namespace {
 
@@ -80,6 +81,23 @@ MStatus computePluginDagOutputs(MPxNode& user, const MPlug& plug, MDataBlock& bl
 
 } // namespace
 
+MObject DagNode::makeBoxTriple(const char* longName, const char* shortName,
+    const char* const longs[3], const char* const shorts[3])
+{
+    MObject children[3];
+    for (int i = 0; i < 3; ++i) {
+        MFnNumericAttribute fn;
+        children[i] = fn.create(longs[i], shorts[i], MFnNumericData::kDouble, 0.0);
+    }
+    MFnNumericAttribute fn;
+    MObject triple = fn.create(longName, shortName, children[0], children[1], children[2]);
+    fn.setInternal(true);
+    fn.setWritable(false);
+    fn.setStorable(false);
+    fn.setHidden(true);
+    return triple;
+}
+
 MStatus DagNode::initialize()
 {
     Evaluation::setBaseCompute(&computePluginDagOutputs);
@@ -90,8 +108,25 @@ MStatus DagNode::initialize()
     worldInverseMatrix = makeMatrixOutput("worldInverseMatrix", "wim");
     parentMatrix = makeMatrixOutput("parentMatrix", "pm");
     parentInverseMatrix = makeMatrixOutput("parentInverseMatrix", "pim");
+    {
+        const char* const minLong[3] = {"boundingBoxMinX", "boundingBoxMinY", "boundingBoxMinZ"};
+        const char* const minShort[3] = {"bbnx", "bbny", "bbnz"};
+        const char* const maxLong[3] = {"boundingBoxMaxX", "boundingBoxMaxY", "boundingBoxMaxZ"};
+        const char* const maxShort[3] = {"bbxx", "bbxy", "bbxz"};
+        const char* const sizeLong[3]
+            = {"boundingBoxSizeX", "boundingBoxSizeY", "boundingBoxSizeZ"};
+        const char* const sizeShort[3] = {"bbsx", "bbsy", "bbsz"};
+        const char* const centerLong[3]
+            = {"boundingBoxCenterX", "boundingBoxCenterY", "boundingBoxCenterZ"};
+        const char* const centerShort[3] = {"bcx", "bcy", "bcz"};
+        boundingBoxMin = makeBoxTriple("boundingBoxMin", "bbmn", minLong, minShort);
+        boundingBoxMax = makeBoxTriple("boundingBoxMax", "bbmx", maxLong, maxShort);
+        boundingBoxSize = makeBoxTriple("boundingBoxSize", "bbsi", sizeLong, sizeShort);
+        center = makeBoxTriple("center", "c", centerLong, centerShort);
+    }
     for (const MObject* attr : {&visibility, &intermediateObject, &templated, &worldMatrix,
-             &worldInverseMatrix, &parentMatrix, &parentInverseMatrix}) {
+             &worldInverseMatrix, &parentMatrix, &parentInverseMatrix, &boundingBoxMin,
+             &boundingBoxMax, &boundingBoxSize, &center}) {
         const MStatus status = addAttribute(*attr);
         if (!status)
             return status;

@@ -31,6 +31,13 @@ public:
     static MObject worldInverseMatrix;
     static MObject parentMatrix;
     static MObject parentInverseMatrix;
+    /// The node's box in its own space (dagBounds.h), measured on every read (internal, not
+    /// writable or stored): boundingBoxMin (bbmn), boundingBoxMax (bbmx), boundingBoxSize
+    /// (bbsi), center (c = boundingBoxCenterX/Y/Z), all (0, 0, 0) when there is nothing to bound.
+    static MObject boundingBoxMin, boundingBoxMax, boundingBoxSize, center;
+    /// A bounding-box triple of that kind (three double children of the given names).
+    static MObject makeBoxTriple(const char* longName, const char* shortName,
+        const char* const longs[3], const char* const shorts[3]);
 
     static MStatus initialize();
 

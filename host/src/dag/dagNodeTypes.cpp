@@ -1,5 +1,6 @@
 // Registration of the DAG's node types and the DAG's default nodes.
 #include "dag/cameraNode.h"
+#include "dag/dagBounds.h"
 #include "dag/dagNode.h"
 #include "dag/jointNode.h"
 #include "dag/locatorNode.h"
@@ -116,6 +117,7 @@ void registerDagNodeTypes()
     // Plug-in node kinds that live in the DAG start from these types' attributes.
     registry.setKindBase(MPxNode::kLocatorNode, "locator");
     registry.setKindBase(MPxNode::kSurfaceShape, "shape");
+    dag::installBoundsAttributes();
 }
 
 void createDagDefaultNodes()

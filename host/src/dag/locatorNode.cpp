@@ -8,6 +8,7 @@
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 #include <maya/MFnAttribute.h>
+#include <maya/MFnCompoundAttribute.h>
 #include <maya/MPlug.h>
 
 namespace vnhost::dag {
@@ -23,6 +24,9 @@ void* LocatorNode::creator()
 {
     return new LocatorNode();
 }
+
+MObject LocatorNode::nodeBoundingBox, LocatorNode::nodeBoundingBoxMin,
+    LocatorNode::nodeBoundingBoxMax, LocatorNode::nodeBoundingBoxSize;
 
 MStatus LocatorNode::initialize()
 {
@@ -41,7 +45,29 @@ MStatus LocatorNode::initialize()
         fn.setWritable(false);
         fn.setStorable(false);
     }
-    for (const MObject* attr : {&localPosition, &localScale, &worldPosition}) {
+    {
+        const char* const minLong[3]
+            = {"nodeBoundingBoxMinX", "nodeBoundingBoxMinY", "nodeBoundingBoxMinZ"};
+        const char* const minShort[3] = {"nbmnx", "nbmny", "nbmnz"};
+        const char* const maxLong[3]
+            = {"nodeBoundingBoxMaxX", "nodeBoundingBoxMaxY", "nodeBoundingBoxMaxZ"};
+        const char* const maxShort[3] = {"nbmxx", "nbmxy", "nbmxz"};
+        const char* const sizeLong[3]
+            = {"nodeBoundingBoxSizeX", "nodeBoundingBoxSizeY", "nodeBoundingBoxSizeZ"};
+        const char* const sizeShort[3] = {"nbsix", "nbsiy", "nbsiz"};
+        nodeBoundingBoxMin = makeBoxTriple("nodeBoundingBoxMin", "nbmn", minLong, minShort);
+        nodeBoundingBoxMax = makeBoxTriple("nodeBoundingBoxMax", "nbmx", maxLong, maxShort);
+        nodeBoundingBoxSize = makeBoxTriple("nodeBoundingBoxSize", "nbsi", sizeLong, sizeShort);
+        MFnCompoundAttribute compound;
+        nodeBoundingBox = compound.create("nodeBoundingBox", "nbb");
+        compound.addChild(nodeBoundingBoxMin);
+        compound.addChild(nodeBoundingBoxMax);
+        compound.addChild(nodeBoundingBoxSize);
+        compound.setWritable(false);
+        compound.setStorable(false);
+        compound.setHidden(true);
+    }
+    for (const MObject* attr : {&localPosition, &localScale, &worldPosition, &nodeBoundingBox}) {
         status = addAttribute(*attr);
         if (!status)
             return status;

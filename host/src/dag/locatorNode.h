@@ -12,6 +12,10 @@ namespace vnhost::dag {
 class LocatorNode : public ShapeNode {
 public:
     static MObject localPosition, localPositionX, localPositionY, localPositionZ;
+    /// The locator's box in its own space, as boundingBoxMin/Max/Size (measured on each read):
+    /// nodeBoundingBox (nbb) = nodeBoundingBoxMin (nbmn), nodeBoundingBoxMax (nbmx),
+    /// nodeBoundingBoxSize (nbsi).
+    static MObject nodeBoundingBox, nodeBoundingBoxMin, nodeBoundingBoxMax, nodeBoundingBoxSize;
     static MObject localScale, localScaleX, localScaleY, localScaleZ;
     static MObject worldPosition, worldPositionX, worldPositionY, worldPositionZ;
 

@@ -2,6 +2,7 @@
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
 #include "dag/dagAlgo.h"
+#include "dag/dagBounds.h"
 #include "dag/dagCommandAlgo.h"
 #include "dag/dagCommands.h"
 #include "dag/locatorNode.h"
@@ -9,6 +10,7 @@
 
 #include <maya/MAngle.h>
 #include <maya/MArgDatabase.h>
+#include <maya/MBoundingBox.h>
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MEulerRotation.h>
@@ -229,6 +231,57 @@ MDoubleArray angles(const MVector& v)
         {MAngle::internalToUI(v.x), MAngle::internalToUI(v.y), MAngle::internalToUI(v.z)});
 }
 
+/// exactWorldBoundingBox [objects]: the world box round the objects given (or selected), as
+/// xmin ymin zmin xmax ymax zmax in the UI unit; all zeros when nothing has an extent.
+class ExactWorldBoundingBoxCommand : public MPxCommand {
+public:
+    static void* creator() { return new ExactWorldBoundingBoxCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.setObjectType(MSyntax::kStringObjects);
+        syntax.useSelectionAsDefault(true);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray names;
+        parsed.getObjects(names);
+        if (names.length() == 0)
+            return commandError("exactWorldBoundingBox", "No objects were given or selected.");
+        MBoundingBox all;
+        bool found = false;
+        for (unsigned int i = 0; i < names.length(); ++i) {
+            const MObject node = findNode(names[i].str());
+            if (node.isNull())
+                return commandError(
+                    "exactWorldBoundingBox", "No object matches name: '" + names[i].str() + "'.");
+            MBoundingBox box;
+            if (!worldBoundingBox(node, box))
+                continue;
+            if (found)
+                all.expand(box);
+            else
+                all = box;
+            found = true;
+        }
+        const MPoint low = found ? all.min() : MPoint(), high = found ? all.max() : MPoint();
+        MDoubleArray result;
+        for (const MPoint& corner : {low, high}) {
+            const MDoubleArray d = distances(MVector(corner));
+            for (unsigned int i = 0; i < d.length(); ++i)
+                result.append(d[i]);
+        }
+        setResult(result);
+        return MStatus::kSuccess;
+    }
+};
+
 /// xform: query or edit translation, rotation, scale, pivot and matrix.
 class XformCommand : public DagEditCommand {
 public:
@@ -245,6 +298,7 @@ public:
         syntax.addFlag(
             "-piv", "-pivots", MSyntax::kDistance, MSyntax::kDistance, MSyntax::kDistance);
         syntax.addFlag("-m", "-matrix");
+        syntax.addFlag("-bb", "-boundingBox");
         syntax.setObjectType(MSyntax::kStringObjects);
         syntax.useSelectionAsDefault(true);
         return syntax;
@@ -297,11 +351,26 @@ private:
     {
         m_query = true;
         int asked = 0;
-        for (const char* flag : {"-t", "-ro", "-s", "-piv", "-m"})
+        for (const char* flag : {"-t", "-ro", "-s", "-piv", "-m", "-bb"})
             asked += parsed.isFlagSet(flag) ? 1 : 0;
         if (asked != 1)
-            return commandError(
-                "xform", "Query one of -translation, -rotation, -scale, -pivots or -matrix.");
+            return commandError("xform",
+                "Query one of -translation, -rotation, -scale, -pivots, -matrix or -boundingBox.");
+        if (parsed.isFlagSet("-bb")) {
+            // The box in the object's own space, or the world's with -ws: xmin ymin zmin xmax
+            // ymax zmax.
+            MBoundingBox box;
+            const bool found = world ? worldBoundingBox(node, box) : objectBoundingBox(node, box);
+            const MPoint low = found ? box.min() : MPoint(), high = found ? box.max() : MPoint();
+            MDoubleArray result;
+            for (const MPoint& corner : {low, high}) {
+                const MDoubleArray d = distances(MVector(corner));
+                for (unsigned int i = 0; i < d.length(); ++i)
+                    result.append(d[i]);
+            }
+            setResult(result);
+            return MStatus::kSuccess;
+        }
         const TransformValues v = readTransformValues(node);
         const MMatrix parent = parentWorldMatrix(node);
         if (parsed.isFlagSet("-t")) {
@@ -524,6 +593,8 @@ void registerTransformCommands()
     registry.registerBuiltin("rotate", rotateCreator, rotateSyntax);
     registry.registerBuiltin("scale", scaleCreator, scaleSyntax);
     registry.registerBuiltin("xform", XformCommand::creator, XformCommand::newSyntax);
+    registry.registerBuiltin("exactWorldBoundingBox", ExactWorldBoundingBoxCommand::creator,
+        ExactWorldBoundingBoxCommand::newSyntax);
     registry.registerBuiltin(
         "makeIdentity", MakeIdentityCommand::creator, MakeIdentityCommand::newSyntax);
 }

@@ -1,5 +1,6 @@
 // MPxNode: the base of user-defined node types.
 #include "base/output.h"
+#include "dg/internalValues.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
 
@@ -26,9 +27,23 @@ MStatus MPxNode::compute(const MPlug&, MDataBlock&)
     return MStatus::kUnknownParameter;
 }
 
-bool MPxNode::getInternalValue(const MPlug&, MDataHandle&)
+namespace vnhost {
+namespace {
+InternalValueFallback g_internalValueFallback = nullptr;
+} // namespace
+
+void setInternalValueFallback(InternalValueFallback fallback)
 {
-    return false;
+    g_internalValueFallback = fallback;
+}
+} // namespace vnhost
+
+bool MPxNode::getInternalValue(const MPlug& plug, MDataHandle& dataHandle)
+{
+    // The host's own internal attributes (a DAG node's bounding box) answer here, so a plug-in
+    // class that leaves getInternalValue to its base still has them.
+    return vnhost::g_internalValueFallback
+        && vnhost::g_internalValueFallback(*this, plug, dataHandle);
 }
 
 bool MPxNode::setInternalValue(const MPlug&, const MDataHandle&)

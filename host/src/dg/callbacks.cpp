@@ -197,6 +197,7 @@ void nodeDirty(Node& node)
 void nameChanged(Node& node, const std::string& previousName)
 {
     g_sceneModified = true;
+    event("NameChanged");
     Callbacks::instance().forEach(topic::kNameChanged, &node, [&](const auto& entry) {
         MObject object = node.object();
         as<MMessage::MNodeStringFunction>(entry)(object, MString(previousName), entry.clientData);
@@ -214,6 +215,8 @@ void nodePreRemoval(Node& node)
 void nodeAdded(Node& node)
 {
     g_sceneModified = true;
+    if (node.dag())
+        event("DagObjectCreated");
     Callbacks::instance().forEach(topic::kNodeAdded, nullptr, [&](const auto& entry) {
         if (!matchesType(node, entry.filter))
             return;
@@ -264,7 +267,9 @@ void event(const std::string& name)
 const std::vector<std::string>& eventNames()
 {
     static const std::vector<std::string> s_names{"timeChanged", "SelectionChanged",
-        "NewSceneOpened", "SceneOpened", "playbackRangeChanged", "idle"};
+        "NewSceneOpened", "SceneOpened", "SceneSaved", "playbackRangeChanged", "idle", "Undo",
+        "Redo", "DagObjectCreated", "NameChanged", "linearUnitChanged", "angularUnitChanged",
+        "timeUnitChanged", "ToolChanged", "quitApplication"};
     return s_names;
 }
 

@@ -802,7 +802,10 @@ bool Evaluation::checkSettable(const PlugAddress& plug)
         return false;
     }
     PlugAddress source, destination;
-    if (overlapsDestination(plug, &source, &destination)) {
+    // A keyed plug takes a value: it holds until the curve is evaluated again.
+    const bool keyed = overlapsDestination(plug, &source, &destination) && destination == plug
+        && source.node->object().hasFn(MFn::kAnimCurve);
+    if (!keyed && overlapsDestination(plug, &source, &destination)) {
         output::error("Cannot set '" + plug.name() + "': '" + destination.name()
             + "' is the destination of a connection from '" + source.name() + "'.");
         return false;
@@ -1249,10 +1252,16 @@ void Evaluation::setLocked(const PlugAddress& plug, bool locked)
 {
     auto& list = plug.node->lockedPlugs;
     auto it = std::find(list.begin(), list.end(), plug);
+    const bool changes = locked == (it == list.end());
     if (locked && it == list.end())
         list.push_back(plug);
     else if (!locked && it != list.end())
         list.erase(it);
+    if (changes && plug.node->callbackCount > 0) {
+        MPlug p = PlugAccess::plug(plug);
+        messages::attributeChanged(*plug.node,
+            locked ? MNodeMessage::kAttributeLocked : MNodeMessage::kAttributeUnlocked, p, p);
+    }
 }
 
 } // namespace vnhost

@@ -17,8 +17,10 @@
 #include <maya/MDagModifier.h>
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
+#include <maya/MFnGeometryFilter.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
+#include <maya/MObjectArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPxCommand.h>
 #include <maya/MPxGeometryFilter.h>
@@ -106,11 +108,13 @@ public:
         MSyntax syntax;
         syntax.addFlag("-typ", "-type", MSyntax::kString);
         syntax.addFlag("-n", "-name", MSyntax::kString);
+        syntax.addFlag("-g", "-geometry");
+        syntax.enableQuery(true);
         syntax.setObjectType(MSyntax::kStringObjects);
         return syntax;
     }
 
-    bool isUndoable() const override { return true; }
+    bool isUndoable() const override { return !m_query; }
 
     MStatus doIt(const MArgList& args) override
     {
@@ -118,6 +122,8 @@ public:
         MArgDatabase parsed(syntax(), args, &status);
         if (!status)
             return status;
+        if (parsed.isQuery())
+            return query(parsed);
         if (!parsed.isFlagSet("-typ"))
             return commandError(kCommand, "The -type flag is required.");
         const std::string typeName = parsed.flagArgumentString("-typ", 0).str();
@@ -172,7 +178,35 @@ public:
             return status;
         }
         m_deformer = deformer;
-        setResult(MString(Node::from(deformer)->name()));
+        // A string array, as the real host returns it.
+        MStringArray result;
+        result.append(MString(Node::from(deformer)->name()));
+        setResult(result);
+        return MStatus::kSuccess;
+    }
+
+    /// deformer -q -g DEFORMER: the shapes it deforms, in the order of its outputs.
+    MStatus query(const MArgDatabase& parsed)
+    {
+        m_query = true;
+        MStringArray names;
+        parsed.getObjects(names);
+        if (names.length() != 1 || !parsed.isFlagSet("-g"))
+            return commandError(kCommand, "Query -geometry of one deformer.");
+        MSelectionList list;
+        MObject deformer;
+        if (!list.add(names[0]) || !list.getDependNode(0, deformer)
+            || !deformer.hasFn(MFn::kGeometryFilt))
+            return commandError(kCommand, "'" + names[0].str() + "' is not a deformer.");
+        MObjectArray shapes;
+        MFnGeometryFilter(deformer).getOutputGeometry(shapes);
+        MStringArray result;
+        for (unsigned int i = 0; i < shapes.length(); ++i) {
+            MDagPath path;
+            if (MDagPath::getAPathTo(shapes[i], path))
+                result.append(path.partialPathName());
+        }
+        setResult(result);
         return MStatus::kSuccess;
     }
 
@@ -193,6 +227,8 @@ public:
     }
 
 private:
+    bool m_query = false;
+
     /// Queues the connections that put `deformer` between `shape` and what feeds it.
     MStatus insert(const MObject& deformer, const MObject& shape, unsigned int index)
     {

@@ -1,6 +1,8 @@
 // Registration of the geometry node types and commands.
+#include "dag/dagBounds.h"
 #include "dg/nodeTypeRegistry.h"
 #include "geometry/componentSelection.h"
+#include "geometry/meshData.h"
 #include "geometry/meshNode.h"
 #include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
@@ -9,6 +11,7 @@
 #include "scene/session.h"
 
 #include <maya/MFn.h>
+#include <maya/MPxSurfaceShape.h>
 
 namespace vnhost {
 
@@ -34,6 +37,23 @@ void registerGeometryNodeTypes()
     NodeTypeRegistry::instance().registerBuiltin(mesh);
     geometry::registerSetNodeType();
     geometry::PolyCreatorNode::registerTypes();
+    dag::addShapeBounds([](const MObject& shape, MBoundingBox& box) {
+        if (!shape.hasFn(MFn::kMesh))
+            return false;
+        MObject holder;
+        const geometry::MeshData* mesh = geometry::MeshNode::outputOf(shape, holder);
+        if (mesh && mesh->numVertices() > 0)
+            box = mesh->boundingBox();
+        return true;
+    });
+    dag::addShapeBounds([](const MObject& shape, MBoundingBox& box) {
+        MPxSurfaceShape* surface = MPxSurfaceShapeAccess::shapeOf(shape);
+        if (!surface)
+            return false;
+        if (surface->isBounded())
+            box = surface->boundingBox();
+        return true;
+    });
     geometry::registerSurfaceShapeType();
 }
 

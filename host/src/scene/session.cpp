@@ -45,6 +45,7 @@ void endSession()
 {
     if (!s_started)
         return;
+    messages::event("quitApplication");
     // Plug-in nodes must go before their modules: first the undo queue, then the scene.
     UndoQueue::instance().flush();
     Scene::instance().clear();

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <numbers>
 #include <unordered_map>
@@ -122,6 +123,99 @@ Value absProc(BuiltinArgs& args)
     }
     default: return std::fabs(number(args, 0));
     }
+}
+
+double fabsOf(double v)
+{
+    return std::fabs(v);
+}
+double signOf(double v)
+{
+    return v > 0.0 ? 1.0 : v < 0.0 ? -1.0 : 0.0;
+}
+double log10Of(double v)
+{
+    return std::log10(v);
+}
+double sinhOf(double v)
+{
+    return std::sinh(v);
+}
+double coshOf(double v)
+{
+    return std::cosh(v);
+}
+double tanhOf(double v)
+{
+    return std::tanh(v);
+}
+// The degree forms of the trigonometric functions.
+double sindOf(double v)
+{
+    return std::sin(degToRad(v));
+}
+double cosdOf(double v)
+{
+    return std::cos(degToRad(v));
+}
+double tandOf(double v)
+{
+    return std::tan(degToRad(v));
+}
+double asindOf(double v)
+{
+    return radToDeg(std::asin(v));
+}
+double acosdOf(double v)
+{
+    return radToDeg(std::acos(v));
+}
+double atandOf(double v)
+{
+    return radToDeg(std::atan(v));
+}
+
+Value hypotProc(BuiltinArgs& args)
+{
+    return std::hypot(number(args, 0), number(args, 1));
+}
+
+Value atan2dProc(BuiltinArgs& args)
+{
+    return radToDeg(std::atan2(number(args, 0), number(args, 1)));
+}
+
+/// clamp(min, max, value).
+Value clampProc(BuiltinArgs& args)
+{
+    const double low = number(args, 0), high = number(args, 1), value = number(args, 2);
+    return value < low ? low : value > high ? high : value;
+}
+
+/// linstep(min, max, value): 0 at min, 1 at max, linear between.
+Value linstepProc(BuiltinArgs& args)
+{
+    const double low = number(args, 0), high = number(args, 1), value = number(args, 2);
+    if (value <= low)
+        return 0.0;
+    if (value >= high)
+        return 1.0;
+    return (value - low) / (high - low);
+}
+
+/// smoothstep(min, max, value): the cubic ease between 0 at min and 1 at max.
+Value smoothstepProc(BuiltinArgs& args)
+{
+    const double t = linstepProc(args).asFloat();
+    return t * t * (3.0 - 2.0 * t);
+}
+
+/// getenv(name): the environment variable's value, or "".
+Value getenvProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const char* value = std::getenv(text(args, 0, storage).c_str());
+    return std::string(value ? value : "");
 }
 
 Value powProc(BuiltinArgs& args)
@@ -262,6 +356,24 @@ const BuiltinProc kBuiltins[] = {
     {"abs", 1, 1, absProc},
     {"sqrt", 1, 1, unaryMath<sqrtOf>},
     {"pow", 2, 2, powProc},
+    {"fabs", 1, 1, unaryMath<fabsOf>},
+    {"sign", 1, 1, unaryMath<signOf>},
+    {"log10", 1, 1, unaryMath<log10Of>},
+    {"sinh", 1, 1, unaryMath<sinhOf>},
+    {"cosh", 1, 1, unaryMath<coshOf>},
+    {"tanh", 1, 1, unaryMath<tanhOf>},
+    {"sind", 1, 1, unaryMath<sindOf>},
+    {"cosd", 1, 1, unaryMath<cosdOf>},
+    {"tand", 1, 1, unaryMath<tandOf>},
+    {"asind", 1, 1, unaryMath<asindOf>},
+    {"acosd", 1, 1, unaryMath<acosdOf>},
+    {"atand", 1, 1, unaryMath<atandOf>},
+    {"atan2d", 2, 2, atan2dProc},
+    {"hypot", 2, 2, hypotProc},
+    {"clamp", 3, 3, clampProc},
+    {"linstep", 3, 3, linstepProc},
+    {"smoothstep", 3, 3, smoothstepProc},
+    {"getenv", 1, 1, getenvProc},
     {"exp", 1, 1, unaryMath<expOf>},
     {"log", 1, 1, unaryMath<logOf>},
     {"sin", 1, 1, unaryMath<sinOf>},

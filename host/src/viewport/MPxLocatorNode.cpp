@@ -25,8 +25,8 @@ void bindPluginLocatorAttributes()
 {
     // A plug-in locator type inherits the built-in locator's attributes, so its handles are the
     // very same attribute objects: a plug read through MPxLocatorNode::worldMatrix on a plug-in
-    // node is the shape's real world matrix. The host has no bounding box,
-    // object colour or instance group attributes on shapes; those handles stay null.
+    // node is the shape's real world matrix. The host has no object colour or instance group
+    // attributes on shapes; those handles stay null.
     MPxLocatorNode::localPosition = LocatorNode::localPosition;
     MPxLocatorNode::localPositionX = LocatorNode::localPositionX;
     MPxLocatorNode::localPositionY = LocatorNode::localPositionY;
@@ -46,6 +46,8 @@ void bindPluginLocatorAttributes()
     MPxLocatorNode::visibility = DagNode::visibility;
     MPxLocatorNode::intermediateObject = DagNode::intermediateObject;
     MPxLocatorNode::isTemplated = DagNode::templated;
+    MPxLocatorNode::nodeBoundingBox = LocatorNode::nodeBoundingBox;
+    MPxLocatorNode::center = DagNode::center;
 }
 
 } // namespace vnhost::dag

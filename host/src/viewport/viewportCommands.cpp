@@ -7,6 +7,8 @@
 #include "command/commandRegistry.h"
 #include "dag/cameraNode.h"
 #include "dag/dagAlgo.h"
+#include "dag/dagBounds.h"
+#include "dg/node.h"
 #include "dg/timeControl.h"
 #include "geometry/surfaceShapeAccess.h"
 #include "scene/session.h"
@@ -27,6 +29,7 @@
 #include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 #include <maya/MPxCommand.h>
+#include <maya/MPxLocatorNode.h>
 #include <maya/MPxSurfaceShape.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
@@ -409,6 +412,11 @@ bool sceneBounds(const std::vector<MObject>& roots, MBoundingBox& bounds)
                 return;
             local.transformUsing(path.inclusiveMatrix());
             box = local;
+        } else if (MBoundingBox own;
+                   node.hasFn(MFn::kPluginLocatorNode) && dag::objectBoundingBox(node, own)) {
+            // A bounded plug-in locator by its own box.
+            own.transformUsing(path.inclusiveMatrix());
+            box = own;
         } else {
             const MPoint origin = MPoint() * path.inclusiveMatrix();
             const MVector halfSize(1.0, 1.0, 1.0);
@@ -771,6 +779,17 @@ public:
 
 void registerViewportCommands()
 {
+    // A plug-in locator is measured by its own boundingBox() when it says it is bounded.
+    dag::addShapeBounds([](const MObject& shape, MBoundingBox& box) {
+        if (!shape.hasFn(MFn::kPluginLocatorNode))
+            return false;
+        const Node* node = Node::from(shape);
+        const auto* locator
+            = node ? dynamic_cast<const MPxLocatorNode*>(node->userNode()) : nullptr;
+        if (locator && locator->isBounded())
+            box = locator->boundingBox();
+        return true;
+    });
     dag::setStartupCamerasHook([] {
         if (Panels::exist())
             Panels::instance().takeUpCameras();

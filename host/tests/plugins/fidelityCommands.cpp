@@ -1,0 +1,176 @@
+// The commands of the fidelity test plug-in.
+#include "fidelityCommands.h"
+
+#include <maya/MArgDatabase.h>
+#include <maya/MCallbackIdArray.h>
+#include <maya/MEventMessage.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MIntArray.h>
+#include <maya/MMessage.h>
+#include <maya/MNodeMessage.h>
+#include <maya/MPlug.h>
+#include <maya/MSceneMessage.h>
+#include <maya/MSelectionList.h>
+#include <maya/MStringArray.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+void* FidelityRig::creator()
+{
+    return new FidelityRig;
+}
+
+MSyntax FidelityRig::newSyntax()
+{
+    MSyntax syntax;
+    syntax.addFlag("-n", "-name", MSyntax::kString);
+    return syntax;
+}
+
+MStatus FidelityRig::doIt(const MArgList& args)
+{
+    MStatus status;
+    MArgDatabase parsed(syntax(), args, &status);
+    if (!status)
+        return status;
+    m_name = parsed.isFlagSet("-n") ? parsed.flagArgumentString("-n", 0) : MString("rig");
+    MObject group = m_modifier.createNode("transform", &status);
+    if (!status)
+        return status;
+    m_modifier.renameNode(group, m_name);
+    m_modifier.newPlugValueDouble(MFnDependencyNode(group).findPlug("translateY", true), 3.0);
+    m_modifier.commandToExecute("polyCube -n " + m_name + "Box");
+    m_modifier.commandToExecute("parent " + m_name + "Box " + m_name);
+    m_modifier.commandToExecute("setAttr " + m_name + "Box.tx `getAttr " + m_name + ".ty`");
+    return redoIt();
+}
+
+MStatus FidelityRig::redoIt()
+{
+    MStatus status = m_modifier.doIt();
+    if (status)
+        setResult(m_name);
+    return status;
+}
+
+MStatus FidelityRig::undoIt()
+{
+    return m_modifier.undoIt();
+}
+
+namespace {
+
+std::map<std::string, int> g_heard;
+std::vector<std::string> g_names; // owns the strings the event callbacks point at
+MCallbackIdArray g_ids;
+MIntArray g_messages;
+bool g_allowFiles = true;
+
+void heard(void* clientData)
+{
+    ++g_heard[*static_cast<std::string*>(clientData)];
+}
+
+void attributeChanged(MNodeMessage::AttributeMessage message, MPlug&, MPlug&, void*)
+{
+    g_messages.append(static_cast<int>(message));
+}
+
+void checkFile(bool* answer, void*)
+{
+    *answer = g_allowFiles;
+}
+
+} // namespace
+
+void removeFidelityCallbacks()
+{
+    if (g_ids.length() > 0)
+        MMessage::removeCallbacks(g_ids);
+    g_ids.clear();
+}
+
+void* FidelityListen::creator()
+{
+    return new FidelityListen;
+}
+
+MSyntax FidelityListen::newSyntax()
+{
+    MSyntax syntax;
+    syntax.addFlag("-e", "-events");
+    syntax.addFlag("-c", "-count", MSyntax::kString);
+    syntax.addFlag("-w", "-watch", MSyntax::kString);
+    syntax.addFlag("-m", "-messages");
+    syntax.addFlag("-af", "-allowFiles", MSyntax::kBoolean);
+    syntax.addFlag("-s", "-stop");
+    return syntax;
+}
+
+MStatus FidelityListen::doIt(const MArgList& args)
+{
+    MStatus status;
+    MArgDatabase parsed(syntax(), args, &status);
+    if (!status)
+        return status;
+    if (parsed.isFlagSet("-e")) {
+        MStringArray names;
+        MEventMessage::getEventNames(names);
+        g_heard.clear();
+        g_names.clear();
+        g_names.reserve(names.length());
+        for (unsigned int i = 0; i < names.length(); ++i)
+            g_names.push_back(names[i].asChar());
+        for (std::string& name : g_names) {
+            const MCallbackId id
+                = MEventMessage::addEventCallback(name.c_str(), heard, &name, &status);
+            if (!status)
+                return status;
+            g_ids.append(id);
+        }
+        setResult(static_cast<int>(names.length()));
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-c")) {
+        setResult(g_heard[parsed.flagArgumentString("-c", 0).asChar()]);
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-w")) {
+        MSelectionList list;
+        MObject node;
+        status = list.add(parsed.flagArgumentString("-w", 0));
+        if (status)
+            status = list.getDependNode(0, node);
+        if (!status)
+            return status;
+        g_ids.append(MNodeMessage::addAttributeChangedCallback(node, attributeChanged));
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-m")) {
+        setResult(g_messages);
+        g_messages.clear();
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-af")) {
+        g_allowFiles = parsed.flagArgumentBool("-af", 0);
+        for (MSceneMessage::Message check : {MSceneMessage::kBeforeNewCheck,
+                 MSceneMessage::kBeforeOpenCheck, MSceneMessage::kBeforeSaveCheck}) {
+            const MCallbackId id
+                = MSceneMessage::addCheckCallback(check, checkFile, nullptr, &status);
+            if (!status)
+                return status;
+            g_ids.append(id);
+        }
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-s")) {
+        status = MMessage::removeCallbacks(g_ids);
+        g_ids.clear();
+        setResult(status == MStatus::kSuccess ? 0 : static_cast<int>(status.statusCode()));
+        return MStatus::kSuccess;
+    }
+    displayError("fidelityListen: give a flag.");
+    return MStatus::kInvalidParameter;
+}

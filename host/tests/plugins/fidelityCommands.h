@@ -1,0 +1,40 @@
+// The commands of the fidelity test plug-in.
+#pragma once
+
+#include <maya/MDGModifier.h>
+#include <maya/MPxCommand.h>
+#include <maya/MSyntax.h>
+
+/// fidelityRig -n NAME: a group with a cube under it, made through one MDGModifier whose script
+/// commands run in order with its own edits. Undoable.
+class FidelityRig : public MPxCommand {
+public:
+    static void* creator();
+    static MSyntax newSyntax();
+    MStatus doIt(const MArgList& args) override;
+    MStatus redoIt() override;
+    MStatus undoIt() override;
+    bool isUndoable() const override { return true; }
+
+private:
+    MDGModifier m_modifier;
+    MString m_name;
+};
+
+/// fidelityListen: the plug-in's callbacks.
+///   -events            listen to every event the host lists (counts reset)
+///   -count NAME        how often the event was heard since
+///   -watch NODE        record the attribute-changed messages of NODE
+///   -messages          the recorded message bits, oldest first (cleared)
+///   -allowFiles BOOL   what the before-new/open/save check callbacks answer
+///   -stop              remove every callback with MMessage::removeCallbacks (returns its status
+///                      as an int: 0 for success)
+class FidelityListen : public MPxCommand {
+public:
+    static void* creator();
+    static MSyntax newSyntax();
+    MStatus doIt(const MArgList& args) override;
+};
+
+/// Removes what FidelityListen left (called at unload).
+void removeFidelityCallbacks();

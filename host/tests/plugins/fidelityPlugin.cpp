@@ -1,0 +1,41 @@
+// The fidelity test plug-in: one node, deformer, locator and command of each common kind,
+// registered as a third-party plug-in registers them.
+#include "fidelityCommands.h"
+#include "fidelityNodes.h"
+
+#include <maya/MFnPlugin.h>
+#include <maya/MGlobal.h>
+
+MStatus initializePlugin(MObject object)
+{
+    MFnPlugin plugin(object, "Fidelity Tests", "1.0", "Any");
+    MStatus status = plugin.registerNode(
+        "fidelityRamp", FidelityRamp::id, FidelityRamp::creator, FidelityRamp::initialize);
+    if (status)
+        status = plugin.registerNode("fidelityLift", FidelityLift::id, FidelityLift::creator,
+            FidelityLift::initialize, MPxNode::kDeformerNode);
+    if (status)
+        status = plugin.registerNode("fidelityMarker", FidelityMarker::id, FidelityMarker::creator,
+            FidelityMarker::initialize, MPxNode::kLocatorNode);
+    if (status)
+        status
+            = plugin.registerCommand("fidelityRig", FidelityRig::creator, FidelityRig::newSyntax);
+    if (status)
+        status = plugin.registerCommand(
+            "fidelityListen", FidelityListen::creator, FidelityListen::newSyntax);
+    if (!status)
+        status.perror("fidelity: registration");
+    return status;
+}
+
+MStatus uninitializePlugin(MObject object)
+{
+    MFnPlugin plugin(object);
+    removeFidelityCallbacks();
+    plugin.deregisterCommand("fidelityListen");
+    plugin.deregisterCommand("fidelityRig");
+    plugin.deregisterNode(FidelityMarker::id);
+    plugin.deregisterNode(FidelityLift::id);
+    plugin.deregisterNode(FidelityRamp::id);
+    return MStatus::kSuccess;
+}
