@@ -1126,7 +1126,12 @@ void replayRegion(const DirtyRegion& region)
     const DirtyStep* steps = region.steps.data();
     const unsigned int n = static_cast<unsigned int>(region.steps.size());
     unsigned int i = 0;
+    // The slots of a long region lie all over the heap: ask for the ones a few steps ahead
+    // early, so that their cache misses overlap instead of coming one after the other.
+    constexpr unsigned int kAhead = 8;
     while (i < n) {
+        if (i + kAhead < n && steps[i + kAhead].slot)
+            __builtin_prefetch(steps[i + kAhead].slot, 1);
         const DirtyStep& step = steps[i];
         Slot& slot = *step.slot;
         switch (step.kind) {
@@ -1144,6 +1149,8 @@ void replayRegion(const DirtyRegion& region)
         }
         if (step.kind == DirtyStep::kComponent)
             slot.dirty |= step.mask;
+        else if (step.kind == DirtyStep::kWhole && !slot.elements)
+            slot.dirty = Slot::kAllDirty;
         else if (step.kind == DirtyStep::kWhole)
             markAll(slot);
         else

@@ -124,11 +124,20 @@ inline Location Evaluation::locate(const PlugAddress& plug, Storage* storage, bo
     if (!plug.isNull()) {
         Attribute* attribute = plug.attribute;
         Attribute* target = attribute->component() >= 0 ? attribute->parent() : attribute;
-        if (!target->owningArray() && !target->flags.array) {
+        if (!target->owningArray()) {
             Location location;
             location.slot = &topSlot(*plug.node, target->index(), storage);
             location.component = attribute->component();
-            return location;
+            if (!target->flags.array || plug.count == 0)
+                return location; // a top-level value, or the plug of a top-level array
+            // An existing element of a top-level array.
+            const unsigned int logical = plug.indices[0];
+            if (logical != MPlug::kNoIndex && location.slot->elements)
+                if (Element* element = location.slot->elements->findFast(logical)) {
+                    location.slot = &element->value;
+                    location.element = element;
+                    return location;
+                }
         }
     }
     return locateInArrays(plug, storage, create);

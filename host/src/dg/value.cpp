@@ -15,6 +15,8 @@ unsigned long detail::g_graphEpoch = 0;
 
 int ElementArray::position(unsigned int logical) const
 {
+    if (logical < items.size() && items[logical]->logical == logical)
+        return static_cast<int>(logical);
     auto it = std::lower_bound(items.begin(), items.end(), logical,
         [](const auto& e, unsigned int l) { return e->logical < l; });
     if (it == items.end() || (*it)->logical != logical)

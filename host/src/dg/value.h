@@ -54,6 +54,9 @@ struct ElementArray {
     /// Physical position of the element with that logical index, or -1.
     int position(unsigned int logical) const;
     Element* find(unsigned int logical) const;
+    /// find() for the common dense array, whose element i has logical index i: one comparison
+    /// before the search.
+    Element* findFast(unsigned int logical) const;
     /// The element, created (with the attribute's defaults) when missing; `created` tells.
     Element* findOrCreate(unsigned int logical, const Attribute& array, bool* created);
     bool remove(unsigned int logical);
@@ -126,6 +129,16 @@ struct Element {
 
     std::unique_ptr<Element> clone() const;
 };
+
+inline Element* ElementArray::findFast(unsigned int logical) const
+{
+    if (logical < items.size()) {
+        Element* guess = items[logical].get();
+        if (guess->logical == logical)
+            return guess;
+    }
+    return find(logical);
+}
 
 /// Storage of one evaluation in a timed context: copies of the top-level slots of the nodes it
 /// touched, all dirty at first so every value is evaluated for that time. Normal-context values
