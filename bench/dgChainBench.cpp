@@ -209,23 +209,29 @@ int main(int argc, char** argv)
     if (!tolvane::bench::startPluginSession())
         return 1;
     benchmark::Initialize(&argc, argv);
-    tolvane::bench::RatioReporter reporter;
+    tolvane::bench::RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
-        {"CleanPull", "CleanPullBaseline"},
-        {"PropagateChain/1000", "PropagateChainBaseline/1000"},
-        {"PropagateChain/10000", "PropagateChainBaseline/10000"},
-        {"DirtyChain/1000", "DirtyChainBaseline/1000"},
-        {"DirtyChain/10000", "DirtyChainBaseline/10000"},
-        {"UnchangedChain/1000", "UnchangedChainBaseline/1000"},
-        {"UnchangedChain/10000", "UnchangedChainBaseline/10000"},
+    auto ns = [&](const char* name) { return reporter.nanoseconds(name); };
+    reporter.printGoals({
+        {"clean pull (MPlug::getValue)", ns("CleanPull"), ns("CleanPullBaseline"), 1, 10,
+            "<= 10x a plain read"},
+        {"dirty propagation per edge, 1,000 nodes", ns("PropagateChain/1000"),
+            ns("PropagateChainBaseline/1000"), 1000, 10, "<= 10x the plain chain"},
+        {"dirty propagation per edge, 10,000 nodes", ns("PropagateChain/10000"),
+            ns("PropagateChainBaseline/10000"), 10000, 10, "<= 10x the plain chain"},
+        {"dirty + recompute per node, 1,000 nodes", ns("DirtyChain/1000"),
+            ns("DirtyChainBaseline/1000"), 1000, 100, "<= 100x the plain chain"},
+        {"dirty + recompute per node, 10,000 nodes", ns("DirtyChain/10000"),
+            ns("DirtyChainBaseline/10000"), 10000, 100, "<= 100x the plain chain"},
+        {"propagation per edge, 10,000 vs 1,000", ns("PropagateChain/10000") / 10,
+            ns("PropagateChain/1000"), 1000, 1.2, "<= 1.2x (flat as the graph grows)"},
+        {"recompute per node, 10,000 vs 1,000", ns("DirtyChain/10000") / 10, ns("DirtyChain/1000"),
+            1000, 1.2, "<= 1.2x (flat as the graph grows)"},
+        {"unchanged pull, 1,000 nodes", ns("UnchangedChain/1000"),
+            ns("UnchangedChainBaseline/1000"), 1, 0, "<= 10 us", 10000},
+        {"unchanged pull, 10,000 nodes", ns("UnchangedChain/10000"),
+            ns("UnchangedChainBaseline/10000"), 1, 0, "<= 10 us", 10000},
     });
-    std::printf("\nper edge, dirty propagation: %.2f ns (1,000 nodes), %.2f ns (10,000 nodes)\n",
-        reporter.nanoseconds("PropagateChain/1000") / 1000.0,
-        reporter.nanoseconds("PropagateChain/10000") / 10000.0);
-    std::printf("per edge, dirty + recompute: %.2f ns (1,000 nodes), %.2f ns (10,000 nodes)\n",
-        reporter.nanoseconds("DirtyChain/1000") / 1000.0,
-        reporter.nanoseconds("DirtyChain/10000") / 10000.0);
     vnhost::endSession();
     return 0;
 }

@@ -219,11 +219,14 @@ int main(int argc, char** argv)
     if (!tolvane::bench::startPluginSession())
         return 1;
     benchmark::Initialize(&argc, argv);
-    tolvane::bench::RatioReporter reporter;
+    tolvane::bench::RatioReporter reporter(true);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
-        {"NodePath/100000", "PlainLoop/100000"},
-        {"HostDeform/100000/real_time", "NodePath/100000"},
+    auto ns = [&](const char* name) { return reporter.nanoseconds(name); };
+    reporter.printGoals({
+        {"delta sum and blend vs a plain loop, 100k", ns("NodePath/100000"), ns("PlainLoop/100000"),
+            1, 2, "<= 2x the hand-written loop"},
+        {"the node through the host vs its kernel, 100k", ns("HostDeform/100000/real_time"),
+            ns("NodePath/100000"), 1, 2, "<= 2x its kernel"},
     });
     return 0;
 }
