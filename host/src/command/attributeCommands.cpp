@@ -499,6 +499,17 @@ public:
                 return status;
             if (!array.isArray())
                 return commandError("setAttr", "'" + plugName(array) + "' is not an array.");
+            // Every element of the range takes at least one value (a lock alone, an element
+            // that exists): checked before any plug is made, as a short text can name a
+            // billion elements.
+            const size_t count = size_t(last) - first + 1;
+            const size_t supplied = items.empty() ? array.numElements() : items.size();
+            if (count > supplied)
+                return commandError("setAttr",
+                    "Not enough data was provided for '" + text + "': it has "
+                        + plural(count, "element") + " and "
+                        + (items.empty() ? plural(supplied, "element") + " exist."
+                                         : plural(supplied, "value") + " were given."));
             for (unsigned int i = first; i <= last; ++i)
                 plugs.push_back(array.elementByLogicalIndex(i));
         } else {

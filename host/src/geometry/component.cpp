@@ -213,25 +213,32 @@ std::vector<std::string> Component::suffixStrings() const
     return suffixes;
 }
 
-std::optional<MObject> Component::parseSuffix(const std::string& suffix)
+namespace {
+
+/// What a suffix names, without making anything: its kind and index range (or every index).
+struct SuffixParts {
+    const ComponentKind* kind = nullptr;
+    bool complete = false;
+    int first = 0;
+    int last = 0;
+};
+
+std::optional<SuffixParts> splitSuffix(const std::string& suffix)
 {
     size_t open = suffix.find('[');
     if (open == std::string::npos || suffix.back() != ']')
         return std::nullopt;
     std::string name = suffix.substr(0, open);
     std::string inside = suffix.substr(open + 1, suffix.size() - open - 2);
-    const ComponentKind* kind = nullptr;
+    SuffixParts parts;
     for (const ComponentKind& candidate : kKinds)
         if (name == candidate.name)
-            kind = &candidate;
-    if (!kind)
+            parts.kind = &candidate;
+    if (!parts.kind)
         return std::nullopt;
-
-    MObject object = create(kind->type);
-    Component* component = from(object);
     if (inside == "*") {
-        component->setComplete(true);
-        return object;
+        parts.complete = true;
+        return parts;
     }
     size_t colon = inside.find(':');
     std::optional<int> first = parseIndex(inside.substr(0, colon));
@@ -239,7 +246,38 @@ std::optional<MObject> Component::parseSuffix(const std::string& suffix)
         = colon == std::string::npos ? first : parseIndex(inside.substr(colon + 1));
     if (!first || !last || *last < *first)
         return std::nullopt;
-    for (int index = *first; index <= *last; ++index)
+    parts.first = *first;
+    parts.last = *last;
+    return parts;
+}
+
+} // namespace
+
+bool Component::isSuffix(const std::string& suffix)
+{
+    return splitSuffix(suffix).has_value();
+}
+
+std::optional<MObject> Component::parseSuffix(
+    const std::string& suffix, int count, std::string* why)
+{
+    const std::optional<SuffixParts> parts = splitSuffix(suffix);
+    if (!parts)
+        return std::nullopt;
+    MObject object = create(parts->kind->type);
+    Component* component = from(object);
+    if (parts->complete) {
+        component->setComplete(true);
+        return object;
+    }
+    // Checked before anything is made: a short text may name a billion indices.
+    if (parts->last >= count) {
+        if (why)
+            *why = "'" + suffix + "' lies beyond the " + std::to_string(count) + " "
+                + (count == 1 ? "component" : "components") + " of the shape";
+        return std::nullopt;
+    }
+    for (int index = parts->first; index <= parts->last; ++index)
         component->addElement(index);
     return object;
 }

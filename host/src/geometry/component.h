@@ -74,9 +74,14 @@ public:
     std::vector<std::string> suffixStrings() const;
 
     /// Parses a component suffix such as "vtx[3]", "vtx[0:3]" or "vtx[*]" (the text after
-    /// the node name's dot). Gives nothing when the text is not a component of a known kind
-    /// or a range is malformed (reversed, negative, not a number).
-    static std::optional<MObject> parseSuffix(const std::string& suffix);
+    /// the node name's dot) of a shape with `count` components of that kind. Gives nothing
+    /// when the text is not a component of a known kind, a range is malformed (reversed,
+    /// negative, not a number) or reaches `count` or past it (`why` then says so; nothing is
+    /// allocated for such a range).
+    static std::optional<MObject> parseSuffix(
+        const std::string& suffix, int count, std::string* why = nullptr);
+    /// Whether the text has the form of a component suffix (any index range).
+    static bool isSuffix(const std::string& suffix);
 
 private:
     MFn::Type m_type;

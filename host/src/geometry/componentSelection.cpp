@@ -6,6 +6,8 @@
 #include "dag/dagAlgo.h"
 #include "dag/dagNode.h"
 #include "geometry/component.h"
+#include "geometry/meshData.h"
+#include "geometry/meshNode.h"
 #include "geometry/surfaceShapeAccess.h"
 
 #include <maya/MAttributeSpecArray.h>
@@ -179,8 +181,7 @@ bool resolveComponent(
     if (resolveShapeComponent(
             text, text.substr(0, dot), text.substr(dot + 1), items, error, status))
         return true;
-    const std::optional<MObject> component = Component::parseSuffix(text.substr(dot + 1));
-    if (!component)
+    if (!Component::isSuffix(text.substr(dot + 1)))
         return false;
     const std::string objectName = text.substr(0, dot);
     const MObject node = findNode(objectName);
@@ -190,6 +191,19 @@ bool resolveComponent(
         if (error)
             *error = node.isNull() ? "No object matches name: '" + text + "'."
                                    : "'" + objectName + "' has no mesh vertices: '" + text + "'.";
+        status = MStatus::kInvalidParameter;
+        return true;
+    }
+    MObject holder;
+    const MeshData* mesh = MeshNode::outputOf(shape, holder);
+    std::string why;
+    const std::optional<MObject> component
+        = Component::parseSuffix(text.substr(dot + 1), mesh ? mesh->numVertices() : 0, &why);
+    if (!component) {
+        if (error)
+            *error = "'" + text + "' names vertices beyond the "
+                + std::to_string(mesh ? mesh->numVertices() : 0) + " of '"
+                + MFnDependencyNode(shape).name().str() + "'.";
         status = MStatus::kInvalidParameter;
         return true;
     }

@@ -67,14 +67,14 @@ MStatus addTarget(const std::string& name, std::vector<Target>& targets)
         component = Component::create(MFn::kMeshVertComponent);
         Component::from(component)->setComplete(true, pointCount);
     } else {
-        std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1));
-        if (!parsed || !parsed->hasFn(MFn::kMeshVertComponent))
+        if (!Component::isSuffix(name.substr(dot + 1)))
             return commandError(kCommand, "'" + name + "' names no points of a mesh.");
-        const Component* named = Component::from(*parsed);
-        if (named->elementMax() >= pointCount)
+        std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1), pointCount);
+        if (!parsed || !parsed->hasFn(MFn::kMeshVertComponent))
             return commandError(kCommand,
                 "'" + name + "' names points beyond the " + std::to_string(pointCount) + " of '"
                     + MFnDagNode(shape).name().str() + "'.");
+        const Component* named = Component::from(*parsed);
         component = Component::copy(*parsed);
         if (named->isComplete())
             Component::from(component)->setComplete(true, pointCount);

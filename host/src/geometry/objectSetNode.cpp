@@ -2,6 +2,7 @@
 #include "geometry/objectSetNode.h"
 
 #include "base/output.h"
+#include "dag/dagAlgo.h"
 #include "dg/graph.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
@@ -35,6 +36,21 @@ MObject ObjectSetNode::verticesOnlySet, ObjectSetNode::edgesOnlySet, ObjectSetNo
     ObjectSetNode::editPointsOnlySet, ObjectSetNode::renderableOnlySet;
 
 namespace {
+
+/// The vertices of a mesh shape, or of a transform's first mesh shape (0 for anything else).
+int vertexCountOf(const MObject& node)
+{
+    MObject shape = node;
+    if (!shape.hasFn(MFn::kMesh))
+        for (const MObject& child : dag::childrenOf(node))
+            if (child.hasFn(MFn::kMesh)) {
+                shape = child;
+                break;
+            }
+    MObject holder;
+    const MeshData* mesh = shape.hasFn(MFn::kMesh) ? MeshNode::outputOf(shape, holder) : nullptr;
+    return mesh ? mesh->numVertices() : 0;
+}
 
 constexpr unsigned int kObjectSetId = 0x4F534554; // OSET
 
@@ -258,12 +274,10 @@ std::vector<ObjectSetNode::Entry> ObjectSetNode::entriesFromStrings(
         const size_t dot = selection.find('.');
         if (kind == 'd' && dot != std::string::npos) {
             target = selection.substr(0, dot);
-            const std::optional<MObject> parsed = Component::parseSuffix(selection.substr(dot + 1));
-            if (!parsed) {
+            if (!Component::isSuffix(selection.substr(dot + 1))) {
                 leaveOut(text, "has a component this host does not know");
                 continue;
             }
-            component = *parsed;
         }
         // A pattern could name several nodes: a member string names one.
         if (target.empty() || hasWildcard(target)) {
@@ -283,6 +297,17 @@ std::vector<ObjectSetNode::Entry> ObjectSetNode::entriesFromStrings(
         if (!fits) {
             leaveOut(text, "names another kind of member than its letter says");
             continue;
+        }
+        if (kind == 'd' && dot != std::string::npos) {
+            // The range is checked against the shape's vertices before it is made.
+            std::string why;
+            const std::optional<MObject> parsed = Component::parseSuffix(
+                selection.substr(dot + 1), vertexCountOf(item.path.node()), &why);
+            if (!parsed) {
+                leaveOut(text, why.empty() ? "has a component this host does not know" : why);
+                continue;
+            }
+            component = *parsed;
         }
         if (kind == 'd')
             item = SelectionItem::ofPath(item.path, component);

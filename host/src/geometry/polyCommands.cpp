@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -702,8 +703,7 @@ bool moveVertices(const std::string& name, const MVector& value, bool relative, 
     const size_t dot = name.find('.');
     if (dot == std::string::npos)
         return false;
-    const std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1));
-    if (!parsed)
+    if (!Component::isSuffix(name.substr(dot + 1)))
         return false;
     MObject shape;
     status = meshShapeNamed("move", name.substr(0, dot), shape);
@@ -712,6 +712,12 @@ bool moveVertices(const std::string& name, const MVector& value, bool relative, 
     MObject holder;
     const MeshData* mesh = MeshNode::outputOf(shape, holder);
     const int count = mesh ? mesh->numVertices() : 0;
+    std::string why;
+    const std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1), count, &why);
+    if (!parsed) {
+        status = commandError("move", "'" + name + "': " + why + ".");
+        return true;
+    }
     const MMatrix toObject = objectSpace ? MMatrix::identity : dag::worldMatrixOf(shape).inverse();
     for (int index : Component::from(*parsed)->indicesWithin(count)) {
         const MPoint& current = mesh->points()[static_cast<size_t>(index)];
@@ -753,11 +759,8 @@ MStatus meshShapeNamed(const char* command, const std::string& name, MObject& sh
 MStatus vertexPosition(const char* command, const std::string& text, bool world, MPoint& point)
 {
     const size_t dot = text.rfind('.');
-    std::optional<MObject> parsed;
-    if (dot != std::string::npos)
-        parsed = Component::parseSuffix(text.substr(dot + 1));
-    const Component* component = parsed ? Component::from(*parsed) : nullptr;
-    if (!component || component->isComplete() || component->elementCount() != 1)
+    if (dot == std::string::npos || !Component::isSuffix(text.substr(dot + 1))
+        || text.find(':', dot) != std::string::npos)
         return commandError(command, "'" + text + "' does not name one vertex (object.vtx[i]).");
     MObject shape;
     MStatus status = meshShapeNamed(command, text.substr(0, dot), shape);
@@ -765,6 +768,13 @@ MStatus vertexPosition(const char* command, const std::string& text, bool world,
         return status;
     MObject holder;
     const MeshData* mesh = MeshNode::outputOf(shape, holder);
+    // One index (a range was refused above), parsed without a limit so that a vertex past the
+    // mesh's count is reported below by its index.
+    const std::optional<MObject> parsed
+        = Component::parseSuffix(text.substr(dot + 1), std::numeric_limits<int>::max());
+    const Component* component = parsed ? Component::from(*parsed) : nullptr;
+    if (!component || component->isComplete() || component->elementCount() != 1)
+        return commandError(command, "'" + text + "' does not name one vertex (object.vtx[i]).");
     const int index = component->element(0);
     if (!mesh || index >= mesh->numVertices())
         return commandError(command,

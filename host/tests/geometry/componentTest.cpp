@@ -36,7 +36,7 @@ TEST(ComponentTest, SuffixesParseAndPrintBack)
         {"vtx[*]", {}, {"vtx[*]"}},
     };
     for (const Case& c : cases) {
-        const std::optional<MObject> parsed = Component::parseSuffix(c.text);
+        const std::optional<MObject> parsed = Component::parseSuffix(c.text, 8);
         ASSERT_TRUE(parsed) << c.text;
         const Component* component = Component::from(*parsed);
         ASSERT_NE(component, nullptr);
@@ -51,7 +51,18 @@ TEST(ComponentTest, MalformedSuffixesAreRefused)
 {
     for (const char* text : {"vtx[3:1]", "vtx[-1]", "vtx[]", "vtx[a]", "vtx[1:]", "vtx[1", "vtx3",
              "e[1]", "vtx[1:2:3]", "vtx[99999999999]", "[1]"})
-        EXPECT_FALSE(Component::parseSuffix(text)) << text;
+        EXPECT_FALSE(Component::parseSuffix(text, 8)) << text;
+}
+
+TEST(ComponentTest, ARangeBeyondTheShapesComponentsIsRefusedWithItsReason)
+{
+    std::string why;
+    EXPECT_FALSE(Component::parseSuffix("vtx[0:999999999]", 8, &why));
+    EXPECT_EQ(why, "'vtx[0:999999999]' lies beyond the 8 components of the shape");
+    EXPECT_FALSE(Component::parseSuffix("vtx[8]", 8));
+    EXPECT_TRUE(Component::parseSuffix("vtx[7]", 8));
+    EXPECT_TRUE(Component::isSuffix("vtx[0:999999999]"));
+    EXPECT_FALSE(Component::isSuffix("vtx[3:1]"));
 }
 
 TEST(ComponentTest, ElementsKeepAddedOrderWithoutDuplicatesAndPrintAsRuns)

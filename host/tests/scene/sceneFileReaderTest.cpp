@@ -56,6 +56,8 @@ createNode objectSet -n "early";
 	setAttr ".mbs" -type "stringArray" 3 "d0 laterShape.vtx[1:2]" "d1 missing" "n2 later";
 createNode transform -n "later";
 createNode mesh -n "laterShape" -p "later";
+createNode polyCube -n "polyCube1";
+connectAttr "polyCube1.out" "laterShape.i";
 )");
     ok("file -open -f \"" + file + "\"");
     EXPECT_EQ(

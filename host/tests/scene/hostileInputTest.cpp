@@ -1,0 +1,70 @@
+// Hostile input: index ranges and component ranges far larger than the values or components
+// behind them, from scripts and from scene files.
+#include "scene/sceneFile.h"
+#include "sceneFileTestFixture.h"
+
+namespace vnhost::testing {
+namespace {
+
+class HostileInputTest : public SceneFileTest {
+protected:
+    void SetUp() override
+    {
+        SceneFileTest::SetUp();
+        ok("createNode transform -n holder; addAttr -ln ival -at double -m holder;"
+           "polyCube -n box");
+    }
+};
+
+TEST_F(HostileInputTest, AnIndexRangeNeedsAValueForEachElementBeforeAnythingIsMade)
+{
+    const std::string error = fails("setAttr \"holder.ival[0:999999999]\" 0.5");
+    EXPECT_NE(error.find("holder.ival[0:999999999]"), std::string::npos) << error;
+    EXPECT_NE(error.find("1000000000 elements"), std::string::npos) << error;
+    EXPECT_EQ(ok("getAttr -s holder.ival").asInt(), 0);
+    // A lock alone covers only elements that exist.
+    fails("setAttr -l on \"holder.ival[0:999999999]\"");
+
+    ok("setAttr \"holder.ival[2:4]\" 1 2 3");
+    EXPECT_EQ(ok("getAttr holder.ival[4]").asFloat(), 3.0);
+    fails("setAttr \"holder.ival[0:3]\" 1 2");
+
+    // The same statement in a scene file is reported and skipped; the rest of the file applies.
+    const std::string file = path("range.ma");
+    writeText(file,
+        "createNode transform -n \"big\";\n"
+        "\taddAttr -ln \"ival\" -at \"double\" -m;\n"
+        "\tsetAttr \".ival[0:999999999]\" 0.5;\n"
+        "\tsetAttr \".tx\" 2;\n");
+    ok("file -open -f \"" + file + "\"");
+    EXPECT_EQ(ok("getAttr -s big.ival").asInt(), 0);
+    EXPECT_EQ(ok("getAttr big.tx").asFloat(), 2.0);
+    EXPECT_FALSE(takeErrors().empty());
+}
+
+TEST_F(HostileInputTest, AComponentRangeIsCheckedAgainstTheShapesVertices)
+{
+    for (const std::string command :
+        {"select box.vtx[0:999999999]", "sets -n hostile box.vtx[0:999999999]",
+            "move 1 0 0 box.vtx[0:999999999]", "pointPosition box.vtx[0:999999999]"}) {
+        const std::string error = fails(command);
+        EXPECT_NE(error.find("box.vtx[0:999999999]"), std::string::npos)
+            << command << ": " << error;
+    }
+    ok("select box.vtx[0:7]");
+    EXPECT_EQ(ok("ls -sl").asStringArray(), std::vector<std::string>{"box.vtx[0:7]"});
+
+    // A set member of a file with such a range is left out, with a warning naming it.
+    ok("sets -n fine box.vtx[0:3]; file -rename \"" + path("sets.ma") + "\"; file -save");
+    std::string text = readText(path("sets.ma"));
+    const size_t at = text.find("vtx[0:3]");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 8, "vtx[0:999999999]");
+    writeText(path("sets.ma"), text);
+    ok("file -open -f \"" + path("sets.ma") + "\"");
+    EXPECT_EQ(ok("sets -q fine").asStringArray(), std::vector<std::string>{});
+    EXPECT_FALSE(warnings().empty());
+}
+
+} // namespace
+} // namespace vnhost::testing
