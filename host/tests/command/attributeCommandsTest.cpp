@@ -115,8 +115,9 @@ TEST_F(AttributeCommandsTest, MultiElementRangesAndArrays)
     ok("setAttr ball.weights[5] 9");
     EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 2, 3, 9}));
     EXPECT_EQ(ok("getAttr ball.weights[1]"), Value(2.0));
-    EXPECT_EQ(
-        fails("setAttr ball.weights[0:2] 1 2"), "setAttr: Not enough data was provided for 'ball.weights[0:2]': it has 3 elements and 2 values were given.");
+    EXPECT_EQ(fails("setAttr ball.weights[0:2] 1 2"),
+        "setAttr: Not enough data was provided for 'ball.weights[0:2]': it has 3 elements and 2 "
+        "values were given.");
     ok("undo");
     EXPECT_EQ(ok("getAttr ball.weights"), Value(Numbers{1, 2, 3}));
     ok("addAttr -ln samples -dt doubleArray ball");
