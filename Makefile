@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CONFIGURE_FLAGS := -DTOLVANE_WERROR=ON
 
-.PHONY: deps build demo test test-default test-asan test-tsan bench format format-check
+.PHONY: deps build demo module test test-default test-asan test-tsan bench format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,6 +15,13 @@ build: deps
 demo: build
 	@mkdir -p out
 	build/bin/vnhost examples/demo.mel
+
+# The module an artist installs, laid out in MODULE_DIR (put it on VNHOST_MODULE_PATH or the
+# host's module path).
+MODULE_DIR ?= $(CURDIR)/build/module
+module: build
+	cmake --install build --prefix $(MODULE_DIR)
+	@echo "The module is in $(MODULE_DIR)."
 
 test: deps format-check test-default test-asan test-tsan
 

@@ -13,6 +13,8 @@ void registerBuiltinCommands()
     registerTimeCommands();
     registerUndoCommands();
     registerIdleCommands();
+    if (sessionState() == MGlobal::kInteractive)
+        registerUiCommands();
 }
 
 } // namespace vnhost

@@ -8,5 +8,8 @@ void registerAttributeCommands(); ///< getAttr, setAttr, addAttr, connectAttr, d
 void registerTimeCommands(); ///< currentTime, playbackOptions, currentUnit
 void registerUndoCommands(); ///< undo, redo, undoInfo, flushUndo, help
 void registerIdleCommands(); ///< evalDeferred
+/// menu, menuItem, setParent, shelfLayout, shelfButton, optionVar, editorTemplate and
+/// vnhostAETemplate: interactive sessions only, as the host's interface commands.
+void registerUiCommands();
 
 } // namespace vnhost

@@ -49,6 +49,12 @@ std::string stripModuleSuffix(std::string name)
     return name;
 }
 
+std::vector<std::string>& moduleFolders()
+{
+    static std::vector<std::string> folders;
+    return folders;
+}
+
 // The folders searched for a plug-in given by name, in order.
 std::vector<std::string> searchFolders()
 {
@@ -65,6 +71,8 @@ std::vector<std::string> searchFolders()
             start = end + 1;
         }
     }
+    for (const std::string& folder : moduleFolders())
+        folders.push_back(folder);
     if (*VNHOST_BUILD_PLUGIN_DIR)
         folders.emplace_back(VNHOST_BUILD_PLUGIN_DIR);
     return folders;
@@ -147,6 +155,13 @@ PluginLoader& PluginLoader::instance()
     return s_loader;
 }
 
+void PluginLoader::addSearchFolder(const std::string& folder)
+{
+    std::vector<std::string>& folders = moduleFolders();
+    if (std::find(folders.begin(), folders.end(), folder) == folders.end())
+        folders.push_back(folder);
+}
+
 MStatus PluginLoader::load(const std::string& nameOrPath, std::string* loadedName)
 {
     std::string path;
@@ -169,7 +184,8 @@ MStatus PluginLoader::load(const std::string& nameOrPath, std::string* loadedNam
         }
         if (path.empty()) {
             output::error("loadPlugin: cannot find the plug-in '" + nameOrPath
-                + "' on VNHOST_PLUG_IN_PATH or in the build's plug-ins folder.");
+                + "' on VNHOST_PLUG_IN_PATH, in a module's plug-ins folder or in the build's "
+                  "plug-ins folder.");
             return MStatus::kNotFound;
         }
     } else {

@@ -44,6 +44,10 @@ class PluginLoader {
 public:
     static PluginLoader& instance();
 
+    /// Adds a folder searched for plug-ins given by name, after VNHOST_PLUG_IN_PATH and before
+    /// the build's plug-ins folder (the modules' plug-in folders).
+    static void addSearchFolder(const std::string& folder);
+
     MStatus load(const std::string& nameOrPath, std::string* loadedName);
     MStatus unload(const std::string& name);
     /// Unloads every plug-in, newest first (at exit, after the scene was emptied).

@@ -3,6 +3,7 @@
 #include "base/output.h"
 #include "command/commandRegistry.h"
 #include "dg/nodeTypeRegistry.h"
+#include "scene/modules.h"
 #include "scene/pluginLoader.h"
 #include "scene/session.h"
 
@@ -13,9 +14,12 @@
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 
+#include <fnmatch.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -342,6 +346,95 @@ public:
 
 } // namespace
 
+/// moduleInfo -listModules | -path|-version|-definition -moduleName NAME: the modules read from
+/// VNHOST_MODULE_PATH at start-up.
+class ModuleInfoCommand : public MPxCommand {
+public:
+    static void* creator() { return new ModuleInfoCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-lm", "-listModules");
+        syntax.addFlag("-mn", "-moduleName", MSyntax::kString);
+        syntax.addFlag("-p", "-path");
+        syntax.addFlag("-v", "-version");
+        syntax.addFlag("-d", "-definition");
+        return syntax;
+    }
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        const std::vector<ModuleDescription>& modules = loadedModules();
+        if (parsed.isFlagSet("-lm")) {
+            MStringArray names;
+            for (const ModuleDescription& module : modules)
+                names.append(MString(module.name.c_str()));
+            setResult(names);
+            return MStatus::kSuccess;
+        }
+        if (!parsed.isFlagSet("-mn")) {
+            displayError("moduleInfo: give -listModules, or -moduleName with -path, -version or "
+                         "-definition.");
+            return MStatus::kInvalidParameter;
+        }
+        const std::string name = parsed.flagArgumentString("-mn", 0).asChar();
+        const auto module = std::find_if(modules.begin(), modules.end(),
+            [&](const ModuleDescription& item) { return item.name == name; });
+        if (module == modules.end()) {
+            displayError(MString("moduleInfo: no module is named '") + name.c_str() + "'.");
+            return MStatus::kNotFound;
+        }
+        if (parsed.isFlagSet("-v"))
+            setResult(MString(module->version.c_str()));
+        else if (parsed.isFlagSet("-d"))
+            setResult(MString(module->file.c_str()));
+        else
+            setResult(MString(module->root.c_str()));
+        return MStatus::kSuccess;
+    }
+};
+
+/// getFileList -folder DIR [-filespec PATTERN]: the names in a folder (files and folders) that
+/// match the pattern (`*`, `?` and `[...]` as a shell has them), sorted.
+class GetFileListCommand : public MPxCommand {
+public:
+    static void* creator() { return new GetFileListCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-fld", "-folder", MSyntax::kString);
+        syntax.addFlag("-fs", "-filespec", MSyntax::kString);
+        return syntax;
+    }
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        if (!parsed.isFlagSet("-fld")) {
+            displayError("getFileList: give the folder with -folder.");
+            return MStatus::kInvalidParameter;
+        }
+        const std::string folder = parsed.flagArgumentString("-fld", 0).asChar();
+        const std::string pattern
+            = parsed.isFlagSet("-fs") ? parsed.flagArgumentString("-fs", 0).asChar() : "*";
+        std::vector<std::string> names;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            const std::string name = entry.path().filename().string();
+            if (::fnmatch(pattern.c_str(), name.c_str(), FNM_PERIOD) == 0)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        setResult(toStringArray(names));
+        return MStatus::kSuccess;
+    }
+};
+
 void registerSceneCommands()
 {
     auto& registry = CommandRegistry::instance();
@@ -351,6 +444,10 @@ void registerSceneCommands()
         "unloadPlugin", UnloadPluginCommand::creator, UnloadPluginCommand::newSyntax);
     registry.registerBuiltin(
         "pluginInfo", PluginInfoCommand::creator, PluginInfoCommand::newSyntax);
+    registry.registerBuiltin(
+        "getFileList", GetFileListCommand::creator, GetFileListCommand::newSyntax);
+    registry.registerBuiltin(
+        "moduleInfo", ModuleInfoCommand::creator, ModuleInfoCommand::newSyntax);
     registry.registerBuiltin("vnhostCapture", CaptureCommand::creator, CaptureCommand::newSyntax);
     registry.registerBuiltin("vnhostReserve", ReserveCommand::creator, ReserveCommand::newSyntax);
     registry.registerBuiltin("vnhostRegistrationLog", RegistrationLogCommand::creator,

@@ -5,6 +5,7 @@
 #include "command/undoQueue.h"
 #include "dg/callbacks.h"
 #include "dg/scene.h"
+#include "scene/modules.h"
 #include "scene/pluginLoader.h"
 
 namespace vnhost {
@@ -36,6 +37,7 @@ void startSession(const SessionOptions& options)
     registerViewportCommands();
     registerSnapshotCommands();
     registerInteractionCommands();
+    loadModules();
     // An empty scene with its default nodes, unmodified.
     Scene::instance().clear();
     setSceneModified(false);

@@ -6,6 +6,7 @@
 #include "script/parser.h"
 #include "script/resolver.h"
 #include "script/scriptError.h"
+#include "script/scriptPath.h"
 
 #include <pthread.h>
 
@@ -328,6 +329,9 @@ private:
     [[gnu::noinline]] Value callBuiltin(const BuiltinProc& builtin, const CallExpr& call);
     [[gnu::noinline]] Value runCatch(const CallExpr& call, bool quiet);
     [[gnu::noinline]] Value runCommand(const CallExpr& call);
+    /// Sources NAME.mel from the script path for a call of an unknown NAME; its global
+    /// procedure NAME, or null.
+    [[gnu::noinline]] std::shared_ptr<Proc> autoload(const CallExpr& call);
     [[gnu::noinline]] Value sourceFile(const std::string& path, const CallExpr& call);
     [[gnu::noinline]] std::vector<Value> evalArgs(const CallExpr& call);
 
@@ -1103,7 +1107,22 @@ Value Interpreter::Impl::evalCall(const CallExpr& call)
         return callProc(proc, call);
     if (call.cache.builtin != nullptr)
         return callBuiltin(*call.cache.builtin, call);
+    if (!m_host.hasCommand(call.name))
+        if (std::shared_ptr<Proc> proc = autoload(call))
+            return callProc(proc, call);
     return runCommand(call);
+}
+
+std::shared_ptr<Proc> Interpreter::Impl::autoload(const CallExpr& call)
+{
+    // As the host does: a procedure nobody defined yet is looked for in NAME.mel on the script
+    // path, which is sourced once; its global procedure of that name is then called.
+    const std::string file = findOnScriptPath(call.name + ".mel");
+    if (file.empty())
+        return nullptr;
+    sourceFile(file, call);
+    auto found = m_globalProcs.find(call.name);
+    return found == m_globalProcs.end() ? nullptr : found->second;
 }
 
 Value Interpreter::Impl::callProc(const std::shared_ptr<Proc>& proc, const CallExpr& call)
@@ -1200,7 +1219,7 @@ Value Interpreter::Impl::callBuiltin(const BuiltinProc& builtin, const CallExpr&
     case BuiltinSpecial::Exists: {
         std::string name = eval(*call.args[0]).asString();
         bool found = findProc(name) != nullptr || findBuiltinProc(name) != nullptr
-            || m_host.hasCommand(name);
+            || m_host.hasCommand(name) || !findOnScriptPath(name + ".mel").empty();
         return found ? 1 : 0;
     }
     case BuiltinSpecial::Source: return sourceFile(eval(*call.args[0]).asString(), call);
@@ -1274,6 +1293,12 @@ Value Interpreter::Impl::sourceFile(const std::string& path, const CallExpr& cal
                 break;
             }
         }
+    }
+    if (found.empty()) {
+        // Then the script path, by file name (with ".mel" added when it has no extension).
+        found = findOnScriptPath(given.has_extension() ? path : path + ".mel");
+        if (found.empty() && given.has_extension())
+            found = findOnScriptPath(path);
     }
     if (found.empty())
         fail(call, "source: cannot find script file \"", path, "\".");
