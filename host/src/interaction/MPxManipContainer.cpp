@@ -159,14 +159,25 @@ void ContainerData::updateFromPlugs()
 {
     if (!live())
         return;
-    for (unsigned int index : plugToManip) {
-        const MManipData data = owner.plugToManipConversion(index);
-        double v[3] = {0, 0, 0};
-        if (!manipDataValues(data, v))
-            continue;
-        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
-            continue;
-        setValue(index, v);
+    // A conversion may read a value an earlier one in the same pass has just set (a rotation
+    // centre read from a direction end point): a pass that changed something runs once more,
+    // so the values settle as they would while the host keeps them in step with the plugs.
+    for (int pass = 0; pass < 2; ++pass) {
+        bool changed = false;
+        for (unsigned int index : plugToManip) {
+            const MManipData data = owner.plugToManipConversion(index);
+            double v[3] = {0, 0, 0};
+            if (!manipDataValues(data, v))
+                continue;
+            if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2]))
+                continue;
+            double before[3] = {0, 0, 0};
+            getValue(index, before);
+            changed = changed || before[0] != v[0] || before[1] != v[1] || before[2] != v[2];
+            setValue(index, v);
+        }
+        if (!changed)
+            break;
     }
 }
 

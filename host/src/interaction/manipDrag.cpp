@@ -356,6 +356,8 @@ MStatus ManipDrag::end()
     m_active = false;
     setActiveHandle(nullptr);
     container->doRelease();
+    if (!containerGone())
+        container->manipData().updateFromPlugs();
     std::vector<ManipDragCommand::Change> changes;
     for (size_t i = 0; i < after.size(); ++i) {
         const bool same = after[i].value[0] == m_before[i].value[0]
