@@ -12,11 +12,12 @@
 
 namespace tolvane::bench {
 
-/// Starts a batch session of the host with the plug-in loaded; says why and returns false when
+/// Starts a session of the host (batch by default; the interactive tools need kInteractive) with
+/// the plug-in loaded; says why and returns false when
 /// the plug-in does not load.
-inline bool startPluginSession()
+inline bool startPluginSession(MGlobal::MMayaState state = MGlobal::kBatch)
 {
-    vnhost::startSession({MGlobal::kBatch});
+    vnhost::startSession({state});
     std::string name;
     if (!vnhost::PluginLoader::instance().load("tolvane", &name)) {
         std::fprintf(stderr, "cannot load the tolvane plug-in\n");

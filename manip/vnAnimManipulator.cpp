@@ -132,8 +132,15 @@ MStatus vnAnimManipulator::GetLocalRotation(MEulerRotation& rotation, const MDag
 
 MStatus vnAnimManipulator::CompensateOrient(const MDagPath& path, MMatrix& matrix, bool inverse)
 {
-    MStatus status;
     MQuaternion q1, q2;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(orientationOf(path, q1, q2));
+    return turnByOrientation(q1, q2, matrix, inverse);
+}
+
+MStatus vnAnimManipulator::orientationOf(const MDagPath& path, MQuaternion& q1, MQuaternion& q2)
+{
+    MStatus status;
+    q1 = q2 = MQuaternion();
     if (path.hasFn(MFn::kJoint)) {
         MFnIkJoint joint(path, &status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
@@ -145,6 +152,17 @@ MStatus vnAnimManipulator::CompensateOrient(const MDagPath& path, MMatrix& matri
         q1 = transform.rotateOrientation(MSpace::kTransform, &status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
     }
+    return MStatus::kSuccess;
+}
+
+MStatus vnAnimManipulator::turnByOrientation(
+    const MQuaternion& q1, const MQuaternion& q2, MMatrix& matrix, bool inverse)
+{
+    MStatus status;
+    // No orientation: nothing to turn (and no round trip through a decomposition).
+    const MQuaternion identity;
+    if (q1 == identity && q2 == identity)
+        return MStatus::kSuccess;
     MTransformationMatrix xform(matrix);
     if (inverse) {
         xform.rotateBy(q1.inverse(), MSpace::kTransform, &status);
@@ -260,10 +278,19 @@ MStatus vnAnimManipulator::SetPivotMode(int mode, const MDagPath& path)
 MStatus vnAnimManipulator::SetChildPaths(MDagPathArray paths)
 {
     m_childPaths = paths;
+    m_childLocalCache.valid = false;
     m_groupInverse = m_path.inclusiveMatrix().inverse();
     m_childWorldMatrices.clear();
-    for (unsigned int i = 0; i < m_childPaths.length(); ++i)
+    m_followerFrames.clear();
+    for (unsigned int i = 0; i < m_childPaths.length(); ++i) {
         m_childWorldMatrices.append(m_childPaths[i].inclusiveMatrix());
+        // A follower's orientation and rotation order cannot change while it is dragged: they
+        // are read once here (at every press and release) instead of at every conversion.
+        FollowerFrame frame;
+        frame.known = orientationOf(m_childPaths[i], frame.q1, frame.q2)
+            && GetLocalRotation(frame.rotation, m_childPaths[i]);
+        m_followerFrames.push_back(frame);
+    }
     return MStatus::kSuccess;
 }
 
@@ -463,6 +490,17 @@ MManipData vnAnimManipulator::plugToManipConversion(unsigned int index)
 MManipData vnAnimManipulator::manipToPlugConversion(unsigned int index)
 {
     MStatus status;
+    // A follower's result depends only on the state the main conversions keep (the translation
+    // step, the world-mode rotation) and on the matrices: it skips the main computation.
+    if (index != m_translateIndex && index != m_rotateIndex) {
+        if (m_pivotMode == 2) {
+            MFnDirectionManip direction(m_directionPath);
+            MPoint customPivot;
+            VN_CHECK_MSTATUS(getConverterManipValue(direction.endPointIndex(), customPivot));
+            customPivotLocation = customPivot;
+        }
+        return followerConversion(index);
+    }
     MFnFreePointTriadManip point(m_pointPath);
     MFnRotateManip rotate(m_rotatePath);
     MFnDirectionManip direction(m_directionPath);
@@ -541,22 +579,27 @@ MManipData vnAnimManipulator::manipToPlugConversion(unsigned int index)
         }
         return threeDoubles(rotation.x, rotation.y, rotation.z);
     }
+    return followerConversion(index);
+}
 
-    // A follower's conversion.
+MManipData vnAnimManipulator::followerConversion(unsigned int index)
+{
+    MStatus status;
     if (index >= m_followerOfIndex.size() || m_followerOfIndex[index] < 0)
         return threeDoubles(0.0, 0.0, 0.0);
     const unsigned int i = static_cast<unsigned int>(m_followerOfIndex[index]);
     const MDagPath& follower = m_childPaths[i];
     const bool independent = m_multiMode == 0 && m_pivotMode == 0;
     if (static_cast<unsigned int>(m_childTranslateIndices[i]) == index) {
-        MFnTransform followerTransform(follower, &status);
-        VN_CHECK_MSTATUS(status);
-        MTransformationMatrix followerXform = followerTransform.transformation();
         if (!independent) {
             const MVector t = MTransformationMatrix(RotateChildPaths(i, false))
                                   .getTranslation(MSpace::kTransform);
             return threeDoubles(t.x, t.y, t.z);
         }
+        MFnTransform followerTransform(follower, &status);
+        VN_CHECK_MSTATUS(status);
+        MTransformationMatrix followerXform = followerTransform.transformation();
+        const MMatrix parent = m_path.exclusiveMatrix();
         MVector step;
         switch (m_directionMode) {
         case 0:
@@ -573,19 +616,33 @@ MManipData vnAnimManipulator::manipToPlugConversion(unsigned int index)
     const MMatrix local = RotateChildPaths(i, independent);
     MEulerRotation r = MTransformationMatrix(local).eulerRotation();
     MEulerRotation followerRotation;
-    VN_CHECK_MSTATUS(GetLocalRotation(followerRotation, follower));
+    if (i < m_followerFrames.size() && m_followerFrames[i].known)
+        followerRotation = m_followerFrames[i].rotation;
+    else
+        VN_CHECK_MSTATUS(GetLocalRotation(followerRotation, follower));
     r.reorderIt(followerRotation.order);
     return threeDoubles(r.x, r.y, r.z);
 }
 
 MMatrix vnAnimManipulator::RotateChildPaths(unsigned int index, bool flag)
 {
+    // A follower's translate and rotate conversions of one step ask for the same matrix: the
+    // second gets the first's while the manipulated object has not moved since.
+    const MMatrix world = m_path.inclusiveMatrix();
+    if (m_childLocalCache.valid && m_childLocalCache.index == index
+        && m_childLocalCache.flag == flag && m_childLocalCache.world == world)
+        return m_childLocalCache.local;
     const MMatrix& groupInverse = m_groupInverse;
-    MMatrix motion = groupInverse * m_path.inclusiveMatrix();
+    MMatrix motion = groupInverse * world;
     const MMatrix& start = m_childWorldMatrices[index];
     if (flag && (m_rotateMode == 0 || m_rotateMode == 2))
         motion = (groupInverse * start) * motion * start.inverse() * groupInverse.inverse();
     MMatrix local = start * motion * m_childPaths[index].exclusiveMatrixInverse();
-    VN_CHECK_MSTATUS(CompensateOrient(m_childPaths[index], local, true));
+    if (index < m_followerFrames.size() && m_followerFrames[index].known)
+        VN_CHECK_MSTATUS(
+            turnByOrientation(m_followerFrames[index].q1, m_followerFrames[index].q2, local, true));
+    else
+        VN_CHECK_MSTATUS(CompensateOrient(m_childPaths[index], local, true));
+    m_childLocalCache = {true, index, flag, world, local};
     return local;
 }

@@ -14,9 +14,12 @@
 #include <maya/MPlugArray.h>
 #include <maya/MPoint.h>
 #include <maya/MPxManipContainer.h>
+#include <maya/MQuaternion.h>
 #include <maya/MString.h>
 #include <maya/MTypeId.h>
 #include <maya/MVector.h>
+
+#include <vector>
 
 /// The container of the animation manipulator tool: a free point triad ("point") that moves the
 /// manipulated object's rotate pivot, a rotate manipulator ("rotation") and a direction
@@ -69,6 +72,14 @@ public:
     static const MPoint kNoCustomPivot;
 
 private:
+    /// The conversion of a follower's translate or rotate ((0, 0, 0) for an index of none).
+    MManipData followerConversion(unsigned int index);
+    /// The orientation CompensateOrient turns by: a joint's joint and scale orientations, a
+    /// transform's rotate orientation, identities otherwise.
+    static MStatus orientationOf(const MDagPath& path, MQuaternion& q1, MQuaternion& q2);
+    static MStatus turnByOrientation(
+        const MQuaternion& q1, const MQuaternion& q2, MMatrix& matrix, bool inverse);
+
     MDagPath m_path;
     MDagPath m_orientationPath;
     MDagPath m_rotatePath;
@@ -104,4 +115,19 @@ private:
     /// Follower position by conversion index (translate and rotate indices alike), -1 for none:
     /// what lets a follower conversion find its follower without a search.
     std::vector<int> m_followerOfIndex;
+    /// Per follower, read when the followers are set: its orientation and its rotation order.
+    struct FollowerFrame {
+        bool known = false;
+        MQuaternion q1, q2;
+        MEulerRotation rotation;
+    };
+    std::vector<FollowerFrame> m_followerFrames;
+    /// The last RotateChildPaths result and what it was computed from.
+    struct ChildLocalCache {
+        bool valid = false;
+        unsigned int index = 0;
+        bool flag = false;
+        MMatrix world;
+        MMatrix local;
+    } m_childLocalCache;
 };

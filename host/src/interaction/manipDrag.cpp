@@ -307,9 +307,6 @@ MStatus ManipDrag::step()
         cancel("the manipulated object was deleted");
         return MStatus::kFailure;
     }
-    std::vector<PlugValue> stepStart = m_before;
-    readAll(stepStart);
-
     // The connected node's plugs first, so the other conversions see this step's values.
     const Node* connected = Node::from(data.connectedNode);
     std::vector<unsigned int> order[2];
@@ -317,6 +314,12 @@ MStatus ManipDrag::step()
         const bool own = Node::from(data.manipToPlug[i].node()) == connected;
         order[own ? 0 : 1].push_back(i);
     }
+    // Only the first group is written before the second is computed: its values are what a
+    // refused step puts back.
+    std::vector<PlugValue> stepStart;
+    for (unsigned int index : order[0])
+        stepStart.push_back({data.manipToPlug[index], {0, 0, 0}});
+    readAll(stepStart);
     for (const auto& group : order) {
         std::vector<std::pair<unsigned int, std::array<double, 3>>> results;
         for (unsigned int index : group) {
