@@ -2,6 +2,7 @@
 #include "scene/sceneFile.h"
 
 #include "base/output.h"
+#include "base/pathAlgo.h"
 #include "command/activeSelection.h"
 #include "command/undoQueue.h"
 #include "dg/callbacks.h"
@@ -18,6 +19,9 @@
 namespace vnhost {
 
 namespace {
+
+/// The largest scene file opened: far above any real scene, far below what would exhaust memory.
+constexpr std::size_t kMaxSceneFileBytes = std::size_t(2) << 30;
 
 std::string& storedSceneName()
 {
@@ -127,26 +131,28 @@ MStatus openSceneFile(const std::string& path)
         output::error(error);
         return MStatus::kInvalidParameter;
     }
-    std::ifstream in(path, std::ios::binary);
     std::error_code code;
-    if (!in || std::filesystem::is_directory(path, code)) {
+    if (!std::filesystem::exists(path, code)) {
         output::error(
             "Cannot open the scene file '" + path + "': it does not exist or cannot be read.");
         return MStatus::kNotFound;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) {
-        output::error("Cannot read the scene file '" + path + "'.");
+    // Only a regular file is read, and only up to a bound: a FIFO would block for ever and a
+    // link to a device could read without end.
+    std::string text;
+    std::string why;
+    if (!readRegularFile(path, kMaxSceneFileBytes, text, why)) {
+        output::error("Cannot open the scene file: " + why);
         return MStatus::kFailure;
     }
+    skipByteOrderMark(text);
     if (!sendSceneCheck(MSceneMessage::kBeforeOpenCheck))
         return cancelledByCallback();
     bool started = false;
     MStatus status;
     {
         UndoPause pause;
-        status = readSceneText(text.str(), path, [&]() {
+        status = readSceneText(text, path, [&]() {
             started = true;
             sendSceneMessage(MSceneMessage::kBeforeOpen);
             emptyScene();

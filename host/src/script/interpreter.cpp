@@ -2,6 +2,7 @@
 #include "script/interpreter.h"
 
 #include "base/output.h"
+#include "base/pathAlgo.h"
 #include "script/builtinProcs.h"
 #include "script/parser.h"
 #include "script/resolver.h"
@@ -234,19 +235,14 @@ template <typename T> void storeElement(std::vector<T>& array, size_t index, T v
     array[index] = std::move(value);
 }
 
-bool readFile(const std::string& path, std::string& contents)
+/// The largest script file run.
+constexpr std::size_t kMaxScriptFileBytes = std::size_t(256) << 20;
+
+bool readFile(const std::string& path, std::string& contents, std::string& why)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (!readRegularFile(path, kMaxScriptFileBytes, contents, why))
         return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    if (in.bad())
-        return false;
-    contents = buffer.str();
+    skipByteOrderMark(contents);
     return true;
 }
 
@@ -413,11 +409,12 @@ ExecResult Interpreter::Impl::execute(const std::string& text, const std::string
 ExecResult Interpreter::Impl::executeFile(const std::string& path)
 {
     std::string contents;
-    if (!readFile(path, contents)) {
+    std::string why;
+    if (!readFile(path, contents, why)) {
         std::error_code error;
         bool exists = std::filesystem::exists(path, error);
-        output::error(
-            (exists ? "Cannot read script file \"" : "Cannot find script file \"") + path + "\".");
+        output::error(exists ? "Cannot read script file \"" + path + "\": " + why
+                             : "Cannot find script file \"" + path + "\".");
         return ExecResult{false, {}};
     }
     return execute(contents, path);
@@ -1303,8 +1300,9 @@ Value Interpreter::Impl::sourceFile(const std::string& path, const CallExpr& cal
     if (found.empty())
         fail(call, "source: cannot find script file \"", path, "\".");
     std::string contents;
-    if (!readFile(found, contents))
-        fail(call, "source: cannot read script file \"", found, "\".");
+    std::string why;
+    if (!readFile(found, contents, why))
+        fail(call, "source: cannot read script file \"", found, "\": ", why);
     if (m_sourceDepth >= kMaxSourceDepth) {
         fail(call, "source: script files nest more than ", kMaxSourceDepth, " deep (does \"", found,
             "\" source itself?).");

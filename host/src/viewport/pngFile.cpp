@@ -1,6 +1,8 @@
 // PNG files of pixel buffers.
 #include "viewport/pngFile.h"
 
+#include "base/pathAlgo.h"
+
 #include <fcntl.h>
 #include <png.h>
 #include <unistd.h>
@@ -170,11 +172,11 @@ bool writePng(const std::string& path, unsigned int width, unsigned int height,
 bool readPng(const std::string& path, unsigned int& width, unsigned int& height,
     std::vector<unsigned char>& rgba, std::string& error)
 {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "Cannot read '" + path + "': " + std::strerror(errno) + ".";
+    // Only a regular file: a FIFO would block the read for ever. The decoder bounds the
+    // pixels it reads.
+    File file(openRegularFile(path, error));
+    if (!file)
         return false;
-    }
     unsigned char signature[8] = {};
     if (std::fread(signature, 1, 8, file.get()) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
         error = "'" + path + "' is not a PNG file.";

@@ -3,6 +3,9 @@
 #include "scene/sceneFile.h"
 #include "sceneFileTestFixture.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace vnhost::testing {
 namespace {
 
@@ -64,6 +67,42 @@ TEST_F(HostileInputTest, AComponentRangeIsCheckedAgainstTheShapesVertices)
     ok("file -open -f \"" + path("sets.ma") + "\"");
     EXPECT_EQ(ok("sets -q fine").asStringArray(), std::vector<std::string>{});
     EXPECT_FALSE(warnings().empty());
+}
+
+TEST_F(HostileInputTest, OnlyRegularFilesAreReadAndNeverWaitedOn)
+{
+    const std::string fifo = path("pipe.ma");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = path("zero.ma");
+    ASSERT_EQ(::symlink("/dev/zero", zero.c_str()), 0);
+    const std::string folder = path("folder.ma");
+    std::filesystem::create_directory(folder);
+    ok("createNode transform -n keep");
+    for (const std::string& file : {fifo, zero, folder}) {
+        const std::string error = fails("file -open -f \"" + file + "\"");
+        EXPECT_NE(error.find("'" + file + "' is not a regular file"), std::string::npos) << error;
+        EXPECT_EQ(ok("objExists keep").asInt(), 1) << file;
+    }
+    const std::string scriptFifo = path("pipe.mel");
+    ASSERT_EQ(::mkfifo(scriptFifo.c_str(), 0600), 0);
+    const std::string error = fails("source \"" + scriptFifo + "\"");
+    EXPECT_NE(error.find(scriptFifo), std::string::npos) << error;
+    EXPECT_FALSE(interpreter().executeFile(zero).ok);
+    takeErrors();
+}
+
+TEST_F(HostileInputTest, AByteOrderMarkBeforeASceneOrScriptIsSkipped)
+{
+    const std::string scene = path("marked.ma");
+    writeText(scene, "\xEF\xBB\xBF//Maya ASCII 2020 scene\ncreateNode transform -n \"marked\";\n");
+    ok("file -open -f \"" + scene + "\"");
+    EXPECT_EQ(ok("objExists marked").asInt(), 1);
+    const std::string script = path("marked.mel");
+    writeText(script,
+        "\xEF\xBB\xBF"
+        "createNode transform -n scripted;\n");
+    ok("source \"" + script + "\"");
+    EXPECT_EQ(ok("objExists scripted").asInt(), 1);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // PNG files of pixel buffers: channel layouts, row order and unreadable files.
 #include "viewport/pngFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -83,6 +84,21 @@ TEST(PngFileTest, UnwritableAndUnreadableFilesAreNamedAndLeaveNothing)
     std::filesystem::resize_file(cut, 40);
     EXPECT_FALSE(readPng(cut, width, height, rgba, error));
     EXPECT_NE(error.find(cut), std::string::npos) << error;
+}
+
+TEST(PngFileTest, APipeOrADeviceIsRefusedWithoutWaitingOnIt)
+{
+    const std::string pipe = scratchPath("pipe.png");
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    unsigned int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    std::string error;
+    for (const std::string& path : {pipe, std::string("/dev/zero")}) {
+        EXPECT_FALSE(readPng(path, width, height, rgba, error)) << path;
+        EXPECT_EQ(error, "'" + path + "' is not a regular file; it is not read.");
+    }
+    std::filesystem::remove(pipe);
 }
 
 TEST(PngFileTest, ALinkPlantedAtThePartialFilesNameIsNotWrittenThrough)
