@@ -99,6 +99,15 @@ public:
         kPolyPlane = 783,
         kPolySphere = 784,
         kPolyCylinder = 785,
+        kMultDoubleLinear = 786,
+        kMultiplyDivide = 787,
+        kPlusMinusAverage = 788,
+        kCondition = 789,
+        kReverse = 790,
+        kBlendColors = 791,
+        kDecomposeMatrix = 792,
+        kComposeMatrix = 793,
+        kNetwork = 794,
         kLast = 1119
     };
 };

@@ -9,7 +9,9 @@
 #include "dg/callbacks.h"
 #include "dg/evaluation.h"
 #include "dg/node.h"
+#include "dg/nodeTypeRegistry.h"
 #include "dg/value.h"
+#include "script/builtinProcs.h"
 
 #include <maya/MAngle.h>
 #include <maya/MArgDatabase.h>
@@ -20,6 +22,7 @@
 #include <maya/MDoubleArray.h>
 #include <maya/MFnAttribute.h>
 #include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnDoubleArrayData.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnIntArrayData.h>
@@ -30,14 +33,18 @@
 #include <maya/MFnStringArrayData.h>
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MFnUnitAttribute.h>
+#include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
 #include <maya/MMatrix.h>
 #include <maya/MPlug.h>
 #include <maya/MPlugArray.h>
+#include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 #include <maya/MTime.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -1262,10 +1269,17 @@ public:
         syntax.addFlag("-s", "-source", MSyntax::kBoolean);
         syntax.addFlag("-d", "-destination", MSyntax::kBoolean);
         syntax.addFlag("-p", "-plugs", MSyntax::kBoolean);
-        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        syntax.addFlag("-c", "-connections", MSyntax::kBoolean);
+        syntax.addFlag("-t", "-type", MSyntax::kString);
+        syntax.addFlag("-sh", "-shapes", MSyntax::kBoolean);
+        syntax.addFlag("-scn", "-skipConversionNodes", MSyntax::kBoolean);
+        syntax.setObjectType(MSyntax::kStringObjects, 1);
         return syntax;
     }
 
+    /// For each object (a node or a plug): the nodes (or with -plugs the plugs) at the other end
+    /// of its connections, sources first; -connections puts the object's own plug before each;
+    /// -type keeps the other ends of that type (or a type derived from it).
     MStatus doIt(const MArgList& args) override
     {
         MStatus status;
@@ -1274,42 +1288,62 @@ public:
             return status;
         MStringArray objects;
         parsed.getObjects(objects);
-        const bool sources = !parsed.isFlagSet("-s") || parsed.flagArgumentBool("-s", 0);
-        const bool destinations = !parsed.isFlagSet("-d") || parsed.flagArgumentBool("-d", 0);
-        const bool plugs = parsed.isFlagSet("-p") && parsed.flagArgumentBool("-p", 0);
-        const std::string text = objects[0].str();
+        auto flagOn = [&](const char* flag, bool fallback) {
+            return parsed.isFlagSet(flag) ? parsed.flagArgumentBool(flag, 0) : fallback;
+        };
+        const bool sources = flagOn("-s", true);
+        const bool destinations = flagOn("-d", true);
+        const bool plugs = flagOn("-p", false);
+        const bool pairs = flagOn("-c", false);
+        const std::string type
+            = parsed.isFlagSet("-t") ? parsed.flagArgumentString("-t", 0).str() : "";
 
-        std::vector<MPlug> others;
-        if (text.find('.') != std::string::npos) {
-            MPlug plug;
-            if (!(status = findPlug("listConnections", text, plug)))
-                return status;
-            MPlugArray connected;
-            if (sources) {
-                plug.connectedTo(connected, true, false);
-                for (unsigned int i = 0; i < connected.length(); ++i)
-                    others.push_back(connected[i]);
-            }
-            if (destinations) {
-                plug.connectedTo(connected, false, true);
-                for (unsigned int i = 0; i < connected.length(); ++i)
-                    others.push_back(connected[i]);
-            }
-        } else {
-            const MObject node = findNode(text);
-            const Node* internal = Node::from(node);
-            if (!internal)
-                return commandError("listConnections", "No object matches name: '" + text + "'.");
-            if (sources)
-                for (const Connection& connection : internal->incoming())
-                    others.push_back(PlugAccess::plug(connection.source));
-            if (destinations)
-                for (const Connection& connection : internal->outgoing())
-                    others.push_back(PlugAccess::plug(connection.destination));
-        }
         MStringArray names;
-        for (const MPlug& other : others)
-            names.append(MString(plugs ? plugName(other) : displayName(other.node())));
+        for (unsigned int o = 0; o < objects.length(); ++o) {
+            const std::string text = objects[o].str();
+            // (own plug, other plug) pairs.
+            std::vector<std::pair<MPlug, MPlug>> found;
+            if (text.find('.') != std::string::npos) {
+                MPlug plug;
+                if (!(status = findPlug("listConnections", text, plug)))
+                    return status;
+                MPlugArray connected;
+                if (sources) {
+                    plug.connectedTo(connected, true, false);
+                    for (unsigned int i = 0; i < connected.length(); ++i)
+                        found.push_back({plug, connected[i]});
+                }
+                if (destinations) {
+                    plug.connectedTo(connected, false, true);
+                    for (unsigned int i = 0; i < connected.length(); ++i)
+                        found.push_back({plug, connected[i]});
+                }
+            } else {
+                const MObject node = findNode(text);
+                const Node* internal = Node::from(node);
+                if (!internal)
+                    return commandError(
+                        "listConnections", "No object matches name: '" + text + "'.");
+                if (sources)
+                    for (const Connection& connection : internal->incoming())
+                        found.push_back({PlugAccess::plug(connection.destination),
+                            PlugAccess::plug(connection.source)});
+                if (destinations)
+                    for (const Connection& connection : internal->outgoing())
+                        found.push_back({PlugAccess::plug(connection.source),
+                            PlugAccess::plug(connection.destination)});
+            }
+            for (const auto& [own, other] : found) {
+                if (!type.empty()) {
+                    const Node* otherNode = Node::from(other.node());
+                    if (!otherNode || !otherNode->type().isA(type))
+                        continue;
+                }
+                if (pairs)
+                    names.append(MString(plugName(own)));
+                names.append(MString(plugs ? plugName(other) : displayName(other.node())));
+            }
+        }
         setResult(names);
         return MStatus::kSuccess;
     }
@@ -1434,6 +1468,453 @@ private:
     std::unique_ptr<Element> m_removed;
 };
 
+// --- attribute queries -----------------------------------------------------------------------
+
+/// The attribute `name` (long or short) of `node`, or null.
+const Attribute* attributeNamed(const MObject& node, const std::string& name, MObject* handle)
+{
+    MStatus status;
+    const MObject attribute = MFnDependencyNode(node).attribute(MString(name), &status);
+    if (!status || attribute.isNull())
+        return nullptr;
+    if (handle)
+        *handle = attribute;
+    return Attribute::from(attribute);
+}
+
+/// listAttr [filters] [-st PATTERN]... [-sn] [node | node.attr]: the node's attributes (compound
+/// children after their parent, array elements only with -multi), long names unless -shortNames.
+/// The filters combine: -userDefined, -keyable, -channelBox, -locked, -unlocked, -write, -read,
+/// -connectable, -visible, -hidden, -storable, -array, -scalar, -multi.
+class ListAttrCommand : public MPxCommand {
+public:
+    static void* creator() { return new ListAttrCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-ud", "-userDefined");
+        syntax.addFlag("-k", "-keyable");
+        syntax.addFlag("-cb", "-channelBox");
+        syntax.addFlag("-l", "-locked");
+        syntax.addFlag("-u", "-unlocked");
+        syntax.addFlag("-w", "-write");
+        syntax.addFlag("-r", "-read");
+        syntax.addFlag("-c", "-connectable");
+        syntax.addFlag("-v", "-visible");
+        syntax.addFlag("-h", "-hasData");
+        syntax.addFlag("-s", "-storable");
+        syntax.addFlag("-a", "-array");
+        syntax.addFlag("-sa", "-scalar");
+        syntax.addFlag("-m", "-multi");
+        syntax.addFlag("-sn", "-shortNames");
+        syntax.addFlag("-st", "-string", MSyntax::kString);
+        syntax.makeFlagMultiUse("-st");
+        syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
+        syntax.useSelectionAsDefault(true);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        if (objects.length() == 0) {
+            MSelectionList selection;
+            MGlobal::getActiveSelectionList(selection);
+            selection.getSelectionStrings(objects);
+        }
+        if (objects.length() == 0)
+            return commandError("listAttr", "No object was given or selected.");
+        std::vector<std::string> patterns;
+        for (unsigned int i = 0; i < parsed.numberOfFlagUses("-st"); ++i) {
+            MArgList use;
+            parsed.getFlagArgumentList("-st", i, use);
+            patterns.push_back(use.asString(0).asChar());
+        }
+        const std::string text = objects[0].str();
+        const size_t dot = text.find('.');
+        const MObject node = findNode(text.substr(0, dot));
+        if (node.isNull())
+            return commandError("listAttr", "No object matches name: '" + text + "'.");
+        MFnDependencyNode fn(node);
+        const Attribute* only = nullptr;
+        if (dot != std::string::npos
+            && !(only = attributeNamed(node, text.substr(dot + 1), nullptr)))
+            return commandError("listAttr", "'" + text + "' is not an attribute.");
+        MStringArray names;
+        for (unsigned int i = 0; i < fn.attributeCount(); ++i) {
+            const MObject handle = fn.attribute(i);
+            const Attribute* attribute = Attribute::from(handle);
+            if (!attribute || (only && !isWithin(attribute, only)))
+                continue;
+            if (!passes(parsed, node, handle, *attribute))
+                continue;
+            const std::string name
+                = parsed.isFlagSet("-sn") ? attribute->shortName() : attribute->longName();
+            if (!patterns.empty()
+                && std::none_of(patterns.begin(), patterns.end(),
+                    [&](const std::string& p) { return script::globMatch(p, name); }))
+                continue;
+            names.append(MString(name));
+            if (parsed.isFlagSet("-m") && attribute->flags.array)
+                appendElements(fn.findPlug(handle, true), parsed.isFlagSet("-sn"), names);
+        }
+        setResult(names);
+        return MStatus::kSuccess;
+    }
+
+private:
+    static bool isWithin(const Attribute* attribute, const Attribute* root)
+    {
+        for (const Attribute* a = attribute; a; a = a->parent())
+            if (a == root)
+                return true;
+        return false;
+    }
+
+    static bool passes(const MArgDatabase& parsed, const MObject& node, const MObject& handle,
+        const Attribute& attribute)
+    {
+        MFnAttribute fn(handle);
+        const MPlug plug = MFnDependencyNode(node).findPlug(handle, true);
+        const bool locked = !attribute.flags.array && plug.isLocked();
+        const struct {
+            const char* flag;
+            bool holds;
+        } filters[] = {{"-ud", fn.isDynamic()}, {"-k", fn.isKeyable()},
+            {"-cb", fn.isChannelBoxFlagSet()}, {"-l", locked}, {"-u", !locked},
+            {"-w", fn.isWritable()}, {"-r", fn.isReadable()}, {"-c", fn.isConnectable()},
+            {"-v", !fn.isHidden()}, {"-s", fn.isStorable()}, {"-a", attribute.flags.array},
+            {"-sa", !attribute.flags.array}, {"-h", attribute.kind() != Attribute::Kind::Message}};
+        for (const auto& filter : filters)
+            if (parsed.isFlagSet(filter.flag) && !filter.holds)
+                return false;
+        return true;
+    }
+
+    static void appendElements(MPlug array, bool shortNames, MStringArray& names)
+    {
+        MIntArray indices;
+        array.getExistingArrayAttributeIndices(indices);
+        const Attribute* attribute = array.attributeObject();
+        const std::string base = shortNames ? attribute->shortName() : attribute->longName();
+        for (unsigned int i = 0; i < indices.length(); ++i)
+            names.append(MString(base + "[" + std::to_string(indices[i]) + "]"));
+    }
+};
+
+/// attributeQuery -n NODE | -typ TYPE ATTR with one question: -exists, -attributeType, -minimum,
+/// -maximum, -minExists, -maxExists, -softMin, -softMax, -softMinExists, -softMaxExists,
+/// -listEnum, -listDefault, -listChildren, -listParent, -listSiblings, -longName, -shortName,
+/// -niceName, -keyable, -hidden, -writable, -readable, -storable, -connectable, -multi,
+/// -usesMultiBuilder, -message, -numberOfChildren.
+class AttributeQueryCommand : public MPxCommand {
+public:
+    static void* creator() { return new AttributeQueryCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-n", "-node", MSyntax::kString);
+        syntax.addFlag("-typ", "-type", MSyntax::kString);
+        for (const auto& [shortFlag, longFlag] : questions())
+            syntax.addFlag(shortFlag, longFlag);
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const std::string name = objects[0].str();
+        MObject node;
+        if (parsed.isFlagSet("-n")) {
+            const std::string nodeName = parsed.flagArgumentString("-n", 0).str();
+            node = findNode(nodeName);
+            if (node.isNull())
+                return commandError(
+                    "attributeQuery", "No object matches name: '" + nodeName + "'.");
+        } else if (!parsed.isFlagSet("-typ")) {
+            return commandError("attributeQuery", "Give the node (-node) or its type (-type).");
+        }
+        MObject handle;
+        const Attribute* attribute = nullptr;
+        if (!node.isNull()) {
+            attribute = attributeNamed(node, name, &handle);
+        } else {
+            const std::string typeName = parsed.flagArgumentString("-typ", 0).str();
+            const NodeType* type = NodeTypeRegistry::instance().find(typeName);
+            if (!type)
+                return commandError("attributeQuery", "Unknown node type '" + typeName + "'.");
+            Attribute* found = type->attribute(name);
+            if (found) {
+                handle = found->object();
+                attribute = found;
+            }
+        }
+        if (parsed.isFlagSet("-ex")) {
+            setResult(attribute != nullptr);
+            return MStatus::kSuccess;
+        }
+        if (!attribute)
+            return commandError("attributeQuery",
+                "No attribute named '" + name + "'"
+                    + (node.isNull() ? std::string() : " on '" + displayName(node) + "'") + ".");
+        return answer(parsed, node, handle, *attribute);
+    }
+
+private:
+    static const std::vector<std::pair<const char*, const char*>>& questions()
+    {
+        static const std::vector<std::pair<const char*, const char*>> s_questions
+            = {{"-ex", "-exists"}, {"-at", "-attributeType"}, {"-min", "-minimum"},
+                {"-max", "-maximum"}, {"-mne", "-minExists"}, {"-mxe", "-maxExists"},
+                {"-smn", "-softMin"}, {"-smx", "-softMax"}, {"-sme", "-softMinExists"},
+                {"-sxe", "-softMaxExists"}, {"-le", "-listEnum"}, {"-ld", "-listDefault"},
+                {"-lc", "-listChildren"}, {"-lp", "-listParent"}, {"-ls", "-listSiblings"},
+                {"-ln", "-longName"}, {"-sn", "-shortName"}, {"-nn", "-niceName"},
+                {"-k", "-keyable"}, {"-h", "-hidden"}, {"-w", "-writable"}, {"-r", "-readable"},
+                {"-s", "-storable"}, {"-c", "-connectable"}, {"-m", "-multi"},
+                {"-uaf", "-usesMultiBuilder"}, {"-msg", "-message"}, {"-nc", "-numberOfChildren"}};
+        return s_questions;
+    }
+
+    static std::string attributeTypeOf(const Attribute& attribute)
+    {
+        switch (attribute.kind()) {
+        case Attribute::Kind::Message: return "message";
+        case Attribute::Kind::Enum: return "enum";
+        case Attribute::Kind::Compound: return "compound";
+        case Attribute::Kind::Typed: return "typed";
+        case Attribute::Kind::Matrix: return "matrix";
+        case Attribute::Kind::Unit:
+            switch (attribute.unitType()) {
+            case MFnUnitAttribute::kAngle: return "doubleAngle";
+            case MFnUnitAttribute::kDistance: return "doubleLinear";
+            case MFnUnitAttribute::kTime: return "time";
+            default: return "double";
+            }
+        default: break;
+        }
+        switch (attribute.valueType()) {
+        case ValueType::Bool: return "bool";
+        case ValueType::Char: return "char";
+        case ValueType::Short: return "short";
+        case ValueType::Int: return "long";
+        case ValueType::Int64: return "int64";
+        case ValueType::Float: return "float";
+        case ValueType::Double: return "double";
+        case ValueType::Float2: return "float2";
+        case ValueType::Float3: return "float3";
+        case ValueType::Double2: return "double2";
+        case ValueType::Double3: return "double3";
+        case ValueType::Double4: return "double4";
+        case ValueType::Int2: return "long2";
+        case ValueType::Int3: return "long3";
+        case ValueType::Short2: return "short2";
+        case ValueType::Short3: return "short3";
+        default: return "compound";
+        }
+    }
+
+    /// A limit or default in UI units.
+    static double uiValue(const Attribute& attribute, double internal)
+    {
+        if (attribute.kind() != Attribute::Kind::Unit)
+            return internal;
+        switch (attribute.unitType()) {
+        case MFnUnitAttribute::kAngle:
+            return MAngle(internal, MAngle::kRadians).as(MAngle::uiUnit());
+        case MFnUnitAttribute::kDistance:
+            return MDistance(internal, MDistance::kCentimeters).as(MDistance::uiUnit());
+        case MFnUnitAttribute::kTime: return MTime(internal, MTime::kSeconds).as(MTime::uiUnit());
+        default: return internal;
+        }
+    }
+
+    static MStringArray names(const std::vector<const Attribute*>& attributes)
+    {
+        MStringArray result;
+        for (const Attribute* a : attributes)
+            result.append(MString(a->longName()));
+        return result;
+    }
+
+    MStatus answer(const MArgDatabase& parsed, const MObject& node, const MObject& handle,
+        const Attribute& attribute)
+    {
+        MFnAttribute fn(handle);
+        const size_t components
+            = std::max<size_t>(1, attribute.isPacked() ? attribute.children().size() : 1);
+        auto limits = [&](const double* values) {
+            MDoubleArray result;
+            for (size_t i = 0; i < std::min<size_t>(components, 3); ++i)
+                result.append(uiValue(attribute, values[i]));
+            return result;
+        };
+        if (parsed.isFlagSet("-at"))
+            setResult(MString(attributeTypeOf(attribute)));
+        else if (parsed.isFlagSet("-min"))
+            setResult(limits(attribute.minValue));
+        else if (parsed.isFlagSet("-max"))
+            setResult(limits(attribute.maxValue));
+        else if (parsed.isFlagSet("-mne"))
+            setResult(attribute.hasMin);
+        else if (parsed.isFlagSet("-mxe"))
+            setResult(attribute.hasMax);
+        else if (parsed.isFlagSet("-smn"))
+            setResult(limits(&attribute.softMin));
+        else if (parsed.isFlagSet("-smx"))
+            setResult(limits(&attribute.softMax));
+        else if (parsed.isFlagSet("-sme"))
+            setResult(attribute.hasSoftMin);
+        else if (parsed.isFlagSet("-sxe"))
+            setResult(attribute.hasSoftMax);
+        else if (parsed.isFlagSet("-le")) {
+            // One string "a:b:c", or "a=1:b=4" when the values do not count up from 0.
+            std::string text;
+            short expected = 0;
+            bool plain = true;
+            for (const auto& field : attribute.fields())
+                plain = plain && field.second == expected++;
+            for (const auto& field : attribute.fields())
+                text += (text.empty() ? "" : ":") + field.first
+                    + (plain ? std::string() : "=" + std::to_string(field.second));
+            MStringArray result;
+            result.append(MString(text));
+            setResult(result);
+        } else if (parsed.isFlagSet("-ld"))
+            setResult(limits(attribute.numericDefault));
+        else if (parsed.isFlagSet("-lc")) {
+            std::vector<const Attribute*> children;
+            for (const auto& child : attribute.children())
+                children.push_back(child.get());
+            setResult(names(children));
+        } else if (parsed.isFlagSet("-lp")) {
+            setResult(attribute.parent() ? names({attribute.parent()}) : MStringArray());
+        } else if (parsed.isFlagSet("-ls")) {
+            std::vector<const Attribute*> siblings;
+            if (attribute.parent())
+                for (const auto& child : attribute.parent()->children())
+                    if (child.get() != &attribute)
+                        siblings.push_back(child.get());
+            setResult(names(siblings));
+        } else if (parsed.isFlagSet("-ln"))
+            setResult(MString(attribute.longName()));
+        else if (parsed.isFlagSet("-sn"))
+            setResult(MString(attribute.shortName()));
+        else if (parsed.isFlagSet("-nn"))
+            setResult(MString(niceNameOf(attribute)));
+        else if (parsed.isFlagSet("-k"))
+            setResult(fn.isKeyable());
+        else if (parsed.isFlagSet("-h"))
+            setResult(fn.isHidden());
+        else if (parsed.isFlagSet("-w"))
+            setResult(fn.isWritable());
+        else if (parsed.isFlagSet("-r"))
+            setResult(fn.isReadable());
+        else if (parsed.isFlagSet("-s"))
+            setResult(fn.isStorable());
+        else if (parsed.isFlagSet("-c"))
+            setResult(fn.isConnectable());
+        else if (parsed.isFlagSet("-m"))
+            setResult(attribute.flags.array);
+        else if (parsed.isFlagSet("-uaf"))
+            setResult(fn.usesArrayDataBuilder());
+        else if (parsed.isFlagSet("-msg"))
+            setResult(attribute.kind() == Attribute::Kind::Message);
+        else if (parsed.isFlagSet("-nc"))
+            setResult(static_cast<int>(attribute.children().size()));
+        else
+            return commandError("attributeQuery", "Give one question (-exists, -minimum, ...).");
+        (void)node;
+        return MStatus::kSuccess;
+    }
+
+    /// "translateX" -> "Translate X": the nice name given, or one made from the long name.
+    static std::string niceNameOf(const Attribute& attribute)
+    {
+        if (!attribute.niceName.empty())
+            return attribute.niceName;
+        std::string nice;
+        const std::string& name = attribute.longName();
+        for (size_t i = 0; i < name.size(); ++i) {
+            const char c = name[i];
+            if (i == 0)
+                nice += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            else if (std::isupper(static_cast<unsigned char>(c)))
+                nice += std::string(" ") + c;
+            else
+                nice += c;
+        }
+        return nice;
+    }
+};
+
+/// connectionInfo with one question about a plug: -sourceFromDestination (the plug feeding it,
+/// or ""), -destinationFromSource (the plugs it feeds), -isSource, -isDestination,
+/// -isExactSource, -isExactDestination (exact: the plug itself, not a parent or child).
+class ConnectionInfoCommand : public MPxCommand {
+public:
+    static void* creator() { return new ConnectionInfoCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.addFlag("-sfd", "-sourceFromDestination");
+        syntax.addFlag("-dfs", "-destinationFromSource");
+        syntax.addFlag("-is", "-isSource");
+        syntax.addFlag("-id", "-isDestination");
+        syntax.addFlag("-ies", "-isExactSource");
+        syntax.addFlag("-ied", "-isExactDestination");
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        MPlug plug;
+        if (!(status = findPlug("connectionInfo", objects[0].str(), plug)))
+            return status;
+        MPlugArray connected;
+        if (parsed.isFlagSet("-sfd")) {
+            const MPlug source = plug.source();
+            setResult(MString(source.isNull() ? std::string() : plugName(source)));
+        } else if (parsed.isFlagSet("-dfs")) {
+            plug.connectedTo(connected, false, true);
+            MStringArray result;
+            for (unsigned int i = 0; i < connected.length(); ++i)
+                result.append(MString(plugName(connected[i])));
+            setResult(result);
+        } else if (parsed.isFlagSet("-ies")) {
+            setResult(plug.connectedTo(connected, false, true));
+        } else if (parsed.isFlagSet("-ied")) {
+            setResult(!plug.source().isNull());
+        } else if (parsed.isFlagSet("-is")) {
+            setResult(plug.isSource());
+        } else if (parsed.isFlagSet("-id")) {
+            setResult(plug.isDestination());
+        } else {
+            return commandError(
+                "connectionInfo", "Give one question (-sourceFromDestination, ...).");
+        }
+        return MStatus::kSuccess;
+    }
+};
+
 } // namespace
 
 void registerAttributeCommands()
@@ -1452,6 +1933,11 @@ void registerAttributeCommands()
         "listConnections", ListConnectionsCommand::creator, ListConnectionsCommand::newSyntax);
     registry.registerBuiltin("removeMultiInstance", RemoveMultiInstanceCommand::creator,
         RemoveMultiInstanceCommand::newSyntax);
+    registry.registerBuiltin("listAttr", ListAttrCommand::creator, ListAttrCommand::newSyntax);
+    registry.registerBuiltin(
+        "attributeQuery", AttributeQueryCommand::creator, AttributeQueryCommand::newSyntax);
+    registry.registerBuiltin(
+        "connectionInfo", ConnectionInfoCommand::creator, ConnectionInfoCommand::newSyntax);
 }
 
 } // namespace vnhost

@@ -15,6 +15,7 @@ void registerBuiltinCommands()
     registerIdleCommands();
     if (sessionState() == MGlobal::kInteractive)
         registerUiCommands();
+    registerQueryCommands();
 }
 
 } // namespace vnhost

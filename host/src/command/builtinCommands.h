@@ -11,5 +11,6 @@ void registerIdleCommands(); ///< evalDeferred
 /// menu, menuItem, setParent, shelfLayout, shelfButton, optionVar, editorTemplate and
 /// vnhostAETemplate: interactive sessions only, as the host's interface commands.
 void registerUiCommands();
+void registerQueryCommands(); ///< listHistory, objectType, dgdirty, about, workspace, group, ...
 
 } // namespace vnhost

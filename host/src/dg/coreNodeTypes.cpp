@@ -2,6 +2,7 @@
 #include "base/output.h"
 #include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
+#include "dg/utilityNodes.h"
 #include "scene/session.h"
 
 #include <maya/MFnEnumAttribute.h>
@@ -79,6 +80,7 @@ void registerCoreNodeTypes()
     time.apiType = MFn::kTime;
     time.initialize = initializeTime;
     registry.registerBuiltin(time);
+    registerUtilityNodeTypes();
 }
 
 void createCoreDefaultNodes()

@@ -120,8 +120,10 @@ public:
     }
 };
 
-/// sysFile -makeDir PATH: makes a folder and any missing parents. Returns whether the folder
-/// exists afterwards.
+/// sysFile -makeDir PATH | -delete PATH | -rename NEWPATH OLDPATH | -copy NEWPATH OLDPATH:
+/// folder and file housekeeping. -makeDir makes missing parents too; -delete removes a file (not
+/// a folder); -rename and -copy replace an existing target. Returns whether it worked; a failure
+/// is also an error naming the path.
 class SysFileCommand : public MPxCommand {
 public:
     static void* creator() { return new SysFileCommand; }
@@ -129,6 +131,9 @@ public:
     {
         MSyntax syntax;
         syntax.addFlag("-md", "-makeDir");
+        syntax.addFlag("-del", "-delete");
+        syntax.addFlag("-ren", "-rename", MSyntax::kString);
+        syntax.addFlag("-cp", "-copy", MSyntax::kString);
         syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
         return syntax;
     }
@@ -142,15 +147,36 @@ public:
         MStringArray objects;
         parsed.getObjects(objects);
         const std::string path = objects[0].str();
-        if (!parsed.isFlagSet("-md"))
-            return commandError("sysFile", "Give -makeDir.");
         std::error_code code;
-        std::filesystem::create_directories(path, code);
-        if (code || !std::filesystem::is_directory(path)) {
+        auto failed = [&](const std::string& what) {
             setResult(false);
             return commandError("sysFile",
-                "Cannot make the folder '" + path + "': " + code.message() + ".",
-                MStatus::kFailure);
+                what + (code ? ": " + code.message() : std::string()) + ".", MStatus::kFailure);
+        };
+        if (parsed.isFlagSet("-md")) {
+            std::filesystem::create_directories(path, code);
+            if (code || !std::filesystem::is_directory(path))
+                return failed("Cannot make the folder '" + path + "'");
+        } else if (parsed.isFlagSet("-del")) {
+            if (!std::filesystem::is_regular_file(path, code))
+                return failed("'" + path + "' is not a file that can be deleted");
+            if (!std::filesystem::remove(path, code))
+                return failed("Cannot delete '" + path + "'");
+        } else if (parsed.isFlagSet("-ren") || parsed.isFlagSet("-cp")) {
+            const bool copy = parsed.isFlagSet("-cp");
+            const std::string target = parsed.flagArgumentString(copy ? "-cp" : "-ren", 0).str();
+            if (!std::filesystem::exists(path, code))
+                return failed("'" + path + "' does not exist");
+            if (copy)
+                std::filesystem::copy_file(
+                    path, target, std::filesystem::copy_options::overwrite_existing, code);
+            else
+                std::filesystem::rename(path, target, code);
+            if (code)
+                return failed(std::string(copy ? "Cannot copy '" : "Cannot rename '") + path
+                    + "' to '" + target + "'");
+        } else {
+            return commandError("sysFile", "Give -makeDir, -delete, -rename or -copy.");
         }
         setResult(true);
         return MStatus::kSuccess;
