@@ -240,11 +240,35 @@ const KeyTable& AnimCurveNode::keys()
 void AnimCurveNode::commit(KeyTable next, MAnimCurveChange* change)
 {
     next.resolveTangents();
-    if (change) {
-        if (Node* node = Node::of(this))
-            AnimCurveChangeAccess::record(*change).record(*node, keys(), next);
+    MAnimCurveChange* journal = AnimCurveEditJournal::current();
+    if (change || journal) {
+        if (Node* node = Node::of(this)) {
+            if (change)
+                AnimCurveChangeAccess::record(*change).record(*node, keys(), next);
+            if (journal && journal != change)
+                AnimCurveChangeAccess::record(*journal).record(*node, keys(), next);
+        }
     }
     restore(next);
+}
+
+namespace {
+MAnimCurveChange* g_journal = nullptr;
+} // namespace
+
+AnimCurveEditJournal::AnimCurveEditJournal(MAnimCurveChange& change) : m_previous(g_journal)
+{
+    g_journal = &change;
+}
+
+AnimCurveEditJournal::~AnimCurveEditJournal()
+{
+    g_journal = m_previous;
+}
+
+MAnimCurveChange* AnimCurveEditJournal::current()
+{
+    return g_journal;
 }
 
 void AnimCurveNode::restore(const KeyTable& next)

@@ -102,4 +102,22 @@ struct AnimCurveChangeAccess {
     static AnimCurveChangeRecord& record(MAnimCurveChange& change);
 };
 
+/// While one lives, every key edit of every animation curve is also recorded in `change`,
+/// whatever change record (or none) the editing code passed: how a host command keeps the
+/// exact keys that plug-in code it calls edits behind its back. Scopes nest; the innermost
+/// one records.
+class AnimCurveEditJournal {
+public:
+    explicit AnimCurveEditJournal(MAnimCurveChange& change);
+    ~AnimCurveEditJournal();
+    AnimCurveEditJournal(const AnimCurveEditJournal&) = delete;
+    AnimCurveEditJournal& operator=(const AnimCurveEditJournal&) = delete;
+
+    /// The change the innermost open journal records into, or null.
+    static MAnimCurveChange* current();
+
+private:
+    MAnimCurveChange* m_previous;
+};
+
 } // namespace vnhost

@@ -3,6 +3,7 @@
 #include "command/builtinCommands.h"
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
+#include "command/componentEdit.h"
 #include "command/selectionListData.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
@@ -157,6 +158,13 @@ public:
             return status;
         MSelectionList list;
         parsed.getObjects(list);
+        if (ShapeComponentDeleteHook deleteHook = shapeComponentDeleteHook()) {
+            m_componentEdit = deleteHook(list, status);
+            if (!status)
+                return status;
+            if (m_componentEdit && list.length() == 0)
+                return MStatus::kSuccess;
+        }
         std::vector<MObject> nodes;
         for (unsigned int i = 0; i < list.length(); ++i) {
             MObject node;
@@ -180,10 +188,33 @@ public:
             if (!status)
                 return status;
         }
-        return redoIt();
+        return ModifierCommand::redoIt();
+    }
+
+    MStatus undoIt() override
+    {
+        MStatus status = ModifierCommand::undoIt();
+        if (m_componentEdit) {
+            const MStatus componentStatus = m_componentEdit->undoIt();
+            if (status)
+                status = componentStatus;
+        }
+        return status;
+    }
+
+    MStatus redoIt() override
+    {
+        if (m_componentEdit) {
+            const MStatus status = m_componentEdit->redoIt();
+            if (!status)
+                return status;
+        }
+        return ModifierCommand::redoIt();
     }
 
 private:
+    std::unique_ptr<ComponentEdit> m_componentEdit; ///< plug-in shape components it deleted
+
     /// The creator nodes of the deleted meshes (and of the meshes under deleted transforms)
     /// that feed nothing else: they go with the meshes, as construction history does.
     static std::vector<MObject> historyOf(const std::vector<MObject>& nodes)

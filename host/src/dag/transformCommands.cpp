@@ -1,6 +1,7 @@
 // The move, rotate, scale, xform and makeIdentity commands.
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
+#include "command/componentEdit.h"
 #include "dag/dagAlgo.h"
 #include "dag/dagBounds.h"
 #include "dag/dagCommandAlgo.h"
@@ -76,8 +77,10 @@ public:
     using Change
         = std::function<bool(const MObject&, TransformValues&, const MVector&, bool, EditSpace)>;
 
-    ChannelCommand(const char* name, EditSpace objectSpace, EditSpace fallback, Change change)
+    ChannelCommand(const char* name, ComponentTransformKind kind, EditSpace objectSpace,
+        EditSpace fallback, Change change)
         : m_name(name)
+        , m_kind(kind)
         , m_objectSpace(objectSpace)
         , m_fallback(fallback)
         , m_change(std::move(change))
@@ -107,6 +110,14 @@ public:
             || !relativeOf(m_name, parsed, relative))
             return MStatus::kInvalidParameter;
         const MVector values = commandTriple(parsed);
+        if (ShapeComponentTransformHook shapeHook = shapeComponentTransformHook()) {
+            MStringArray names;
+            parsed.getObjects(names);
+            m_componentEdit = shapeHook(m_kind, m_name.c_str(), names, values, relative,
+                space == EditSpace::Object, status);
+            if (!status || m_componentEdit)
+                return status;
+        }
         if (m_name == "move" && g_componentMove) {
             bool handled = false;
             status = moveComponents(parsed, values, relative, space, handled);
@@ -131,6 +142,16 @@ public:
             }
         }
         return MStatus::kSuccess;
+    }
+
+    MStatus undoIt() override
+    {
+        return m_componentEdit ? m_componentEdit->undoIt() : DagEditCommand::undoIt();
+    }
+
+    MStatus redoIt() override
+    {
+        return m_componentEdit ? m_componentEdit->redoIt() : DagEditCommand::redoIt();
     }
 
 private:
@@ -167,6 +188,8 @@ private:
     }
 
     std::string m_name;
+    ComponentTransformKind m_kind;
+    std::unique_ptr<ComponentEdit> m_componentEdit; ///< plug-in shape components it edited
     EditSpace m_objectSpace;
     EditSpace m_fallback;
     Change m_change;
@@ -188,7 +211,8 @@ bool scaleChange(
 
 void* moveCreator()
 {
-    return new ChannelCommand("move", EditSpace::Object, EditSpace::World, moveChange);
+    return new ChannelCommand(
+        "move", ComponentTransformKind::Move, EditSpace::Object, EditSpace::World, moveChange);
 }
 MSyntax moveSyntax()
 {
@@ -196,7 +220,8 @@ MSyntax moveSyntax()
 }
 void* rotateCreator()
 {
-    return new ChannelCommand("rotate", EditSpace::Channels, EditSpace::Channels, rotated);
+    return new ChannelCommand("rotate", ComponentTransformKind::Rotate, EditSpace::Channels,
+        EditSpace::Channels, rotated);
 }
 MSyntax rotateSyntax()
 {
@@ -204,7 +229,8 @@ MSyntax rotateSyntax()
 }
 void* scaleCreator()
 {
-    return new ChannelCommand("scale", EditSpace::Channels, EditSpace::Channels, scaleChange);
+    return new ChannelCommand("scale", ComponentTransformKind::Scale, EditSpace::Channels,
+        EditSpace::Channels, scaleChange);
 }
 MSyntax scaleSyntax()
 {

@@ -7,6 +7,7 @@
 #include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
 #include "geometry/polyCreatorNode.h"
+#include "geometry/surfaceComponentEdit.h"
 #include "geometry/surfaceShapeAccess.h"
 #include "scene/session.h"
 
@@ -61,6 +62,7 @@ void registerGeometryCommands()
 {
     geometry::registerPolyCommands();
     geometry::installComponentSelection();
+    geometry::installShapeComponentEditing();
     geometry::registerSetsCommand();
 }
 

@@ -14,6 +14,7 @@
 #include "geometry/meshAlgo.h"
 #include "geometry/meshData.h"
 #include "geometry/meshNode.h"
+#include "geometry/surfaceComponentEdit.h"
 
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
@@ -758,6 +759,9 @@ MStatus meshShapeNamed(const char* command, const std::string& name, MObject& sh
 
 MStatus vertexPosition(const char* command, const std::string& text, bool world, MPoint& point)
 {
+    MStatus shapeStatus;
+    if (shapeComponentPosition(command, text, world, point, shapeStatus))
+        return shapeStatus;
     const size_t dot = text.rfind('.');
     if (dot == std::string::npos || !Component::isSuffix(text.substr(dot + 1))
         || text.find(':', dot) != std::string::npos)
