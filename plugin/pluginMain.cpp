@@ -13,6 +13,7 @@
 #include "sketch/vnPaint.h"
 #include "sketch/vnPaintNode.h"
 #include "trail/AnimCurveThreeDShapeNode.h"
+#include "trail/AnimCurveThreeDShapeTransform.h"
 #include "trail/AnimCurveThreeDShapeUI.h"
 
 #include <maya/MFnPlugin.h>
@@ -64,6 +65,16 @@ struct Row {
 };
 
 const std::array kRows = {
+    Row{1, Group::Interactive, 2,
+        [](MFnPlugin& plugin) {
+            return plugin.registerCommand(AnimCurveThreeDShapeTransform::name,
+                AnimCurveThreeDShapeTransform::creator, AnimCurveThreeDShapeTransform::newSyntax);
+        },
+        [](MFnPlugin& plugin) {
+            return plugin.deregisterCommand(AnimCurveThreeDShapeTransform::name);
+        },
+        {Report::InfoThenPerror, "registerCommand", "cant register node AnimCurveThreeDTransform"},
+        AfterLoadFailure::UnloadThenFail, {Report::None}, AfterUnloadFailure::GoOn},
     Row{2, Group::Interactive, 1,
         [](MFnPlugin& plugin) {
             return plugin.registerShape(AnimCurveThreeDShape::name, AnimCurveThreeDShape::id,

@@ -39,6 +39,33 @@ public:
         const MSelectionList& item, const MAttributeSpecArray& spec, MSelectionList& list) override;
     MBoundingBox boundingBox() const override;
 
+    // Component editing (AnimCurveThreeDShapeEdit.cpp). Every edit goes straight into the
+    // translate curves; the curve-edited callback then marks the geometry dirty, so a command
+    // rebuilds it once, however many components it touched.
+    using MPxSurfaceShape::transformUsing;
+    /// Moves components to p·mat (kSavePoints appends each p to the cache first,
+    /// kUpdatePoints does not) or back to the cached points (kRestorePoints); the points are
+    /// those of the geometry when the call starts. A matrix that is not finite moves nothing.
+    void transformUsing(const MMatrix& mat, const MObjectArray& componentList,
+        MVertexCachingMode cachingMode, MPointArray* pointCache) override;
+    void componentToPlugs(MObject& component, MSelectionList& list) const override;
+    /// Deletes the keys of the key vertices among the components (handles are ignored) and
+    /// records in `undoInfo` what undeleteComponents needs to put them back exactly: per key
+    /// kUndoRecordSize doubles (time in seconds, the vertex x, y, z, then for each translate
+    /// curve whether it had a key there, its value, tangent types and tangent vectors).
+    bool deleteComponents(const MObjectArray& componentList, MDoubleArray& undoInfo) override;
+    bool undeleteComponents(const MObjectArray& componentList, MDoubleArray& undoInfo) override;
+    MPxGeometryIterator* geometryIteratorSetup(
+        MObjectArray& componentList, MObject& components, bool forReadOnly) override;
+    bool acceptsGeometryIterator(bool writeable) override;
+    bool acceptsGeometryIterator(MObject& component, bool writeable, bool forReadOnly) override;
+
+    /// The translate X, Y and Z curves behind the shape's inputs (null objects where none).
+    void translateCurves(MObject& cx, MObject& cy, MObject& cz) const;
+
+    static constexpr unsigned int kUndoCurveFields = 9;
+    static constexpr unsigned int kUndoRecordSize = 4 + 3 * kUndoCurveFields;
+
     MotionGeom& getCachedGeometry() { return m_geometry; }
     const MotionGeom& getCachedGeometry() const { return m_geometry; }
     /// Rebuilds the geometry when it is dirty; does nothing otherwise.

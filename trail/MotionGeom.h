@@ -135,6 +135,38 @@ public:
     /// translation row.
     static MMatrix calcWorldMatrix(const MVector& translate, const MVector& rotate);
 
+    // --- editing: component edits written onto the translate curves cx, cy, cz -------------
+    // The edit vector d is in the trailed transform's parent space. For a key vertex it is a
+    // displacement added to the key values; for a tangent handle it is the handle's whole
+    // offset from its key, which becomes the tangent (in-tangents negated, divided by
+    // tangentScale, the key's tangent weight kept). Indices outside their range do nothing.
+    // Nothing is rebuilt: the curve edits tell the owner to.
+
+    /// Dispatches component i to updateVertex, updateInTangent or updateOutTangent.
+    void updateVertexTangent(
+        int i, const MVector& d, const MObject& cx, const MObject& cy, const MObject& cz);
+    /// Adds d to key k's vertex in the model at once, then to the three curves at its time.
+    void updateVertex(
+        int k, const MVector& d, const MObject& cx, const MObject& cy, const MObject& cz);
+    void updateInTangent(
+        int k, const MVector& d, const MObject& cx, const MObject& cy, const MObject& cz);
+    void updateOutTangent(
+        int k, const MVector& d, const MObject& cx, const MObject& cy, const MObject& cz);
+    /// Shifts the curve's key at exactly t by delta, or keys the curve there with its value
+    /// plus delta and the global default tangent types.
+    static void updateCurve(const MObject& curve, const MTime& t, double delta);
+    /// Sets the curve's in- or out-tangent at its key at exactly t from the handle offset
+    /// component c; nothing without a key there.
+    void updateCurveTangent(const MObject& curve, const MTime& t, bool in, double c) const;
+    /// Removes the keys at key k's time from the three curves; the model keeps its entry
+    /// until the next build.
+    void deleteVertex(int k, const MObject& cx, const MObject& cy, const MObject& cz);
+    static void deleteKey(const MObject& curve, const MTime& t);
+    /// A model entry at t (vertex: the matrix plug's translation at t; tangents: the raw
+    /// tangent vectors); returns its index in time order.
+    int insertVertex(const MTime& t, const MObject& cx, const MObject& cy, const MObject& cz,
+        const MPlug& matrix);
+
     // --- drawing (inside the view's beginGL/endGL) ----------------------------------------
     /// Line (speed-coloured when asked), ticks, speed labels, keys and, with drawNumbers, the
     /// keys' frame numbers.

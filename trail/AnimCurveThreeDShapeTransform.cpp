@@ -1,0 +1,169 @@
+// Baking a moved trail into the translate curves, and forcing a full rebuild of a trail.
+#include "trail/AnimCurveThreeDShapeTransform.h"
+
+#include "trail/AnimCurveThreeDShapeNode.h"
+#include "trail/MotionGeom.h"
+
+#include <maya/MArgDatabase.h>
+#include <maya/MDagPath.h>
+#include <maya/MFnDagNode.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MFnMatrixData.h>
+#include <maya/MGlobal.h>
+#include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
+
+#include <vector>
+
+MString AnimCurveThreeDShapeTransform::name("AnimCurveThreeDShapeTransform");
+
+namespace {
+
+AnimCurveThreeDShape* trailOf(const MObject& node)
+{
+    if (node.isNull())
+        return nullptr;
+    MFnDependencyNode fn(node);
+    return fn.typeId() == AnimCurveThreeDShape::id
+        ? dynamic_cast<AnimCurveThreeDShape*>(fn.userNode())
+        : nullptr;
+}
+
+bool readBool(const MObject& node, const MObject& attribute)
+{
+    bool value = false;
+    MPlug(node, attribute).getValue(value);
+    return value;
+}
+
+/// Carries the trail's keys and handles through its world matrix into the translate curves.
+void bake(const MObject& shapeNode, const MPlug& worldMatrixPlug)
+{
+    AnimCurveThreeDShape* shape = trailOf(shapeNode);
+    // 1. Curves.
+    const MObject* inputs[6]
+        = {&AnimCurveThreeDShape::i_AnimCurveX, &AnimCurveThreeDShape::i_AnimCurveY,
+            &AnimCurveThreeDShape::i_AnimCurveZ, &AnimCurveThreeDShape::i_AnimCurveRX,
+            &AnimCurveThreeDShape::i_AnimCurveRY, &AnimCurveThreeDShape::i_AnimCurveRZ};
+    MObject curves[6];
+    for (int i = 0; i < 6; ++i)
+        curves[i] = shape->getAnimCurveForPlug(MPlug(shapeNode, *inputs[i]));
+    // 2. The trail's world matrix.
+    MObject data;
+    worldMatrixPlug.getValue(data);
+    const MMatrix world = data.isNull() ? MMatrix() : MFnMatrixData(data).matrix();
+    // 3. Settings.
+    const bool forceWorldSpace = readBool(shapeNode, AnimCurveThreeDShape::i_bUseWorldSpace);
+    const bool adaptiveUpdate = readBool(shapeNode, AnimCurveThreeDShape::i_bAdaptiveUpdate);
+    const bool drawOver = readBool(shapeNode, AnimCurveThreeDShape::i_bDrawOver);
+    short speedDisplay = 0;
+    MPlug(shapeNode, AnimCurveThreeDShape::i_bitSpeedDisplay).getValue(speedDisplay);
+    // 4. A build of its own, keying every curve of a group at every key time of the group.
+    MotionGeom geometry;
+    bool matrixCacheDirty = true;
+    geometry.load(curves[0], curves[1], curves[2], curves[3], curves[4], curves[5],
+        MPlug(shapeNode, AnimCurveThreeDShape::i_WorldMatrix),
+        MPlug(shapeNode, AnimCurveThreeDShape::i_ParentInverseMatrix),
+        MPlug(shapeNode, AnimCurveThreeDShape::i_ParentMatrix), MTime(1.0, MTime::kFilm), false,
+        true, 1.0, 5.0, forceWorldSpace, adaptiveUpdate, matrixCacheDirty, drawOver, speedDisplay);
+    // 5. Carry each point. Handles are measured from their key carried by the same matrix, so
+    // a rotated or scaled trail turns and scales its tangents with it, and a moved one keeps
+    // them. The keys as built are kept aside: the key updates patch the model's vertices.
+    const int n = geometry.getVertexCount();
+    std::vector<MPoint> carriedKeys(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        carriedKeys[static_cast<size_t>(k)] = geometry.getVertex(k) * world;
+    for (int i = 0; i < 3 * n; ++i) {
+        if (i == n || i == 3 * n - 1)
+            continue;
+        const MPoint p = geometry.getVertexTangent(i);
+        const MTime t = geometry.getVertexTangentTime(i);
+        const MMatrix parentInverse = AnimCurveThreeDShape::getParentInverseMatrix(shapeNode, t);
+        const MPoint carried = p * world;
+        const MVector v = (carried - carriedKeys[static_cast<size_t>(i % n)]) * parentInverse;
+        const MVector keyShift = (carried - geometry.getVertex(i % n)) * parentInverse;
+        geometry.updateVertexTangent(i, i < n ? keyShift : v, curves[0], curves[1], curves[2]);
+    }
+    // 6. Reset the trail's transform, through the command so that it is undoable. The path
+    // names the transform even when another node shares its name.
+    MFnDagNode shapeFn(shapeNode);
+    if (shapeFn.parentCount() == 0)
+        return;
+    MDagPath transformPath;
+    MDagPath::getAPathTo(shapeFn.parent(0), transformPath);
+    MGlobal::executeCommand(
+        "makeIdentity -a false -t 1 -r 1 -s 1 " + transformPath.fullPathName(), true, true);
+}
+
+} // namespace
+
+AnimCurveThreeDShapeTransform::~AnimCurveThreeDShapeTransform() = default;
+
+void* AnimCurveThreeDShapeTransform::creator()
+{
+    return new AnimCurveThreeDShapeTransform;
+}
+
+MSyntax AnimCurveThreeDShapeTransform::newSyntax()
+{
+    MSyntax syntax;
+    syntax.addArg(MSyntax::kString);
+    return syntax;
+}
+
+MStatus AnimCurveThreeDShapeTransform::doIt(const MArgList& args)
+{
+    MStatus status;
+    MArgDatabase parsed(syntax(), args, &status);
+    if (!status)
+        return status;
+    MString plugName;
+    parsed.getCommandArgument(0, plugName);
+    MSelectionList list;
+    list.add(plugName);
+    if (list.length() == 0)
+        return MStatus::kFailure;
+    MPlug plug;
+    if (!list.getPlug(0, plug) || plug.isNull()) {
+        displayError(name + ": '" + plugName + "' is not a plug of a motion trail shape.");
+        return MStatus::kFailure;
+    }
+    const MObject shapeNode = plug.node();
+    AnimCurveThreeDShape* shape = trailOf(shapeNode);
+    if (!shape) {
+        displayError(name + ": '" + plug.name() + "' is not a plug of a motion trail shape.");
+        return MStatus::kFailure;
+    }
+    const MObject attribute = plug.attribute();
+    if (attribute == AnimCurveThreeDShape::i_bNumbers) {
+        shape->geometryDirty = true;
+        shape->matrixCacheDirty = true;
+        shape->childChanged(MPxSurfaceShape::kObjectChanged);
+        return MStatus::kSuccess;
+    }
+    if (attribute == MPxSurfaceShape::worldMatrix) {
+        if (plug.isArray()) {
+            displayError(name + ": '" + plug.name()
+                + "' is the whole worldMatrix array; give one of its elements, such as "
+                + plug.name() + "[0].");
+            return MStatus::kFailure;
+        }
+        bake(shapeNode, plug);
+    }
+    return MStatus::kSuccess;
+}
+
+MStatus AnimCurveThreeDShapeTransform::undoIt()
+{
+    return MPxCommand::undoIt();
+}
+
+MStatus AnimCurveThreeDShapeTransform::redoIt()
+{
+    return MPxCommand::redoIt();
+}
+
+bool AnimCurveThreeDShapeTransform::isUndoable() const
+{
+    return true;
+}
