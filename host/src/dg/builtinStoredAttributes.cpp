@@ -36,6 +36,7 @@ enum class Kind {
     String,
     Double3,
     Float3,
+    Color,
     Matrix,
     Message
 };
@@ -144,6 +145,65 @@ const StoredAttribute kStoredAttributes[] = {
     {"objectSet", "groupNodes", "gn", Kind::Message, 0, "", true},
     {"objectSet", "overrideEnabled", "ove", Kind::Bool},
     {"objectSet", "overrideDisplayType", "ovdt", Kind::Short},
+    // The default nodes' types.
+    {"resolution", "width", "w", Kind::Long, 640},
+    {"resolution", "height", "h", Kind::Long, 480},
+    {"resolution", "deviceAspectRatio", "dar", Kind::Float, 1.333},
+    {"resolution", "pixelAspect", "pa", Kind::Float, 1},
+    {"resolution", "aspectLock", "al", Kind::Bool},
+    {"renderGlobals", "currentRenderer", "ren", Kind::String, 0, "mayaSoftware"},
+    {"renderGlobals", "outFormatControl", "outf", Kind::Short},
+    {"renderGlobals", "imfPluginKey", "imfkey", Kind::String},
+    {"renderGlobals", "imageFilePrefix", "ifp", Kind::String},
+    {"renderGlobals", "animation", "an", Kind::Bool},
+    {"renderGlobals", "startFrame", "fs", Kind::Time, 1},
+    {"renderGlobals", "endFrame", "ef", Kind::Time, 10},
+    {"renderGlobals", "byFrameStep", "bfs", Kind::Double, 1},
+    {"renderGlobals", "putFrameBeforeExt", "pff", Kind::Bool},
+    {"renderGlobals", "extensionPadding", "ep", Kind::Short, 1},
+    {"hardwareRenderingGlobals", "vertexAnimationCache", "vac", Kind::Short, 2},
+    {"hardwareRenderingGlobals", "enableTextureMaxRes", "etmr", Kind::Bool},
+    {"hardwareRenderingGlobals", "textureMaxResolution", "tmr", Kind::Long, 4096},
+    {"hardwareRenderingGlobals", "ssaoEnable", "aoon", Kind::Bool},
+    {"hardwareRenderingGlobals", "multiSampleEnable", "msaa", Kind::Bool},
+    {"hardwareRenderingGlobals", "floatingPointRTEnable", "fprt", Kind::Bool, 1},
+    {"colorManagementGlobals", "cmEnabled", "cme", Kind::Bool, 1},
+    {"colorManagementGlobals", "configFileEnabled", "cfe", Kind::Bool},
+    {"colorManagementGlobals", "configFilePath", "cfp", Kind::String},
+    {"colorManagementGlobals", "viewTransformName", "vtn", Kind::String},
+    {"colorManagementGlobals", "viewName", "vn", Kind::String},
+    {"colorManagementGlobals", "displayName", "dn", Kind::String},
+    {"colorManagementGlobals", "workingSpaceName", "wsn", Kind::String},
+    {"colorManagementGlobals", "outputTransformEnabled", "ote", Kind::Bool},
+    {"colorManagementGlobals", "outputTransformName", "otn", Kind::String},
+    {"colorManagementGlobals", "outputTransformUseColorConversion", "otucc", Kind::Bool},
+    {"colorManagementGlobals", "playblastOutputTransformEnabled", "pote", Kind::Bool},
+    {"colorManagementGlobals", "playblastOutputTransformName", "potn", Kind::String},
+    {"lambert", "color", "c", Kind::Color, 0.5},
+    {"lambert", "transparency", "it", Kind::Color},
+    {"lambert", "ambientColor", "ambc", Kind::Color},
+    {"lambert", "incandescence", "ic", Kind::Color},
+    {"lambert", "diffuse", "dc", Kind::Float, 0.8},
+    {"lambert", "outColor", "oc", Kind::Color},
+    {"standardSurface", "base", "b", Kind::Float, 0.8},
+    {"standardSurface", "baseColor", "bc", Kind::Color, 0.8},
+    {"standardSurface", "specular", "s", Kind::Float, 1},
+    {"standardSurface", "specularRoughness", "sr", Kind::Float, 0.2},
+    {"standardSurface", "metalness", "m", Kind::Float},
+    {"standardSurface", "outColor", "oc", Kind::Color},
+    {"ikSystem", "ikSolver", "sol", Kind::Message, 0, "", true},
+    {"ikSystem", "globalSnap", "gsn", Kind::Bool, 1},
+    {"ikSystem", "globalSolve", "gsv", Kind::Bool, 1},
+    {"partition", "sets", "st", Kind::Message, 0, "", true},
+    {"defaultShaderList", "shaders", "s", Kind::Message, 0, "", true},
+    {"defaultTextureList", "textures", "tx", Kind::Message, 0, "", true},
+    {"defaultRenderUtilityList", "utilities", "u", Kind::Message, 0, "", true},
+    {"shadingEngine", "surfaceShader", "ss", Kind::Color},
+    {"shadingEngine", "volumeShader", "vs", Kind::Color},
+    {"shadingEngine", "displacementShader", "ds", Kind::Float},
+    {"materialInfo", "shadingGroup", "sg", Kind::Message},
+    {"materialInfo", "material", "m", Kind::Message},
+    {"materialInfo", "texture", "t", Kind::Message, 0, "", true},
 };
 
 MObject makeAttribute(const StoredAttribute& spec)
@@ -182,13 +242,14 @@ MObject makeAttribute(const StoredAttribute& spec)
         return fn.create(spec.longName, spec.shortName, MFnData::kString, data.create(spec.text));
     }
     case Kind::Double3:
-    case Kind::Float3: {
+    case Kind::Float3:
+    case Kind::Color: {
         const MFnNumericData::Type type
-            = spec.kind == Kind::Float3 ? MFnNumericData::kFloat : MFnNumericData::kDouble;
+            = spec.kind == Kind::Double3 ? MFnNumericData::kDouble : MFnNumericData::kFloat;
         MObject children[3];
         for (int i = 0; i < 3; ++i) {
             MFnNumericAttribute child;
-            const std::string suffix(1, "XYZ"[i]);
+            const std::string suffix(1, (spec.kind == Kind::Color ? "RGB" : "XYZ")[i]);
             children[i] = child.create((std::string(spec.longName) + suffix).c_str(),
                 (std::string(spec.shortName) + static_cast<char>(std::tolower(suffix[0]))).c_str(),
                 type, spec.value);

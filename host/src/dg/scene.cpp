@@ -468,6 +468,7 @@ void Scene::clear()
     TimeControl::instance().reset();
     createCoreDefaultNodes();
     createDagDefaultNodes();
+    createSceneDefaultNodes();
 }
 
 MStatus Scene::resolvePlug(const std::string& text, MPlug& plug, std::string* error) const

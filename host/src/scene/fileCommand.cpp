@@ -188,6 +188,7 @@ public:
 void registerFileCommandsAndTypes()
 {
     registerUnknownNodeTypes();
+    registerSceneDefaultNodeTypes();
     CommandRegistry& registry = CommandRegistry::instance();
     registry.registerBuiltin("file", FileCommand::creator, FileCommand::newSyntax);
     registry.registerBuiltin("sysFile", SysFileCommand::creator, SysFileCommand::newSyntax);

@@ -226,6 +226,11 @@ public:
         const std::string& name = statement.name;
         const std::vector<Value>& args = statement.args;
         KeptSceneText& kept = keptSceneText();
+        // A mesh's parts follow its createNode: built once the file moves on to something else.
+        if (!m_meshes.empty() && name != "setAttr" && name != "rename" && name != "addAttr") {
+            buildMeshes();
+            m_where = &statement.where;
+        }
         if (name == "requires")
             requirePlugin(args);
         else if (name == "fileInfo")
@@ -817,6 +822,9 @@ private:
             std::string mappedText;
             if (!plugText(text, mappedText))
                 return;
+            // The instance groups without an index mean the first instance's.
+            if (const size_t groups = mappedText.find(".iog.og["); groups != std::string::npos)
+                mappedText.replace(groups, 8, ".iog[0].og[");
             MPlug plug;
             std::string error;
             if (!Scene::instance().resolvePlug(mappedText, plug, &error)) {
@@ -886,10 +894,31 @@ private:
         if (!args.empty() && isFlag(args[0], {"-ne", "-noExpand"}) && args.size() == 2) {
             m_current = nodeNamed(args[1].asString());
             if (m_current.isNull())
-                report("select: no node '" + args[1].asString() + "'.");
+                keepMissingDefaultNode(args[1].asString());
             return;
         }
         passThrough("select", args);
+    }
+
+    /// `select -ne :NAME` of a default node this host lacks: an unknown node that keeps what the
+    /// file says of it and is written back as it was reached.
+    void keepMissingDefaultNode(std::string name)
+    {
+        if (!name.empty() && name[0] == ':')
+            name.erase(0, 1);
+        MStatus status;
+        output::pushQuiet();
+        m_current = Scene::instance().createNode(kUnknownNodeType, name, MObject(), &status);
+        output::popQuiet();
+        UnknownNodeRecord* record = unknownNodeRecord(m_current);
+        if (!status || !record || Node::from(m_current)->name() != name) {
+            report("select: no node '" + name + "'.");
+            m_current = MObject();
+            return;
+        }
+        record->originalType = kUnknownNodeType;
+        record->selectedDefault = true;
+        countKept("default nodes this host lacks", name);
     }
 
     /// The record of the current node when it is unknown, so its statements are kept as text.

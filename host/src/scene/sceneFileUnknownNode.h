@@ -21,6 +21,9 @@ struct UnknownNodeRecord {
     std::vector<std::string> connectionStatements;
     /// Plug-ins (name, version) the file required but that could not be loaded.
     std::vector<std::pair<std::string, std::string>> missingPlugins;
+    /// A default node of the host that wrote the file, reached with `select -ne :NAME`, that
+    /// this host does not have: written back the same way, never created.
+    bool selectedDefault = false;
 };
 
 /// The host's "unknown" node type (a dependency node) and "unknownDag" (a transform, so that DAG

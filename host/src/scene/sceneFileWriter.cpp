@@ -125,6 +125,16 @@ bool sameBits(double a, double b)
     return std::memcmp(&a, &b, sizeof(double)) == 0;
 }
 
+/// Whether a stored number is its attribute's default, bit for bit; a float attribute holds its
+/// default rounded to a float (0.8 is not 0.8f).
+bool isDefaultNumber(double value, const Attribute& attribute)
+{
+    const double fallback = attribute.numericDefault[0];
+    if (isFloatType(attribute.valueType()))
+        return sameBits(static_cast<float>(value), static_cast<float>(fallback));
+    return sameBits(value, fallback);
+}
+
 /// The shortest UI-unit number that the reader converts back to exactly `internal`. Converting to
 /// the UI unit and back does not always give the same double (a degree value through radians), so
 /// the writer looks for the text that does: values set in the UI unit keep every bit, and a scene
@@ -272,7 +282,7 @@ public:
             return;
         if (isScalarNumeric(attribute)) {
             const double value = storedNumber(plug);
-            if (forceWrite || !sameBits(value, attribute.numericDefault[0]))
+            if (forceWrite || !isDefaultNumber(value, attribute))
                 line(plugPath(plug), {plugNumberText(plug)});
             return;
         }
@@ -319,7 +329,7 @@ private:
             const MPlug child = plug.child(i);
             const Attribute& childAttribute = *child.attributeObject();
             const double value = storedNumber(child);
-            differs = differs || !sameBits(value, childAttribute.numericDefault[0]);
+            differs = differs || !isDefaultNumber(value, childAttribute);
             values.push_back(plugNumberText(child));
         }
         if (differs)
@@ -616,6 +626,12 @@ void writeNode(Node& node, std::string& out)
         ? std::string()
         : "\trename -uid " + quoteScriptString(node.uuid) + ";\n";
     if (const UnknownNodeRecord* record = unknownNodeRecord(object)) {
+        if (record->selectedDefault) {
+            out += "select -ne " + quoteScriptString(":" + node.name()) + ";\n";
+            for (const std::string& statement : record->attributeStatements)
+                out += "\t" + statement + ";\n";
+            return;
+        }
         out += "createNode " + quoteScriptString(record->originalType) + " -n "
             + quoteScriptString(node.name()) + parentFlag + ";\n" + uuid;
         for (const std::string& statement : record->attributeStatements)

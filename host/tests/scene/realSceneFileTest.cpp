@@ -297,6 +297,85 @@ TEST_F(RealSceneFileTest, MeshPartsThatDoNotFitAreReportedNamingTheMesh)
     }
 }
 
+const char* const kShadingScene = R"(//Maya ASCII 2024 scene
+requires maya "2024";
+currentUnit -l centimeter -a degree -t film;
+createNode transform -n "box";
+createNode mesh -n "boxShape" -p "box";
+	setAttr -s 2 ".iog[0].og";
+	setAttr ".iog[0].og[0].gcl" -type "componentList" 1 "vtx[0:1]";
+	setAttr ".vt[0:3]" 0 0 0 1 0 0 1 1 0 0 1 0;
+	setAttr ".ed[0:3]" 0 1 0 1 2 0 2 3 0 3 0 0;
+	setAttr ".fc[0]" -type "polyFaces" f 4 0 1 2 3;
+createNode transform -n "other";
+createNode objectSet -n "tips";
+	setAttr ".ihi" 0;
+	setAttr ".vo" yes;
+createNode shadingEngine -n "redSG";
+	setAttr ".ihi" 0;
+	setAttr ".ro" yes;
+createNode lambert -n "red";
+	setAttr ".c" -type "float3" 1 0 0 ;
+select -ne :defaultResolution;
+	setAttr ".w" 1920;
+	setAttr ".h" 1080;
+	setAttr ".pa" 1;
+	setAttr ".dar" 1.7777777910232544;
+select -ne :initialShadingGroup;
+	setAttr -s 2 ".dsm";
+	setAttr ".ro" yes;
+select -ne :lambert1;
+	setAttr ".c" -type "float3" 0.2 0.3 0.4 ;
+select -ne :hardwareRenderingGlobals;
+	setAttr ".otfna" -type "stringArray" 2 "UI" "Wire" ;
+select -ne :someFutureGlobals;
+	setAttr ".x" 1;
+connectAttr "red.oc" "redSG.ss";
+connectAttr "boxShape.iog" ":initialShadingGroup.dsm" -na;
+connectAttr "other.iog" "redSG.dsm" -na;
+connectAttr "boxShape.iog.og[0]" "tips.dsm" -na;
+connectAttr "redSG.msg" ":defaultLightSet.dnsm" -na;
+connectAttr "red.msg" ":defaultShaderList1.s" -na;
+connectAttr ":someFutureGlobals.msg" "red.msg";
+// End of shading.ma
+)";
+
+TEST_F(RealSceneFileTest, DefaultNodesAndSetMembersFromConnections)
+{
+    const std::string file = path("shading.ma");
+    writeText(file, kShadingScene);
+    auto check = [&]() {
+        EXPECT_EQ(ok("getAttr defaultResolution.w").asInt(), 1920);
+        EXPECT_EQ(ok("getAttr defaultResolution.h").asInt(), 1080);
+        EXPECT_EQ(ok("getAttr lambert1.cg").asFloat(), static_cast<double>(0.3f));
+        EXPECT_EQ(ok("getAttr red.cr").asFloat(), 1.0);
+        EXPECT_EQ(ok("nodeType initialShadingGroup").asString(), "shadingEngine");
+        EXPECT_EQ(ok("sets -q initialShadingGroup").asStringArray(),
+            std::vector<std::string>{"boxShape"});
+        EXPECT_EQ(ok("sets -q redSG").asStringArray(), std::vector<std::string>{"other"});
+        EXPECT_EQ(ok("sets -q tips").asStringArray(), std::vector<std::string>{"box.vtx[0:1]"});
+        EXPECT_EQ(ok("sets -q defaultLightSet").asStringArray(), std::vector<std::string>{"redSG"});
+        EXPECT_EQ(ok("listConnections -p 1 defaultShaderList1.s[0]").asStringArray(),
+            std::vector<std::string>{"red.message"});
+        EXPECT_FALSE(exists("defaultResolution1"));
+    };
+    ok("file -open -f \"" + file + "\"");
+    check();
+    ASSERT_EQ(warnings().size(), 1u) << joined(warnings());
+    EXPECT_NE(warnings()[0].find("1 default nodes this host lacks (someFutureGlobals)"),
+        std::string::npos)
+        << warnings()[0];
+    const std::string saved = roundTrip(file, "shading");
+    check();
+    for (const char* line : {"select -ne \":defaultResolution\";\n\tsetAttr \".w\" 1920;\n",
+             "select -ne \":someFutureGlobals\";\n\tsetAttr \".x\" 1;\n",
+             "connectAttr \":someFutureGlobals.msg\" \"red.msg\";\n",
+             "\tsetAttr \".otfna\" -type \"stringArray\" 2 \"UI\" \"Wire\";\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+    // Default nodes nobody changed stay out of the file.
+    EXPECT_EQ(saved.find(":standardSurface1"), std::string::npos) << saved;
+}
+
 TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
 {
     for (const char* statement : {"setAttr \".b\" -type \"string\" (\"a\" + 1);",

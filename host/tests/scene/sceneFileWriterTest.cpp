@@ -186,6 +186,7 @@ TEST_F(SceneFileWriterTest, StringsAreQuotedSoNoValueChangesTheFile)
     // Each value would end the statement or start a new one if written unquoted.
     const std::vector<std::string> values = {"a;createNode transform -n evil;", "quote \" inside",
         "back\\slash\\", "line\nbreak", "tab\tand\rreturn", "// not a comment", "`ls`", "$var", ""};
+    const size_t newSceneNodes = Scene::instance().nodes().size();
     ok("createNode transform -n holder; addAttr -ln text -dt \"string\" holder");
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
@@ -198,8 +199,8 @@ TEST_F(SceneFileWriterTest, StringsAreQuotedSoNoValueChangesTheFile)
         ASSERT_TRUE(Scene::instance().resolvePlug("holder.text", plug, nullptr));
         EXPECT_EQ(plug.asString().str(), value);
         EXPECT_FALSE(exists("evil"));
-        // world, time1, the four startup cameras with their shapes, holder
-        EXPECT_EQ(Scene::instance().nodes().size(), 11u);
+        // The default nodes and holder: nothing else came from the file.
+        EXPECT_EQ(Scene::instance().nodes().size(), newSceneNodes + 1);
     }
 }
 
