@@ -28,7 +28,9 @@ class MTimeArray;
 /// third of the neighbouring segment, so a curve keeps its shape when it becomes weighted.
 /// setTangent with convertUnits reads x (or the angle's run) in the UI time unit and y in the
 /// value's UI unit and converts them to the curve's space; without it the values are taken in
-/// the curve's space as given (the form getTangent returns). Setting a tangent makes it
+/// the curve's space as given (the form getTangent returns with x and y). The angle-and-weight
+/// form of getTangent is in UI units, the form setTangent takes with convertUnits (a non-weighted
+/// curve reports weight 1 there, and setting an angle on it keeps the tangent's run). Setting a tangent makes it
 /// kTangentFixed; on a key with locked tangents the other side takes the same angle (and the
 /// same weight when the weights are locked too).
 ///

@@ -608,10 +608,16 @@ MStatus MFnAnimCurve::getTangent(
     AnimCurveNode* curve = curveOf(m_object, &status);
     if (!curve || !checkIndex(curve, index, &status))
         return status;
-    const Key& key = curve->keys().keys[index];
+    const KeyTable& table = curve->keys();
+    const Key& key = table.keys[index];
     const Tangent& side = inTangent ? key.in : key.out;
-    angle = MAngle(side.angle, MAngle::kRadians);
-    weight = side.weight;
+    // In UI units (the run in UI time units, the rise in the value's UI unit), the form
+    // setTangent takes with convertUnits. A non-weighted curve's tangents have no weight of
+    // their own: 1.
+    const double x = side.x / inputScale(curve->kind());
+    const double y = side.y / valueScale(curve->kind());
+    angle = MAngle(std::atan2(y, x), MAngle::kRadians);
+    weight = table.weighted ? std::hypot(x, y) : 1.0;
     return MStatus::kSuccess;
 }
 
@@ -642,11 +648,17 @@ MStatus MFnAnimCurve::setTangent(unsigned int index, const MAngle& angle, double
         Tangent value;
         const double sx = convertUnits ? inputScale(curve->kind()) : 1.0;
         const double sy = convertUnits ? valueScale(curve->kind()) : 1.0;
-        if (sx == 1.0 && sy == 1.0) {
-            value.setAngle(angle.asRadians(), weight);
+        const double a = angle.asRadians();
+        if (!convertUnits) {
+            value.setAngle(a, weight);
+        } else if (!next.weighted && std::fabs(std::cos(a)) > 1e-12) {
+            // A non-weighted tangent keeps its run and takes the angle's slope.
+            const Key& key = next.keys[index];
+            const double run = std::fabs((inTangent ? key.in : key.out).x);
+            const double x = run > 0.0 ? run : sx / 3.0;
+            value.setVector(x, x * std::tan(a) * sy / sx);
         } else {
-            value.setVector(weight * std::cos(angle.asRadians()) * sx,
-                weight * std::sin(angle.asRadians()) * sy);
+            value.setVector(weight * std::cos(a) * sx, weight * std::sin(a) * sy);
         }
         setSide(next.keys[index], inTangent, value);
         return status;

@@ -470,7 +470,8 @@ private:
     static constexpr double kSameTime = 1e-9;
 };
 
-/// keyTangent: tangent types (-itt, -ott), angles in degrees (-ia, -oa), weights (-iw, -ow),
+/// keyTangent: tangent types (-itt, -ott), angles in degrees (-ia, -oa) and weights (-iw, -ow)
+/// in UI units (1 for the weights of a non-weighted curve),
 /// -wt weighted curves, -lock; -q with one of them; -g sets (or queries) the global default
 /// types used for new keys.
 class KeyTangentCommand : public KeyEditCommand {
@@ -545,7 +546,7 @@ public:
                         angle = MAngle(parsed.flagArgumentDouble(angleFlag, 0), MAngle::kDegrees);
                     if (parsed.isFlagSet(weightFlag))
                         weight = parsed.flagArgumentDouble(weightFlag, 0);
-                    fn.setTangent(i, angle, weight, inSide, &m_change, false);
+                    fn.setTangent(i, angle, weight, inSide, &m_change, true);
                 }
             }
         }
@@ -608,14 +609,16 @@ private:
                     names.append(tangentTypeName(key.inType).c_str());
                 else if (parsed.isFlagSet("-ott"))
                     names.append(tangentTypeName(key.outType).c_str());
-                else if (parsed.isFlagSet("-ia"))
-                    numbers.append(MAngle(key.in.angle).asDegrees());
-                else if (parsed.isFlagSet("-oa"))
-                    numbers.append(MAngle(key.out.angle).asDegrees());
-                else if (parsed.isFlagSet("-iw"))
-                    numbers.append(key.in.weight);
-                else if (parsed.isFlagSet("-ow"))
-                    numbers.append(key.out.weight);
+                else if (parsed.isFlagSet("-ia") || parsed.isFlagSet("-oa")
+                    || parsed.isFlagSet("-iw") || parsed.isFlagSet("-ow")) {
+                    // Angles and weights in UI units, as the function set gives them.
+                    const bool inSide = parsed.isFlagSet("-ia") || parsed.isFlagSet("-iw");
+                    MAngle angle;
+                    double weight = 0.0;
+                    MFnAnimCurve(curve).getTangent(i, angle, weight, inSide);
+                    const bool wantsAngle = parsed.isFlagSet("-ia") || parsed.isFlagSet("-oa");
+                    numbers.append(wantsAngle ? angle.asDegrees() : weight);
+                }
                 else
                     return commandError("keyTangent",
                         "Query one of -inTangentType, -outTangentType, -inAngle, -outAngle, "

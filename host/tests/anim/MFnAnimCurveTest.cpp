@@ -94,13 +94,24 @@ TEST_F(AnimCurveTest, TangentGetAndSetRoundTripExactly)
     animateBall();
     m_curve.addKey(frame(13), 3.0);
     const MAngle angle(0.7316, MAngle::kRadians);
-    ASSERT_TRUE(m_curve.setTangent(1, angle, 0.41, true, nullptr, false));
+    // The angle-and-weight form is in UI units both ways; a non-weighted tangent weighs 1.
+    ASSERT_TRUE(m_curve.setTangent(1, angle, 0.41, true));
     MAngle gotAngle;
     double weight = 0;
     ASSERT_TRUE(m_curve.getTangent(1, gotAngle, weight, true));
-    EXPECT_EQ(gotAngle.asRadians(), angle.asRadians());
-    EXPECT_EQ(weight, 0.41);
+    EXPECT_NEAR(gotAngle.asRadians(), angle.asRadians(), 1e-12);
+    EXPECT_EQ(weight, 1.0);
     EXPECT_EQ(m_curve.inTangentType(1), MFnAnimCurve::kTangentFixed);
+    m_curve.setIsWeighted(true);
+    ASSERT_TRUE(m_curve.setTangent(1, angle, 0.41, true));
+    ASSERT_TRUE(m_curve.getTangent(1, gotAngle, weight, true));
+    EXPECT_NEAR(gotAngle.asRadians(), angle.asRadians(), 1e-12);
+    EXPECT_NEAR(weight, 0.41, 1e-12);
+    m_curve.setIsWeighted(false);
+    // One frame up one centimetre reads as 45 degrees.
+    ASSERT_TRUE(m_curve.setTangent(1, 1.0, 1.0, true, nullptr, true));
+    ASSERT_TRUE(m_curve.getTangent(1, gotAngle, weight, true));
+    EXPECT_NEAR(gotAngle.asDegrees(), 45.0, 1e-9);
 
     ASSERT_TRUE(m_curve.setTangent(1, 0.123, -0.456, false, nullptr, false));
     MFnAnimCurve::TangentValue x = 0, y = 0;
@@ -130,17 +141,17 @@ TEST_F(AnimCurveTest, LockedTangentsShareTheAngle)
     MAngle before;
     double outWeight = 0;
     m_curve.getTangent(1, before, outWeight, false);
-    m_curve.setTangent(1, MAngle(0.5, MAngle::kRadians), 2.0, true, nullptr, false);
+    m_curve.setTangent(1, MAngle(0.5, MAngle::kRadians), 2.0, true);
     MAngle outAngle;
     double weightAfter = 0;
     m_curve.getTangent(1, outAngle, weightAfter, false);
-    EXPECT_EQ(outAngle.asRadians(), 0.5);
+    EXPECT_NEAR(outAngle.asRadians(), 0.5, 1e-12);
     EXPECT_EQ(weightAfter, outWeight);
 
     m_curve.setTangentsLocked(1, false);
-    m_curve.setTangent(1, MAngle(-0.25, MAngle::kRadians), 1.0, true, nullptr, false);
+    m_curve.setTangent(1, MAngle(-0.25, MAngle::kRadians), 1.0, true);
     m_curve.getTangent(1, outAngle, weightAfter, false);
-    EXPECT_EQ(outAngle.asRadians(), 0.5);
+    EXPECT_NEAR(outAngle.asRadians(), 0.5, 1e-12);
 }
 
 struct MessageCounts {
