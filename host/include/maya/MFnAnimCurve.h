@@ -30,9 +30,9 @@ class MTimeArray;
 /// value's UI unit and converts them to the curve's space; without it the values are taken in
 /// the curve's space as given (the form getTangent returns with x and y). The angle-and-weight
 /// form of getTangent is in UI units, the form setTangent takes with convertUnits (a non-weighted
-/// curve reports weight 1 there, and setting an angle on it keeps the tangent's run). Setting a tangent makes it
-/// kTangentFixed; on a key with locked tangents the other side takes the same angle (and the
-/// same weight when the weights are locked too).
+/// curve reports weight 1 there, and setting an angle on it keeps the tangent's run). Setting a
+/// tangent makes it kTangentFixed; on a key with locked tangents the other side takes the same
+/// angle (and the same weight when the weights are locked too).
 ///
 /// Tangent types: Global becomes the global default when a key is added (auto/auto unless
 /// `keyTangent -g` changes it). Flat, Step and StepNext tangents are flat; Step holds the

@@ -618,8 +618,7 @@ private:
                     MFnAnimCurve(curve).getTangent(i, angle, weight, inSide);
                     const bool wantsAngle = parsed.isFlagSet("-ia") || parsed.isFlagSet("-oa");
                     numbers.append(wantsAngle ? angle.asDegrees() : weight);
-                }
-                else
+                } else
                     return commandError("keyTangent",
                         "Query one of -inTangentType, -outTangentType, -inAngle, -outAngle, "
                         "-inWeight, -outWeight.");
