@@ -6,6 +6,7 @@
 
 #include <maya/MArgDatabase.h>
 #include <maya/MDagPath.h>
+#include <maya/MFnAnimCurve.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
@@ -36,18 +37,66 @@ bool readBool(const MObject& node, const MObject& attribute)
     return value;
 }
 
-/// Carries the trail's keys and handles through its world matrix into the translate curves.
-void bake(const MObject& shapeNode, const MPlug& worldMatrixPlug)
+const char* const kChannels[9] = {"tx", "ty", "tz", "rx", "ry", "rz", "sx", "sy", "sz"};
+
+void curvesOf(const MObject& shapeNode, MObject curves[6])
 {
     AnimCurveThreeDShape* shape = trailOf(shapeNode);
-    // 1. Curves.
     const MObject* inputs[6]
         = {&AnimCurveThreeDShape::i_AnimCurveX, &AnimCurveThreeDShape::i_AnimCurveY,
             &AnimCurveThreeDShape::i_AnimCurveZ, &AnimCurveThreeDShape::i_AnimCurveRX,
             &AnimCurveThreeDShape::i_AnimCurveRY, &AnimCurveThreeDShape::i_AnimCurveRZ};
-    MObject curves[6];
     for (int i = 0; i < 6; ++i)
         curves[i] = shape->getAnimCurveForPlug(MPlug(shapeNode, *inputs[i]));
+}
+
+AnimCurveThreeDShapeTransform::SavedCurve saveCurve(const MObject& curve)
+{
+    AnimCurveThreeDShapeTransform::SavedCurve saved{curve, {}};
+    MFnAnimCurve fn(curve);
+    const unsigned int count = fn.numKeys();
+    for (unsigned int k = 0; k < count; ++k) {
+        AnimCurveThreeDShapeTransform::SavedKey key;
+        key.seconds = fn.time(k).as(MTime::kSeconds);
+        key.value = fn.value(k);
+        key.inType = static_cast<int>(fn.inTangentType(k));
+        key.outType = static_cast<int>(fn.outTangentType(k));
+        fn.getTangent(k, key.inX, key.inY, true);
+        fn.getTangent(k, key.outX, key.outY, false);
+        saved.keys.push_back(key);
+    }
+    return saved;
+}
+
+/// Gives a curve back the keys it had: values and types, and the vectors of fixed tangents
+/// (the others are worked out from the neighbours again, as they were).
+void restoreCurve(const AnimCurveThreeDShapeTransform::SavedCurve& saved)
+{
+    MFnAnimCurve fn(saved.curve);
+    for (unsigned int k = fn.numKeys(); k-- > 0;)
+        fn.remove(k);
+    for (const AnimCurveThreeDShapeTransform::SavedKey& key : saved.keys) {
+        const auto inType = static_cast<MFnAnimCurve::TangentType>(key.inType);
+        const auto outType = static_cast<MFnAnimCurve::TangentType>(key.outType);
+        const unsigned int k
+            = fn.addKey(MTime(key.seconds, MTime::kSeconds), key.value, inType, outType);
+        fn.setTangentsLocked(k, false);
+        if (inType == MFnAnimCurve::kTangentFixed)
+            fn.setTangent(k, key.inX, key.inY, true, nullptr, false);
+        if (outType == MFnAnimCurve::kTangentFixed)
+            fn.setTangent(k, key.outX, key.outY, false, nullptr, false);
+        fn.setInTangentType(k, inType);
+        fn.setOutTangentType(k, outType);
+        fn.setTangentsLocked(k, true);
+    }
+}
+
+/// Carries the trail's keys and handles through its world matrix into the translate curves.
+void bake(const MObject& shapeNode, const MPlug& worldMatrixPlug)
+{
+    // 1. Curves.
+    MObject curves[6];
+    curvesOf(shapeNode, curves);
     // 2. The trail's world matrix.
     MObject data;
     worldMatrixPlug.getValue(data);
@@ -117,8 +166,13 @@ MStatus AnimCurveThreeDShapeTransform::doIt(const MArgList& args)
     MArgDatabase parsed(syntax(), args, &status);
     if (!status)
         return status;
-    MString plugName;
-    parsed.getCommandArgument(0, plugName);
+    parsed.getCommandArgument(0, m_plugName);
+    return bake();
+}
+
+MStatus AnimCurveThreeDShapeTransform::bake()
+{
+    const MString& plugName = m_plugName;
     MSelectionList list;
     list.add(plugName);
     if (list.length() == 0)
@@ -148,19 +202,47 @@ MStatus AnimCurveThreeDShapeTransform::doIt(const MArgList& args)
                 + plug.name() + "[0].");
             return MStatus::kFailure;
         }
-        bake(shapeNode, plug);
+        // What undo needs: every key of the six curves and the transform's channels.
+        m_savedCurves.clear();
+        MObject curves[6];
+        curvesOf(shapeNode, curves);
+        for (const MObject& curve : curves)
+            if (!curve.isNull() && curve.hasFn(MFn::kAnimCurve))
+                m_savedCurves.push_back(saveCurve(curve));
+        MFnDagNode shapeFn(shapeNode);
+        m_transform = shapeFn.parentCount() > 0 ? shapeFn.parent(0) : MObject();
+        if (!m_transform.isNull()) {
+            MFnDependencyNode transformFn(m_transform);
+            for (int c = 0; c < 9; ++c)
+                transformFn.findPlug(kChannels[c], false).getValue(m_channels[c]);
+        }
+        ::bake(shapeNode, plug);
+        m_baked = true;
     }
     return MStatus::kSuccess;
 }
 
 MStatus AnimCurveThreeDShapeTransform::undoIt()
 {
-    return MPxCommand::undoIt();
+    if (!m_baked)
+        return MPxCommand::undoIt();
+    for (const SavedCurve& saved : m_savedCurves)
+        if (!saved.curve.isNull())
+            restoreCurve(saved);
+    if (!m_transform.isNull()) {
+        MFnDependencyNode transformFn(m_transform);
+        for (int c = 0; c < 9; ++c)
+            transformFn.findPlug(kChannels[c], false).setValue(m_channels[c]);
+    }
+    return MStatus::kSuccess;
 }
 
 MStatus AnimCurveThreeDShapeTransform::redoIt()
 {
-    return MPxCommand::redoIt();
+    if (!m_baked)
+        return MPxCommand::redoIt();
+    m_baked = false;
+    return bake();
 }
 
 bool AnimCurveThreeDShapeTransform::isUndoable() const

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <maya/MArgList.h>
+#include <maya/MObject.h>
 #include <maya/MPxCommand.h>
 #include <maya/MString.h>
 #include <maya/MSyntax.h>
+
+#include <vector>
 
 /// "AnimCurveThreeDShapeTransform <plug>". With a trail shape's worldMatrix element it carries
 /// every key and tangent handle of the trail through that matrix into the translate curves
@@ -13,8 +16,24 @@
 /// transform with makeIdentity (undoable on its own). With its showNumbers plug it forces a
 /// full rebuild and a redraw. Other plugs of a trail change nothing; a name that resolves to
 /// nothing fails without a message; a plug of another kind of node is refused with an error.
+///
+/// Undo puts back every key of the trail's six curves exactly as it was (the bake rewrites
+/// them and adds keys) and the transform's channels; redo bakes again.
 class AnimCurveThreeDShapeTransform : public MPxCommand {
 public:
+    /// One key of a curve as the bake found it.
+    struct SavedKey {
+        double seconds = 0.0;
+        double value = 0.0;
+        int inType = 0;
+        int outType = 0;
+        double inX = 0.0, inY = 0.0, outX = 0.0, outY = 0.0;
+    };
+    struct SavedCurve {
+        MObject curve;
+        std::vector<SavedKey> keys;
+    };
+
     ~AnimCurveThreeDShapeTransform() override;
     MStatus doIt(const MArgList& args) override;
     MStatus undoIt() override;
@@ -25,4 +44,13 @@ public:
     static MSyntax newSyntax();
 
     static MString name;
+
+private:
+    MStatus bake();
+
+    MString m_plugName;
+    std::vector<SavedCurve> m_savedCurves;
+    MObject m_transform;
+    double m_channels[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+    bool m_baked = false;
 };
