@@ -214,10 +214,16 @@ MMatrix MotionGeom::matrixAt(const MPlug& plug, const MTime& t)
 {
     if (plug.isNull())
         return MMatrix();
-    MDGContext context(t);
+    // At the current time the normal context holds the same value, already evaluated.
     MObject data;
-    if (!plug.getValue(data, context) || data.isNull())
-        return MMatrix();
+    if (t == MAnimControl::currentTime()) {
+        if (!plug.getValue(data) || data.isNull())
+            return MMatrix();
+    } else {
+        MDGContext context(t);
+        if (!plug.getValue(data, context) || data.isNull())
+            return MMatrix();
+    }
     MStatus status;
     MFnMatrixData matrix(data, &status);
     return status ? matrix.matrix() : MMatrix();

@@ -102,7 +102,8 @@ public:
     static MPoint evaluate(const MPlug& plug, const MTime& t);
     /// (origin + p) times the matrix the plug holds at t.
     static MPoint evaluate(const MPlug& plug, const MTime& t, const MPoint& p);
-    /// The matrix data the plug holds at t (identity when it cannot be read).
+    /// The matrix data the plug holds at t (identity when it cannot be read); at the current
+    /// time it is read in the normal context, which holds that value.
     static MMatrix matrixAt(const MPlug& plug, const MTime& t);
     /// tan(angle) x weight x tangentScale of the curve's in- or out-tangent at its key at
     /// exactly t; 0 when the curve has no key there.

@@ -186,13 +186,18 @@ void MotionGeom::draw(M3dView& view, bool drawNumbers) const
     glColor4f(static_cast<float>(keyColor[0]), static_cast<float>(keyColor[1]),
         static_cast<float>(keyColor[2]), alpha);
     const MTime::Unit uiUnit = MTime::uiUnit();
-    for (const auto& [time, key] : keys) {
+    if (!keys.empty()) {
+        // The state is the same for every key: set once, and the points go in one batch.
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_POINT_SMOOTH);
-        point(key.vertex);
+        glBegin(GL_POINTS);
+        for (const auto& [time, key] : keys)
+            vertex(key.vertex);
+        glEnd();
         if (drawNumbers)
-            view.drawText(numberText(time.as(uiUnit)), key.vertex, M3dView::kLeft);
+            for (const auto& [time, key] : keys)
+                view.drawText(numberText(time.as(uiUnit)), key.vertex, M3dView::kLeft);
     }
     // 7.
     if (drawOver && depthWasOff)
