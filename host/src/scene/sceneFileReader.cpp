@@ -158,6 +158,12 @@ bool isFlagWord(const Value& arg)
     return text.size() > 1 && text[0] == '-' && std::isalpha(static_cast<unsigned char>(text[1]));
 }
 
+bool isBooleanWord(const std::string& text)
+{
+    return text == "yes" || text == "no" || text == "on" || text == "off" || text == "true"
+        || text == "false";
+}
+
 /// A statement as text that reads back the same: flags bare, numbers as numbers, every other
 /// word quoted and escaped.
 std::string statementText(const std::string& name, const std::vector<Value>& args)
@@ -169,12 +175,28 @@ std::string statementText(const std::string& name, const std::vector<Value>& arg
             text += std::to_string(arg.asInt());
         else if (arg.type() == Value::Type::Float)
             text += formatSceneNumber(arg.asFloat());
-        else if (isFlagWord(arg))
+        else if (isFlagWord(arg) || isBooleanWord(arg.asString()))
             text += arg.asString();
         else
             text += quoteScriptString(arg.asString());
     }
     return text;
+}
+
+/// Types of the real host's DAG that this host lacks, which a file may create at the top (no
+/// -p): kept as unknown DAG nodes, so the nodes the file puts below them keep their place.
+bool isDagTypeElsewhere(const std::string& type)
+{
+    static const char* const kTypes[] = {"fosterParent", "nurbsCurve", "nurbsSurface",
+        "parentConstraint", "pointConstraint", "orientConstraint", "scaleConstraint",
+        "aimConstraint", "poleVectorConstraint", "ikHandle", "ikEffector", "directionalLight",
+        "pointLight", "spotLight", "ambientLight", "areaLight", "volumeLight", "lattice",
+        "baseLattice", "clusterHandle", "follicle", "hairSystem", "nucleus", "annotationShape",
+        "place3dTexture", "distanceDimShape", "aiSkyDomeLight", "aiAreaLight", "instancer",
+        "nParticle", "particle", "subdiv", "imagePlane", "sketchPlane", "hikIKEffector",
+        "hikFKJoint", "lodGroup", "assemblyReference", "gpuCache", "dagContainer"};
+    return std::any_of(
+        std::begin(kTypes), std::end(kTypes), [&](const char* name) { return type == name; });
 }
 
 /// The host's boolean words as the numbers they stand for (`setAttr ".v" no;`).
@@ -589,9 +611,9 @@ private:
         const NodeType* known = NodeTypeRegistry::instance().find(type);
         const bool unknown = !known || known->isAbstract || type == kUnknownNodeType
             || type == kUnknownDagNodeType;
+        const bool dag = unknown ? hasParent || isDagTypeElsewhere(type) : known->isDag;
         const std::string madeType
-            = !unknown ? type : (hasParent ? kUnknownDagNodeType : kUnknownNodeType);
-        const bool dag = unknown ? hasParent : known->isDag;
+            = !unknown ? type : (dag ? kUnknownDagNodeType : kUnknownNodeType);
 
         MStatus status;
         output::pushQuiet();

@@ -376,6 +376,45 @@ TEST_F(RealSceneFileTest, DefaultNodesAndSetMembersFromConnections)
     EXPECT_EQ(saved.find(":standardSurface1"), std::string::npos) << saved;
 }
 
+TEST_F(RealSceneFileTest, UnknownDagTypesKeepTheirPlaceAndChildren)
+{
+    const std::string file = path("dagTypes.ma");
+    writeText(file, R"(requires maya "2024";
+createNode fosterParent -n "propRNfosterParent1";
+createNode transform -n "armCtrl";
+	setAttr ".tx" 2;
+createNode nurbsCurve -n "armCtrlShape" -p "armCtrl";
+	setAttr -k off ".v";
+	setAttr ".cc" -type "nurbsCurve" 1 1 0 no 3 2 0 1 2 0 0 0 1 0 0;
+createNode transform -n "extra" -p "propRNfosterParent1";
+createNode parentConstraint -n "armCtrl_parentConstraint1" -p "armCtrl";
+	addAttr -ci true -k true -sn "w0" -ln "targetW0" -dv 1 -min 0 -at "double";
+	setAttr -k on ".w0";
+connectAttr "armCtrl.pm" "armCtrl_parentConstraint1.cpim";
+)");
+    auto check = [&]() {
+        EXPECT_EQ(ok("listRelatives -p extra").asStringArray(),
+            std::vector<std::string>{"propRNfosterParent1"});
+        EXPECT_EQ(ok("listRelatives -c armCtrl").asStringArray(),
+            (std::vector<std::string>{"armCtrlShape", "armCtrl_parentConstraint1"}));
+        EXPECT_EQ(ok("getAttr armCtrl.tx").asFloat(), 2.0);
+    };
+    ok("file -open -f \"" + file + "\"");
+    check();
+    EXPECT_NE(warnings().at(0).find("3 nodes of types this host lacks (fosterParent, nurbsCurve, "
+                                    "parentConstraint)"),
+        std::string::npos)
+        << warnings()[0];
+    const std::string saved = roundTrip(file, "dagTypes");
+    check();
+    for (const char* line : {"createNode \"fosterParent\" -n \"propRNfosterParent1\";\n",
+             "createNode \"transform\" -n \"extra\" -p \"propRNfosterParent1\";\n",
+             "createNode \"nurbsCurve\" -n \"armCtrlShape\" -p \"armCtrl\";\n",
+             "\tsetAttr \".cc\" -type \"nurbsCurve\" 1 1 0 no 3 2 0 1 2 0 0 0 1 0 0;\n",
+             "connectAttr \"armCtrl.pm\" \"armCtrl_parentConstraint1.cpim\";\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+}
+
 TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
 {
     for (const char* statement : {"setAttr \".b\" -type \"string\" (\"a\" + 1);",

@@ -145,7 +145,7 @@ connectAttr "t1.ty" "m1.input[2]";
     const std::string text = readText(again);
     for (const char* expected :
         {"requires \"vnNoSuchPlugin\" \"2.5\";\n", "createNode \"vnMissingNode\" -n \"m1\";\n",
-            "\taddAttr -ci \"true\" -sn \"ex\" -ln \"extra\" -at \"double\";\n",
+            "\taddAttr -ci true -sn \"ex\" -ln \"extra\" -at \"double\";\n",
             "\tsetAttr \".weights\" -type \"doubleArray\" 2 0.25 0.75;\n",
             "\tsetAttr \".label\" -type \"string\" \"keep \\\"me\\\"\";\n",
             "createNode \"vnMissingDag\" -n \"md\" -p \"t1\";\n",
