@@ -38,6 +38,13 @@ pointFrame* firstFrame(vnPaintData& store, int frame)
     return nullptr;
 }
 
+/// Room for `extra` more elements, growing geometrically as appending one by one does.
+template <class T> void reserveMore(std::vector<T>& list, size_t extra)
+{
+    if (list.capacity() < list.size() + extra)
+        list.reserve(std::max(list.size() + extra, 2 * list.capacity()));
+}
+
 bool positiveSize(float size)
 {
     return std::isfinite(size) && size > 0.0f;
@@ -93,15 +100,26 @@ void stampDisc(vnPaintData& store, int cx, int cy, float radius, const MColor& c
         if (left < 0.0)
             continue;
         const int half = int(std::trunc(std::sqrt(left)));
-        for (int k = cy - half; k < cy + half; ++k) {
-            if (k < 1 || k >= paintFile::kCanvasLimit)
-                continue;
-            pointInfo& cell = cellAt(store, j, k);
-            const vnPaintData::Vector3f pixel{float(j), float(k), 0.0f};
+        // The rows of this column that are on the canvas: [first, end).
+        const int first = std::max(cy - half, 1);
+        const int end = std::min(cy + half, paintFile::kCanvasLimit);
+        if (first >= end)
+            continue;
+        // Grow the column once for the whole run of rows, and the stroke buffers once.
+        cellAt(store, j, end - 1);
+        pointInfo* cells = store.grid[size_t(j)].data();
+        const size_t count = size_t(end - first);
+        reserveMore(store.strokePixels, count);
+        reserveMore(store.stampPoints, count);
+        reserveMore(store.strokeLog, count);
+        const float x = float(j);
+        for (int k = first; k < end; ++k) {
+            const vnPaintData::Vector3f pixel{x, float(k), 0.0f};
             store.strokePixels.push_back(pixel);
             store.stampPoints.push_back(pixel);
+            pointInfo& cell = cells[k];
             cell.color = color;
-            cell.x = float(j);
+            cell.x = x;
             cell.y = float(k);
             cell.z = 0.0f;
             store.strokeLog.push_back(cell);
