@@ -274,6 +274,10 @@ void parse(Lines& lines, const std::vector<size_t>& counts, std::vector<pointFra
                 *field = lines.next(line) ? leadingFloat(line) : 0.0f;
             if (lines.next(line))
                 readCoordinates(line, point);
+            // Cells are whole pixels: a column or row with a fraction is the cell it lies in,
+            // so six-digit rounding when it is written again cannot move it off the canvas.
+            point.x = std::trunc(point.x);
+            point.y = std::trunc(point.y);
             ++result.pointsRead;
             if (onCanvas(point))
                 frame.points.push_back(point);

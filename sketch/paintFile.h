@@ -46,7 +46,7 @@ struct ReadResult {
 /// and nine lines (eight numbers and the coordinate line). A value is the leading decimal number
 /// of a line (an optional sign, digits, a fraction, an exponent, or "inf"/"nan"); 0 when there is
 /// none or it is out of range. The coordinate line is cut at ";" and ",": the first three
-/// numbers of its last non-empty piece are x, y and z.
+/// numbers of its last non-empty piece are x, y and z; x and y are truncated to whole pixels.
 ReadResult readFrames(std::FILE* file, std::vector<pointFrame>& frames);
 
 /// The same rules over text held in memory (tests, fuzzing).
