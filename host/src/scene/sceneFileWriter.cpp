@@ -572,8 +572,8 @@ void writeNodeValues(Node& node, std::string& out)
         MPlug plug(object, attribute->object());
         if (mesh && attribute->longName() == "cachedInMesh") {
             // A mesh's own geometry goes in the real host's form (vertices, edges, faces, UVs).
-            if (const auto* data
-                = dynamic_cast<const geometry::MeshData*>(Data::from(plug.asMObject())))
+            const MObject held = plug.asMObject();
+            if (const auto* data = dynamic_cast<const geometry::MeshData*>(Data::from(held)))
                 out += meshFormText(*data);
             continue;
         }
