@@ -196,6 +196,31 @@ TEST_F(TrailShapeTest, ChannelsThatAreNoTimeCurvesAreLeftOut)
     EXPECT_EQ(controlPoint(0, "trail2Shape"), MPoint(0.0, 0.0, 0.0));
 }
 
+TEST_F(TrailShapeTest, AChannelBlendedFromTwoCurvesCountsAsMissing)
+{
+    // ball.tx through a pairBlend of two curves: two curves behind the channel, so none.
+    eval("spaceLocator -n blended; createNode pairBlend -n blend;"
+         "setKeyframe -t 1 -v 0 blend.inTranslateX1; setKeyframe -t 8 -v 4 blend.inTranslateX1;"
+         "setKeyframe -t 1 -v 2 blend.inTranslateX2; setKeyframe -t 8 -v 6 blend.inTranslateX2;"
+         "setAttr blend.weight 0.5; connectAttr blend.outTranslateX blended.tx;"
+         "setKeyframe -t 3 -v 1 blended.ty;");
+    EXPECT_EQ(eval("getAttr -t 8 blended.tx"), "5");
+    eval("vnMotionTrail({\"blended\"});");
+    auto* trail = dynamic_cast<MPxSurfaceShape*>(MFnDependencyNode(node("trail2Shape")).userNode());
+    ASSERT_NE(trail, nullptr);
+    trail->boundingBox();
+    // Only ty's key at 3 makes a key; x is 0 there, not the blend's value.
+    EXPECT_EQ(controlPoint(0, "trail2Shape"), MPoint(0.0, 1.0, 0.0));
+    EXPECT_EQ(controlPoint(3, "trail2Shape"), MPoint(0.0, 0.0, 0.0));
+    // With one curve left behind the blend, that curve is the trail's X channel.
+    eval("delete `listConnections -s 1 -d 0 blend.inTranslateX2`;"
+         "setAttr trail2Shape.timeStep 1;");
+    trail->boundingBox();
+    // Keys at 1 and 8 (the curve) and 3 (ty): the third is the curve's 4 at frame 8.
+    EXPECT_EQ(controlPoint(0, "trail2Shape"), MPoint(0.0, 1.0, 0.0));
+    EXPECT_NEAR(controlPoint(2, "trail2Shape").x, 4.0, 1e-9);
+}
+
 TEST_F(TrailShapeTest, SelectionStringsGoThroughTheShape)
 {
     box();

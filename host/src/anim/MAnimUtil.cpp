@@ -2,6 +2,8 @@
 #include "anim/animCurveNode.h"
 #include "dg/graph.h"
 #include "dg/node.h"
+#include "dg/nodeType.h"
+#include "dg/plugAddress.h"
 #include "dg/scene.h"
 
 #include <maya/MAnimUtil.h>
@@ -10,6 +12,8 @@
 #include <maya/MObjectArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPlugArray.h>
+
+#include <algorithm>
 
 using namespace vnhost;
 
@@ -51,20 +55,63 @@ std::vector<MObject> nodesToCheck(const MObject& node, bool checkParent)
 
 } // namespace
 
+namespace {
+
+/// How many intermediate nodes (blends, conversions) the search goes up through.
+constexpr int kMaxIntermediateNodes = 8;
+
+void appendOnce(MObjectArray& animation, const MObject& curve)
+{
+    for (unsigned int i = 0; i < animation.length(); ++i)
+        if (animation[i] == curve)
+            return;
+    animation.append(curve);
+}
+
+/// The curves behind a plug: the curve feeding it (directly or through a unitConversion), or,
+/// for a plug fed by another node, the curves behind that node's inputs that affect the output
+/// it is fed from (a pairBlend's two inputs, for example).
+bool findCurves(const MPlug& plug, MObjectArray& animation, int depth)
+{
+    bool found = false;
+    const MObject curve = AnimCurveNode::drivingCurve(plug);
+    if (!curve.isNull()) {
+        appendOnce(animation, curve);
+        found = true;
+    } else if (depth < kMaxIntermediateNodes) {
+        MPlugArray sources;
+        if (plug.connectedTo(sources, true, false) && sources.length() == 1) {
+            const MPlug source = sources[0];
+            const PlugAddress address = PlugAccess::address(source);
+            if (!address.isNull()) {
+                const std::vector<int>& inputs
+                    = address.node->type().affectedBy(address.attribute->index());
+                for (const auto& [from, into] : graph::connectionsOf(source.node())) {
+                    (void)from;
+                    if (into.node() != source.node())
+                        continue;
+                    const PlugAddress input = PlugAccess::address(into);
+                    if (!input.isNull()
+                        && std::find(inputs.begin(), inputs.end(), input.attribute->index())
+                            != inputs.end())
+                        found = findCurves(into, animation, depth + 1) || found;
+                }
+            }
+        }
+    }
+    for (unsigned int i = 0; i < plug.numChildren(); ++i)
+        found = findCurves(plug.child(i), animation, depth) || found;
+    return found;
+}
+
+} // namespace
+
 bool MAnimUtil::findAnimation(const MPlug& plug, MObjectArray& animation, MStatus* ReturnStatus)
 {
     setStatus(ReturnStatus, plug.isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
     if (plug.isNull())
         return false;
-    bool found = false;
-    const MObject curve = AnimCurveNode::drivingCurve(plug);
-    if (!curve.isNull()) {
-        animation.append(curve);
-        found = true;
-    }
-    for (unsigned int i = 0; i < plug.numChildren(); ++i)
-        found = findAnimation(plug.child(i), animation) || found;
-    return found;
+    return findCurves(plug, animation, 0);
 }
 
 bool MAnimUtil::isAnimated(const MObject& node, bool checkParent, MStatus* ReturnStatus)

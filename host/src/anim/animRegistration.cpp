@@ -5,9 +5,12 @@
 
 namespace vnhost {
 
+void registerPairBlendType();
+
 void registerAnimNodeTypes()
 {
     registerAnimCurveTypes();
+    registerPairBlendType();
 }
 
 void registerAnimCommands()
