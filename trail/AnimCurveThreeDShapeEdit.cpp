@@ -97,6 +97,26 @@ void restoreCurveKey(
     fn.setTangentsLocked(index, true);
 }
 
+/// Keys the curve at each of the times where it has no key, with the value it has there
+/// before any of them is added: a move of several keys then shifts each from the curve as it
+/// was, not from a curve the earlier keys of the same move already changed.
+void keyAbsentTimes(const MObject& curve, const std::vector<MTime>& times)
+{
+    if (curve.isNull() || !curve.hasFn(MFn::kAnimCurve))
+        return;
+    MFnAnimCurve fn(curve);
+    if (!fn.isTimeInput())
+        return;
+    std::vector<std::pair<MTime, double>> absent;
+    for (const MTime& t : times) {
+        unsigned int index = 0;
+        if (!fn.find(t, index))
+            absent.emplace_back(t, fn.evaluate(t));
+    }
+    for (const auto& [t, value] : absent)
+        fn.addKey(t, value, MFnAnimCurve::kTangentGlobal, MFnAnimCurve::kTangentGlobal);
+}
+
 } // namespace
 
 void AnimCurveThreeDShape::translateCurves(MObject& cx, MObject& cy, MObject& cz) const
@@ -142,6 +162,17 @@ void AnimCurveThreeDShape::transformUsing(const MMatrix& mat, const MObjectArray
             = (homogenized(target) - homogenized(geometry.getVertex(k))) * parentInverse[k];
         geometry.updateVertexTangent(i, d, cx, cy, cz);
     };
+
+    // Key vertices about to move that a curve has no key for are keyed first, all from the
+    // curves as they are now.
+    std::vector<MTime> movedKeyTimes;
+    for (unsigned int c = 0; c < componentList.length(); ++c)
+        for (int i : elementsOf(componentList[c]))
+            if (i >= 0 && i < n)
+                movedKeyTimes.push_back(geometry.getVertexTime(i));
+    if (movedKeyTimes.size() > 1)
+        for (const MObject& curve : {cx, cy, cz})
+            keyAbsentTimes(curve, movedKeyTimes);
 
     if (cachingMode == kRestorePoints) {
         if (!pointCache)
