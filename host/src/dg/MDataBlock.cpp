@@ -104,6 +104,27 @@ MArrayDataHandle arrayHandle(vnhost::Node* node, vnhost::Storage* storage, const
     return HandleAccess::arrayHandle(node, storage, plug.attribute, location.slot, input);
 }
 
+// The direct path of the block's calls by attribute: the slot of an attribute of the block's
+// node that lies in no array (a packed child's is its parent's; with `array`, the slot of a
+// top-level array attribute), or null for the others, which go through the plug. Most of a
+// compute's reads and writes are of such attributes.
+Slot* topLevelSlot(vnhost::Node* node, vnhost::Storage* storage, Attribute* attribute, bool array)
+{
+    if (!node || !attribute || attribute->flags.internal)
+        return nullptr;
+    const Attribute* holder = attribute->component() >= 0 ? attribute->parent() : attribute;
+    if (holder->owningArray() || holder->flags.internal || holder->flags.array != array
+        || attribute->flags.array != array || !node->hasAttribute(attribute))
+        return nullptr;
+    return &Evaluation::topSlot(*node, holder->index(), storage);
+}
+
+unsigned char maskOf(const Attribute* attribute)
+{
+    return attribute->component() >= 0 ? static_cast<unsigned char>(1u << attribute->component())
+                                       : Slot::kAllDirty;
+}
+
 } // namespace
 
 MDataHandle MDataBlock::inputValue(const MPlug& mplug, MStatus* ReturnStatus)
@@ -118,6 +139,14 @@ MDataHandle MDataBlock::inputValue(const MPlug& mplug, MStatus* ReturnStatus)
 
 MDataHandle MDataBlock::inputValue(const MObject& attribute, MStatus* ReturnStatus)
 {
+    // A clean value needs no evaluation: hand it out as it is stored.
+    Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = topLevelSlot(m_node, m_storage, a, false))
+        if (!(slot->dirty & maskOf(a))) {
+            setStatus(ReturnStatus, MStatus::kSuccess);
+            return HandleAccess::handle(
+                m_node, m_storage, a, Location{slot, nullptr, a->component()});
+        }
     PlugAddress plug;
     if (!plugFor(m_node, attribute, &plug)) {
         setStatus(ReturnStatus, MStatus::kInvalidParameter);
@@ -138,6 +167,11 @@ MDataHandle MDataBlock::outputValue(const MPlug& mplug, MStatus* ReturnStatus)
 
 MDataHandle MDataBlock::outputValue(const MObject& attribute, MStatus* ReturnStatus)
 {
+    Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = topLevelSlot(m_node, m_storage, a, false)) {
+        setStatus(ReturnStatus, MStatus::kSuccess);
+        return HandleAccess::handle(m_node, m_storage, a, Location{slot, nullptr, a->component()});
+    }
     PlugAddress plug;
     if (!plugFor(m_node, attribute, &plug)) {
         setStatus(ReturnStatus, MStatus::kInvalidParameter);
@@ -158,6 +192,12 @@ MArrayDataHandle MDataBlock::inputArrayValue(const MPlug& mplug, MStatus* Return
 
 MArrayDataHandle MDataBlock::inputArrayValue(const MObject& attribute, MStatus* ReturnStatus)
 {
+    Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = topLevelSlot(m_node, m_storage, a, true))
+        if (!(slot->dirty & Slot::kAllDirty) && slot->elements) {
+            setStatus(ReturnStatus, MStatus::kSuccess);
+            return HandleAccess::arrayHandle(m_node, m_storage, a, slot, true);
+        }
     PlugAddress plug;
     if (!plugFor(m_node, attribute, &plug)) {
         setStatus(ReturnStatus, MStatus::kInvalidParameter);
