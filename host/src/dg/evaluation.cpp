@@ -386,15 +386,23 @@ void dependencies(const PlugAddress& plug, Storage* storage, const Location& loc
 }
 
 // The work lists of an upstream walk. They are kept between walks (see WalkBuffers) so that a
-// long dirty region does not allocate and fault in fresh pages on every evaluation.
+// long dirty region does not allocate and fault in fresh pages on every evaluation. They hold
+// only dirty plugs, each with its location, and a frame names its plug by its place in `deps`:
+// a long region's walk then stays small enough for the caches.
 struct UpstreamWalk {
-    struct Frame {
+    struct Dep {
         PlugAddress plug;
+        Location location;
+    };
+    struct Frame {
         Slot* slot;
+        size_t plug; ///< this frame's plug in `deps`, or kRoot
         size_t begin, end, next;
     };
+    static constexpr size_t kRoot = static_cast<size_t>(-1);
     std::vector<PlugAddress> order;
-    std::vector<PlugAddress> deps;
+    std::vector<Dep> deps;
+    std::vector<PlugAddress> found; ///< scratch: the dependencies of one plug
     std::vector<Frame> stack;
 };
 
@@ -407,6 +415,7 @@ public:
     {
         m_walk.order.clear();
         m_walk.deps.clear();
+        m_walk.found.clear();
         m_walk.stack.clear();
         std::swap(m_walk, kept());
     }
@@ -430,15 +439,26 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
 {
     using Frame = UpstreamWalk::Frame;
     std::vector<PlugAddress>& order = walk.order;
-    std::vector<PlugAddress>& deps = walk.deps;
+    std::vector<UpstreamWalk::Dep>& deps = walk.deps;
     std::vector<Frame>& stack = walk.stack;
     // Marks: onStack = 2*mark, done = 2*mark + 1 (mark grows by one per walk).
     const unsigned int onStack = 2 * (++g_session.mark);
     const unsigned int done = onStack + 1;
 
-    auto push = [&](const PlugAddress& plug, const Location& location) {
-        Frame frame{plug, location.slot, deps.size(), 0, 0};
-        dependencies(plug, storage, location, deps);
+    auto plugOf = [&](const Frame& frame) -> const PlugAddress& {
+        return frame.plug == UpstreamWalk::kRoot ? root : deps[frame.plug].plug;
+    };
+    // Nothing is evaluated while the walk runs, so a dependency that is clean now is clean when
+    // its turn comes: only the dirty ones are kept.
+    auto push = [&](size_t plugIndex, const PlugAddress& plug, const Location& location) {
+        Frame frame{location.slot, plugIndex, deps.size(), 0, 0};
+        walk.found.clear();
+        dependencies(plug, storage, location, walk.found);
+        for (const PlugAddress& dep : walk.found) {
+            Location at = Evaluation::locate(dep, storage, false);
+            if (at && (at.slot->dirty & maskOf(at)))
+                deps.push_back({dep, at});
+        }
         frame.end = deps.size();
         frame.next = frame.begin;
         location.slot->mark = onStack;
@@ -447,14 +467,12 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
     Location rootLocation = Evaluation::locate(root, storage, false);
     if (!rootLocation)
         return;
-    push(root, rootLocation);
+    push(UpstreamWalk::kRoot, root, rootLocation);
     while (!stack.empty()) {
         Frame& top = stack.back();
         if (top.next < top.end) {
-            PlugAddress dep = deps[top.next++];
-            Location location = Evaluation::locate(dep, storage, false);
-            if (!location || !(location.slot->dirty & maskOf(location)))
-                continue;
+            const size_t index = top.next++;
+            const Location location = deps[index].location;
             if (location.slot->mark == done)
                 continue;
             if (location.slot->mark == onStack) {
@@ -462,7 +480,7 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
                 auto it = std::find_if(stack.begin(), stack.end(),
                     [&](const Frame& f) { return f.slot == location.slot; });
                 for (; it != stack.end(); ++it)
-                    path.push_back(it->plug);
+                    path.push_back(plugOf(*it));
                 bool throughConnection = false;
                 for (const PlugAddress& p : path)
                     if (p.node != path.front().node)
@@ -471,14 +489,15 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
                     reportCycle(path);
                 continue;
             }
-            push(dep, location);
+            const PlugAddress dep = deps[index].plug;
+            push(index, dep, location);
         } else {
             Frame finished = top;
             stack.pop_back();
-            deps.resize(finished.begin);
             finished.slot->mark = done;
             if (!stack.empty())
-                order.push_back(finished.plug);
+                order.push_back(plugOf(finished));
+            deps.resize(finished.begin);
         }
     }
 }
