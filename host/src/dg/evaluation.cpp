@@ -1152,9 +1152,12 @@ void replayRegion(const DirtyRegion& region)
         if (i + kAhead < n && steps[i + kAhead].slot)
             __builtin_prefetch(steps[i + kAhead].slot, 1);
         const DirtyStep& step = steps[i];
+        if (step.kind == DirtyStep::kPass) {
+            ++i; // the start plug: not marked, and it has no slot of its own here
+            continue;
+        }
         Slot& slot = *step.slot;
         switch (step.kind) {
-        case DirtyStep::kPass: ++i; continue;
         case DirtyStep::kRevisit:
             if ((slot.dirty & step.mask) != step.mask)
                 dirtyWalk(region.plugs[step.plug], true);
@@ -1209,10 +1212,19 @@ struct RegionKeyHash {
 };
 
 // The recorded regions by start plug. A plug's region is recorded the second time it is set
-// in one epoch (a plug set once, as a file being read sets thousands, costs only the walk), and
-// the table is emptied when it grows past a bound.
+// in one epoch: the first time only its key is noted, in a small table that allocates nothing,
+// so that a plug set once (a file being read sets thousands) costs only the walk and leaves the
+// heap as it was. The regions are forgotten when their number passes a bound.
 constexpr size_t kMaxRegions = 256;
 std::unordered_map<RegionKey, DirtyRegion, RegionKeyHash> g_regions;
+
+struct SeenKey {
+    RegionKey key;
+    unsigned long epoch = 0;
+    bool used = false;
+};
+constexpr size_t kSeenKeys = 64;
+SeenKey g_seen[kSeenKeys];
 
 } // namespace
 
@@ -1222,12 +1234,24 @@ void Evaluation::dirty(const PlugAddress& start, bool includeSelf)
         dirtyWalk(start, includeSelf);
         return;
     }
-    if (g_regions.size() >= kMaxRegions)
-        g_regions.clear();
-    auto [it, inserted] = g_regions.try_emplace(RegionKey{start, includeSelf});
-    DirtyRegion& region = it->second;
+    const RegionKey key{start, includeSelf};
     const unsigned long epoch = detail::g_graphEpoch;
-    if (inserted || region.epoch != epoch) {
+    auto it = g_regions.find(key);
+    if (it == g_regions.end()) {
+        SeenKey& seen = g_seen[RegionKeyHash()(key) % kSeenKeys];
+        if (!seen.used || seen.epoch != epoch || !(seen.key == key)) {
+            seen = {key, epoch, true};
+            dirtyWalk(start, includeSelf);
+            return;
+        }
+        if (g_regions.size() >= kMaxRegions)
+            g_regions.clear();
+        it = g_regions.try_emplace(key).first;
+        it->second.epoch = epoch;
+        it->second.state = DirtyRegion::State::kSeen;
+    }
+    DirtyRegion& region = it->second;
+    if (region.epoch != epoch) {
         region.epoch = epoch;
         region.state = DirtyRegion::State::kSeen;
         dirtyWalk(start, includeSelf);
