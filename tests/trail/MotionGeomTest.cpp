@@ -386,7 +386,9 @@ TEST_F(MotionGeomLoadTest, NonFiniteKeyValuesKeepTheBoxFinite)
 {
     key("tx", 1, 0);
     key("tx", 5, 1);
-    eval("keyframe -e -t 5 -vc 1e400 -a obj.tx");
+    // A number past a double's range is refused as text; a sum past it makes infinity.
+    eval("keyframe -e -t 5 -vc 1e308 -a obj.tx");
+    eval("keyframe -e -t 5 -vc 1e308 -r obj.tx");
     MotionGeom geometry;
     bool dirty = true;
     build(geometry, false, true, false, dirty);

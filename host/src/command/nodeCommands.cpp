@@ -300,6 +300,9 @@ public:
         const MObject node = findNode(objects[0].str());
         if (node.isNull())
             return commandError("rename", "No object matches name: '" + objects[0].str() + "'.");
+        // An empty name would make the node a numbered one of its type.
+        if (objects[1].length() == 0)
+            return commandError("rename", "The new name of '" + objects[0].str() + "' is empty.");
         std::string checked, error;
         if (!Scene::instance().uniqueName(objects[1].str(), "", &checked, &error))
             return commandError("rename", error);

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <unordered_map>
 
@@ -1194,8 +1195,14 @@ Value Interpreter::Impl::callBuiltin(const BuiltinProc& builtin, const CallExpr&
             computed = eval(*call.args[0]);
             value = &computed;
         }
-        if (value->type() == Type::String)
-            return static_cast<int>(std::get<std::string>(value->data()).size());
+        if (value->type() == Type::String) {
+            // The language's integers are 32 bits: a longer string has no size it can hold.
+            const size_t length = std::get<std::string>(value->data()).size();
+            if (length > static_cast<size_t>(std::numeric_limits<int>::max()))
+                fail(call, "size: the string is ", length,
+                    " characters long, more than an int holds (2147483647).");
+            return static_cast<int>(length);
+        }
         if (value->isArray() || value->isEmpty())
             return static_cast<int>(arraySize(*value));
         fail(call, "size: argument 1 must be an array or a string, not ",

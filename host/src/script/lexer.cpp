@@ -2,7 +2,9 @@
 #include "script/lexer.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -92,7 +94,9 @@ bool endsInExponentMark(std::string_view text)
 }
 
 /// Converts an unsigned number of `length` characters; integers beyond the int range become floats.
-void convertNumber(std::string_view text, bool negative, bool isFloat, bool isHex, bool& outIsFloat,
+/// False when the number is too large for a double (an overflow is an error, never infinity or
+/// zero); a number too small for one reads as the nearest (0 or a denormal).
+bool convertNumber(std::string_view text, bool negative, bool isFloat, bool isHex, bool& outIsFloat,
     int& intValue, double& floatValue)
 {
     const char* first = text.data();
@@ -109,11 +113,11 @@ void convertNumber(std::string_view text, bool negative, bool isFloat, bool isHe
                 && value <= std::numeric_limits<int>::max()) {
                 outIsFloat = false;
                 intValue = static_cast<int>(value);
-                return;
+                return true;
             }
             outIsFloat = true;
             floatValue = static_cast<double>(value);
-            return;
+            return true;
         }
         // Too long even for 64 bits: read it as a float below.
         if (isHex) {
@@ -125,13 +129,18 @@ void convertNumber(std::string_view text, bool negative, bool isFloat, bool isHe
             }
             outIsFloat = true;
             floatValue = negative ? -value2 : value2;
-            return;
+            return std::isfinite(value2);
         }
     }
     double value = 0.0;
-    std::from_chars(first, last, value);
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
+        value = std::strtod(std::string(first, last).c_str(), nullptr);
+        if (!std::isfinite(value))
+            return false;
+    }
     outIsFloat = true;
     floatValue = negative ? -value : value;
+    return true;
 }
 
 std::string describeChar(char c)
@@ -198,6 +207,21 @@ const char* tokenKindText(TokenKind kind)
     return "a token";
 }
 
+namespace {
+
+/// Whether the text is a number in the language's syntax, whatever its size.
+bool hasNumberSyntax(std::string_view text)
+{
+    if (!text.empty() && text[0] == '-')
+        text.remove_prefix(1);
+    bool isFloat = false;
+    bool isHex = false;
+    const size_t length = numberLength(text, isFloat, isHex);
+    return length > 0 && length == text.size();
+}
+
+} // namespace
+
 bool parseNumberLiteral(std::string_view text, bool& isFloat, int& intValue, double& floatValue)
 {
     bool negative = false;
@@ -210,8 +234,7 @@ bool parseNumberLiteral(std::string_view text, bool& isFloat, int& intValue, dou
     size_t length = numberLength(text, numberIsFloat, isHex);
     if (length == 0 || length != text.size())
         return false;
-    convertNumber(text, negative, numberIsFloat, isHex, isFloat, intValue, floatValue);
-    return true;
+    return convertNumber(text, negative, numberIsFloat, isHex, isFloat, intValue, floatValue);
 }
 
 Lexer::Lexer(std::string_view text) : m_text(text) { }
@@ -328,8 +351,13 @@ void Lexer::lexNumber(Token& token)
         return;
     }
     bool outIsFloat = false;
-    convertNumber(rest.substr(0, length), false, isFloat, isHex, outIsFloat, token.intValue,
-        token.floatValue);
+    if (!convertNumber(rest.substr(0, length), false, isFloat, isHex, outIsFloat, token.intValue,
+            token.floatValue)) {
+        token.kind = TokenKind::Invalid;
+        token.text = "the number '" + std::string(rest.substr(0, length))
+            + "' is too large (more than about 1.8e308)";
+        return;
+    }
     token.kind = outIsFloat ? TokenKind::Float : TokenKind::Int;
     token.text = std::string(rest.substr(0, length));
     advance(length);
@@ -472,6 +500,10 @@ Token Lexer::nextArgument()
     bool isFloat = false;
     if (parseNumberLiteral(word, isFloat, token.intValue, token.floatValue)) {
         token.kind = isFloat ? TokenKind::Float : TokenKind::Int;
+    } else if (hasNumberSyntax(word)) {
+        token.kind = TokenKind::Invalid;
+        token.text = "the number '" + word + "' is too large (more than about 1.8e308)";
+        return token;
     } else if (word.size() > 1 && word[0] == '-' && isIdentStart(word[1])) {
         token.kind = TokenKind::Flag;
     } else {

@@ -105,5 +105,35 @@ TEST_F(HostileInputTest, AByteOrderMarkBeforeASceneOrScriptIsSkipped)
     EXPECT_EQ(ok("objExists scripted").asInt(), 1);
 }
 
+TEST_F(HostileInputTest, ANumberTooLargeForADoubleIsAnErrorNamingIt)
+{
+    for (const std::string text :
+        {"float $f = 1e999;", "setAttr holder.tx 1e999", "float $f = -1E+400;",
+            "print 0x1ffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+            "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+            "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+            "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+            "fffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff"
+            "ffffffffffffffffffffffffffffffffffffffffffffffffff;"}) {
+        const std::string error = fails(text);
+        EXPECT_NE(error.find("is too large"), std::string::npos) << text << ": " << error;
+    }
+    EXPECT_EQ(ok("getAttr holder.tx").asFloat(), 0.0);
+    // A number too small for a double is the nearest one, as before.
+    EXPECT_EQ(ok("float $g = 1e-999; $g").asFloat(), 0.0);
+
+    const std::string file = path("huge.ma");
+    writeText(file, "createNode transform -n \"huge\";\n\tsetAttr \".tx\" 1e999;\n");
+    EXPECT_FALSE(run("file -open -f \"" + file + "\"").ok);
+    EXPECT_NE(joined(takeErrors()).find("'1e999' is too large"), std::string::npos);
+}
+
+TEST_F(HostileInputTest, AnEmptyNameIsRefusedByRename)
+{
+    const std::string error = fails("rename holder \"\"");
+    EXPECT_NE(error.find("'holder'"), std::string::npos) << error;
+    EXPECT_EQ(ok("objExists holder").asInt(), 1);
+}
+
 } // namespace
 } // namespace vnhost::testing
