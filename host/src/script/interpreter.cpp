@@ -317,7 +317,9 @@ private:
     [[gnu::noinline]] Value evalUnary(const UnaryExpr& unaryExpr);
     [[gnu::noinline]] Value evalVectorLiteral(const VectorLiteralExpr& literal);
     [[gnu::noinline]] Value evalChain(const ChainExpr& chain);
-    [[gnu::noinline]] Value evalAssign(const AssignExpr& assign);
+    /// `keepResult` false: the value is not wanted (a statement inside a block), so none is
+    /// copied out of the variable.
+    [[gnu::noinline]] Value evalAssign(const AssignExpr& assign, bool keepResult = true);
     [[gnu::noinline]] Value evalIncDec(const IncDecExpr& incDec);
     [[gnu::noinline]] Value evalIndex(const IndexExpr& index);
     [[gnu::noinline]] Value evalArrayLiteral(const ArrayLiteralExpr& array);
@@ -385,6 +387,7 @@ private:
     int m_sourceDepth = 0;
     Value m_returnValue;
     Value m_last;
+    const Stmt* m_topStatement = nullptr; ///< the top-level statement running
     const std::string m_noSource;
 };
 
@@ -443,8 +446,12 @@ Value Interpreter::Impl::runText(const std::string& text, const std::string& sou
     m_source = &sourceName;
     m_proc = nullptr;
     m_last = Value();
-    for (const StmtPtr& statement : program.statements)
+    const Stmt* outerTop = m_topStatement;
+    for (const StmtPtr& statement : program.statements) {
+        m_topStatement = statement.get();
         exec(*statement);
+    }
+    m_topStatement = outerTop;
     return std::move(m_last);
 }
 
@@ -533,9 +540,16 @@ Interpreter::Impl::Flow Interpreter::Impl::exec(const Stmt& statement)
     // on a deep recursion hold only what that kind needs.
     switch (statement.kind) {
     case StmtKind::Block: return execBlock(static_cast<const BlockStmt&>(statement).statements);
-    case StmtKind::Expr:
-        m_last = eval(*static_cast<const ExprStmt&>(statement).expr);
+    case StmtKind::Expr: {
+        // A text's value is its last top-level statement's: an assignment inside a block or a
+        // procedure gives none, so a long string variable is not copied at each one.
+        const Expr& expression = *static_cast<const ExprStmt&>(statement).expr;
+        if (expression.kind == ExprKind::Assign && &statement != m_topStatement)
+            evalAssign(static_cast<const AssignExpr&>(expression), false);
+        else
+            m_last = eval(expression);
         return Flow::Normal;
+    }
     case StmtKind::Declaration: {
         const auto& declaration = static_cast<const DeclarationStmt&>(statement);
         for (const Declarator& declarator : declaration.declarators)
@@ -960,7 +974,7 @@ void Interpreter::Impl::storeAt(
     }
 }
 
-Value Interpreter::Impl::evalAssign(const AssignExpr& assign)
+Value Interpreter::Impl::evalAssign(const AssignExpr& assign, bool keepResult)
 {
     TokenKind op = TokenKind::Assign;
     switch (assign.op) {
@@ -977,17 +991,18 @@ Value Interpreter::Impl::evalAssign(const AssignExpr& assign)
         Value& current = variable(target.binding);
         if (op == TokenKind::Assign) {
             assignTo(current, std::move(value), target.name, assign);
-            return current;
+            return keepResult ? current : Value();
         }
         if (op == TokenKind::Plus && current.type() == Type::String && !value.isArray()) {
-            // Appending in place keeps `$s += ...` in a loop linear.
+            // Appending in place (and copying nothing out when the value is not wanted) keeps
+            // `$s += ...` in a loop linear.
             std::get<std::string>(current.data()) += value.asString();
-            return current;
+            return keepResult ? current : Value();
         }
         Value before = current;
         Value combined = binary(op, before, value, assign);
         assignTo(variable(target.binding), std::move(combined), target.name, assign);
-        return variable(target.binding);
+        return keepResult ? variable(target.binding) : Value();
     }
 
     const auto& target = static_cast<const IndexExpr&>(*assign.target);

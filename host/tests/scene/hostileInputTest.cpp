@@ -128,6 +128,16 @@ TEST_F(HostileInputTest, ANumberTooLargeForADoubleIsAnErrorNamingIt)
     EXPECT_NE(joined(takeErrors()).find("'1e999' is too large"), std::string::npos);
 }
 
+TEST_F(HostileInputTest, AppendingToAStringInALoopCopiesNothing)
+{
+    // Copied at each append, this is 300,000 copies of up to 2.4 MB: minutes instead of a blink.
+    EXPECT_EQ(
+        ok("string $s; for ($i = 0; $i < 300000; $i++) { $s += \"abcdefgh\"; } size($s)").asInt(),
+        2400000);
+    // The last top-level statement still gives the text's value.
+    EXPECT_EQ(ok("string $t = \"a\"; $t += \"b\"").asString(), "ab");
+}
+
 TEST_F(HostileInputTest, AnEmptyNameIsRefusedByRename)
 {
     const std::string error = fails("rename holder \"\"");
