@@ -60,8 +60,8 @@ void splitTasks(ThreadData* records, int count, int pointCount, SharedData* shar
 namespace {
 
 #if defined(__GNUC__)
-// The helpers below pass four-lane vectors by value; they have internal linkage and are
-// inlined, so the note that such passing differs between instruction sets does not apply.
+// The helpers below pass four-lane vectors by reference, never by value: passing them by value
+// would differ between the AVX2 and the default build of skinRange (clang refuses such calls).
 #pragma GCC diagnostic ignored "-Wpsabi"
 using Lanes = double __attribute__((vector_size(32)));
 #else
@@ -70,7 +70,7 @@ using Lanes = double __attribute__((vector_size(32)));
 
 static_assert(sizeof(MMatrix) == 16 * sizeof(double), "matrices are read as sixteen doubles");
 
-inline void storePoint(MPoint& point, Lanes lanes)
+inline void storePoint(MPoint& point, const Lanes& lanes)
 {
     point.x = lanes[0];
     point.y = lanes[1];
@@ -78,11 +78,9 @@ inline void storePoint(MPoint& point, Lanes lanes)
     point.w = lanes[3];
 }
 
-inline Lanes loadRow(const MMatrix& matrix, int row)
+inline void loadRow(const MMatrix& matrix, int row, Lanes& lanes)
 {
-    Lanes lanes;
     std::memcpy(&lanes, matrix.matrix[row], sizeof lanes);
-    return lanes;
 }
 
 /// The envelope's blend of input p towards skinned o, with the Cartesian forms when either
@@ -131,18 +129,23 @@ struct RangeInputs {
 /// and `last` bound its weights; with `Fixed` influences per point they are i·Fixed and the
 /// loop below is unrolled.
 template <int Fixed>
-TOLVANE_SKIN_INLINE Lanes skinnedPoint(
-    const RangeInputs& r, int i, std::size_t first, std::size_t last)
+TOLVANE_SKIN_INLINE void skinnedPoint(
+    const RangeInputs& r, int i, std::size_t first, std::size_t last, Lanes& skinned)
 {
     Lanes sum = {0.0, 0.0, 0.0, 0.0};
     Lanes r0 = sum, r1 = sum, r2 = sum, r3 = sum;
     auto add = [&](std::size_t j) TOLVANE_SKIN_INLINE_LAMBDA {
         const MMatrix& m = r.skin[r.influences[j]];
         const double w = r.weights[j];
-        r0 += w * loadRow(m, 0);
-        r1 += w * loadRow(m, 1);
-        r2 += w * loadRow(m, 2);
-        r3 += w * loadRow(m, 3);
+        Lanes row;
+        loadRow(m, 0, row);
+        r0 += w * row;
+        loadRow(m, 1, row);
+        r1 += w * row;
+        loadRow(m, 2, row);
+        r2 += w * row;
+        loadRow(m, 3, row);
+        r3 += w * row;
     };
     if constexpr (Fixed > 0) {
         for (int j = 0; j < Fixed; ++j)
@@ -154,10 +157,10 @@ TOLVANE_SKIN_INLINE Lanes skinnedPoint(
     const MPoint& p = r.in[i];
     sum = p.x * r0 + p.y * r1 + p.z * r2 + p.w * r3;
     // The fourth component of the sum is not part of the point.
-    return sum[0] * r.g0 + sum[1] * r.g1 + sum[2] * r.g2 + r.g3;
+    skinned = sum[0] * r.g0 + sum[1] * r.g1 + sum[2] * r.g2 + r.g3;
 }
 
-TOLVANE_SKIN_INLINE void writePoint(const RangeInputs& r, int i, Lanes skinned)
+TOLVANE_SKIN_INLINE void writePoint(const RangeInputs& r, int i, const Lanes& skinned)
 {
     if (r.blending) {
         MPoint o;
@@ -191,10 +194,10 @@ TOLVANE_SKIN_CLONES void skinRange(const ThreadData& record)
     r.skin = shared.skinTable.data();
     r.in = &shared.inputPoints[0];
     r.out = &shared.outputPoints[0];
-    r.g0 = loadRow(inverse, 0);
-    r.g1 = loadRow(inverse, 1);
-    r.g2 = loadRow(inverse, 2);
-    r.g3 = loadRow(inverse, 3);
+    loadRow(inverse, 0, r.g0);
+    loadRow(inverse, 1, r.g1);
+    loadRow(inverse, 2, r.g2);
+    loadRow(inverse, 3, r.g3);
     r.blending = shared.envelope < 1.0f;
     r.e = shared.envelope;
 
@@ -203,17 +206,23 @@ TOLVANE_SKIN_CLONES void skinRange(const ThreadData& record)
         // The common rig: every point has four weights, at 4·i, and no offsets are read.
         for (; i < weighted; ++i) {
             const std::size_t first = static_cast<std::size_t>(i) * 4;
-            writePoint(r, i, skinnedPoint<4>(r, i, first, first + 4));
+            Lanes skinned;
+            skinnedPoint<4>(r, i, first, first + 4, skinned);
+            writePoint(r, i, skinned);
         }
     } else {
-        for (; i < weighted; ++i)
-            writePoint(r, i, skinnedPoint<0>(r, i, r.offsets[i], r.offsets[i + 1]));
+        for (; i < weighted; ++i) {
+            Lanes skinned;
+            skinnedPoint<0>(r, i, r.offsets[i], r.offsets[i + 1], skinned);
+            writePoint(r, i, skinned);
+        }
     }
     // Points without weights: a zero sum taken through G⁻¹ as any other (which is not g3
     // itself where G⁻¹ holds an infinity or a negative zero).
     const Lanes zero = {0.0, 0.0, 0.0, 0.0};
+    const Lanes unweighted = zero[0] * r.g0 + zero[1] * r.g1 + zero[2] * r.g2 + r.g3;
     for (; i < end; ++i)
-        writePoint(r, i, zero[0] * r.g0 + zero[1] * r.g1 + zero[2] * r.g2 + r.g3);
+        writePoint(r, i, unweighted);
 }
 
 } // namespace tolvane::skin

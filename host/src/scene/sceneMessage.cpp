@@ -47,7 +47,8 @@ bool sendSceneCheck(MSceneMessage::Message message)
     Callbacks::instance().forEach(topic, nullptr, [&](const Callbacks::Entry& entry) {
         if (!goOn)
             return;
-        auto function = reinterpret_cast<MMessage::MCheckFunction>(entry.function);
+        auto function
+            = reinterpret_cast<MMessage::MCheckFunction>(const_cast<void*>(entry.function));
         bool answer = true;
         function(&answer, entry.clientData);
         goOn = answer;
@@ -61,7 +62,8 @@ void sendSceneMessage(MSceneMessage::Message message)
     if (!Callbacks::instance().has(topic))
         return;
     Callbacks::instance().forEach(topic, nullptr, [](const Callbacks::Entry& entry) {
-        auto function = reinterpret_cast<MMessage::MBasicFunction>(entry.function);
+        auto function
+            = reinterpret_cast<MMessage::MBasicFunction>(const_cast<void*>(entry.function));
         function(entry.clientData);
     });
 }
