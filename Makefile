@@ -1,4 +1,4 @@
-# Entry points: `make demo`, `make test`, `make bench`, `make format`.
+# Entry points: `make demo`, `make test`, `make bench`, `make fuzz`, `make format`.
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CONFIGURE_FLAGS := -DTOLVANE_WERROR=ON
@@ -47,6 +47,15 @@ bench: deps
 	cmake --preset release $(CONFIGURE_FLAGS)
 	cmake --build --preset release -j $(JOBS)
 	bash scripts/run-benchmarks.sh build-release
+
+# The fuzz targets under libFuzzer (clang, address and undefined-behaviour sanitizers), each run
+# for FUZZ_SECONDS (default 60); FUZZ_TARGETS picks some of them.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS ?=
+fuzz: deps
+	cmake --preset fuzz $(CONFIGURE_FLAGS)
+	cmake --build --preset fuzz -j $(JOBS)
+	bash scripts/run-fuzzers.sh build-fuzz $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 format:
 	git ls-files '*.h' '*.cpp' | xargs clang-format -i

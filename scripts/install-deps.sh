@@ -10,6 +10,8 @@ packages=(
   make
   pkg-config
   clang-format
+  clang
+  libclang-rt-dev
   googletest
   libgtest-dev
   libgmock-dev
