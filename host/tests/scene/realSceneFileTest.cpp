@@ -415,6 +415,200 @@ connectAttr "armCtrl.pm" "armCtrl_parentConstraint1.cpim";
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 }
 
+/// A rigger's file as the real host writes one: a referenced prop, a joint chain skinned to a
+/// mesh, a control with a constraint and animation, sets and a shading group.
+const char* const kRigScene = R"(//Maya ASCII 2024 scene
+//Name: rig.ma
+//Codeset: UTF-8
+file -rdi 1 -ns "prop" -rfn "propRN" -op "v=0;" -typ "mayaAscii" "assets/sword.ma";
+file -r -ns "prop" -dr 1 -rfn "propRN" -op "v=0;" -typ "mayaAscii" "assets/sword.ma";
+requires maya "2024";
+currentUnit -l centimeter -a degree -t film;
+fileInfo "application" "maya";
+createNode transform -n "rig";
+	rename -uid "11111111-0000-0000-0000-000000000001";
+createNode transform -n "geo" -p "rig";
+createNode transform -n "body" -p "geo";
+createNode mesh -n "bodyShape" -p "body";
+	setAttr -k off ".v";
+	setAttr ".vir" yes;
+	setAttr ".vif" yes;
+	setAttr ".uvst[0].uvsn" -type "string" "map1";
+	setAttr -s 4 ".uvst[0].uvsp[0:3]" -type "float2" 0 0 1 0 1 1 0 1;
+	setAttr ".cuvs" -type "string" "map1";
+	setAttr -s 6 ".vt[0:5]" -1 0 0 1 0 0 -1 4 0 1 4 0 -1 8 0 1 8 0;
+	setAttr -s 7 ".ed[0:6]" 0 1 0 2 3 1 4 5 0 0 2 0 1 3 0 2 4 0 3 5 0;
+	setAttr -s 2 -ch 8 ".fc[0:1]" -type "polyFaces"
+		f 4 0 4 -2 -4
+		mu 0 4 0 1 2 3
+		f 4 1 6 -3 -6
+		mu 0 4 3 2 1 0;
+	setAttr ".cd" -type "dataPolyComponent" Index_Data Edge 0 ;
+	setAttr ".hfd" -type "dataPolyComponent" Index_Data Face 0 ;
+createNode mesh -n "bodyShapeOrig" -p "body";
+	setAttr -k off ".v";
+	setAttr ".io" yes;
+	setAttr -s 6 ".vt[0:5]" -1 0 0 1 0 0 -1 4 0 1 4 0 -1 8 0 1 8 0;
+	setAttr -s 7 ".ed[0:6]" 0 1 0 2 3 1 4 5 0 0 2 0 1 3 0 2 4 0 3 5 0;
+	setAttr -s 2 -ch 8 ".fc[0:1]" -type "polyFaces"
+		f 4 0 4 -2 -4
+		f 4 1 6 -3 -6;
+createNode joint -n "root" -p "rig";
+	setAttr ".uoc" 1;
+	setAttr ".mnrl" -type "double3" -360 -360 -360 ;
+	setAttr ".mxrl" -type "double3" 360 360 360 ;
+	setAttr ".jo" -type "double3" 0 0 90 ;
+	setAttr ".bps" -type "matrix" 0 1 0 0 -1 0 0 0 0 0 1 0 0 0 0 1;
+	setAttr ".radi" 0.5;
+createNode joint -n "spine" -p "root";
+	setAttr ".t" -type "double3" 4 0 0 ;
+	setAttr ".jot" -type "string" "xzy";
+createNode transform -n "ctrl" -p "rig";
+	setAttr ".ove" yes;
+	setAttr ".ovc" 17;
+createNode nurbsCurve -n "ctrlShape" -p "ctrl";
+	setAttr -k off ".v";
+	setAttr ".cc" -type "nurbsCurve"
+		1 4 0 no 3
+		5 0 1 2 3 4
+		5
+		-1 0 -1
+		1 0 -1
+		1 0 1
+		-1 0 1
+		-1 0 -1
+		;
+createNode parentConstraint -n "spine_parentConstraint1" -p "spine";
+	addAttr -dcb 0 -ci true -k true -sn "w0" -ln "ctrlW0" -dv 1 -min 0 -at "double";
+	setAttr -k on ".nds";
+	setAttr ".rst" -type "double3" 4 0 0 ;
+createNode skinCluster -n "skinCluster1";
+	setAttr -s 6 ".wl";
+	setAttr ".wl[0:5].w"
+		1 0 1
+		1 0 1
+		2 0 0.5 1 0.5
+		2 0 0.5 1 0.5
+		1 1 1
+		1 1 1;
+	setAttr -s 2 ".pm";
+	setAttr ".pm[0]" -type "matrix" 0 -1 0 0 1 0 0 0 0 0 1 0 0 0 0 1;
+	setAttr ".gm" -type "matrix" 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1;
+	setAttr -s 2 ".ma";
+	setAttr -s 2 ".dpf[0:1]"  4 4;
+	setAttr -s 2 ".lw";
+	setAttr ".mmi" yes;
+	setAttr ".ucm" yes;
+createNode objectSet -n "skinCluster1Set";
+	setAttr ".ihi" 0;
+	setAttr ".vo" yes;
+createNode animCurveTA -n "ctrl_rotateY";
+	rename -uid "11111111-0000-0000-0000-000000000002";
+	setAttr ".tan" 18;
+	setAttr ".wgt" no;
+	setAttr -s 3 ".ktv[0:2]"  1 0 12 45 24 0;
+	setAttr -s 3 ".kit[1:2]"  1 18;
+	setAttr -s 3 ".kot[1:2]"  1 18;
+createNode objectSet -n "controls";
+	setAttr ".ihi" 0;
+createNode shadingEngine -n "skinSG";
+	setAttr ".ihi" 0;
+	setAttr ".ro" yes;
+createNode lambert -n "skin";
+	setAttr ".c" -type "float3" 0.8 0.6 0.5 ;
+createNode reference -n "propRN";
+	setAttr ".ed" -type "dataReferenceEdits"
+		"propRN"
+		"propRN" 0;
+lockNode -l 1 ;
+createNode script -n "sceneConfigurationScriptNode";
+	setAttr ".b" -type "string" "playbackOptions -min 1 -max 24 -ast 1 -aet 24 ";
+	setAttr ".st" 6;
+select -ne :time1;
+	setAttr ".o" 1;
+	setAttr ".unw" 1;
+select -ne :renderPartition;
+	setAttr -s 3 ".st";
+select -ne :initialShadingGroup;
+	setAttr ".ro" yes;
+select -ne :defaultShaderList1;
+	setAttr -s 5 ".s";
+select -ne :defaultResolution;
+	setAttr ".pa" 1;
+connectAttr "ctrl_rotateY.o" "ctrl.ry";
+connectAttr "skinCluster1.og[0]" "bodyShape.i";
+connectAttr "bodyShapeOrig.w" "skinCluster1.ip[0].ig";
+connectAttr "root.wm" "skinCluster1.ma[0]";
+connectAttr "spine.wm" "skinCluster1.ma[1]";
+connectAttr "ctrl.t" "spine_parentConstraint1.tg[0].tt";
+connectAttr "spine_parentConstraint1.ctx" "spine.tx" -l on;
+connectAttr "skinCluster1.msg" "skinCluster1Set.ub[0]";
+connectAttr "ctrl.iog" "controls.dsm" -na;
+connectAttr "bodyShape.iog" "skinSG.dsm" -na;
+connectAttr "skin.oc" "skinSG.ss";
+connectAttr "skinSG.msg" ":renderPartition.st" -na;
+connectAttr "skin.msg" ":defaultShaderList1.s" -na;
+relationship "link" ":lightLinker1" ":initialShadingGroup.message" ":defaultLightSet.message";
+relationship "link" ":lightLinker1" "skinSG.message" ":defaultLightSet.message";
+// End of rig.ma
+)";
+
+TEST_F(RealSceneFileTest, RiggersSceneOpensDrawsAndRoundTrips)
+{
+    const std::string file = path("rig.ma");
+    writeText(file, kRigScene);
+    auto check = [&]() {
+        EXPECT_EQ(ok("listRelatives -c rig").asStringArray(),
+            (std::vector<std::string>{"geo", "root", "ctrl"}));
+        EXPECT_EQ(ok("listRelatives -c spine").asStringArray(),
+            std::vector<std::string>{"spine_parentConstraint1"});
+        EXPECT_EQ(
+            ok("listRelatives -c ctrl").asStringArray(), std::vector<std::string>{"ctrlShape"});
+        EXPECT_EQ(ok("polyEvaluate -v bodyShapeOrig").asInt(), 6);
+        EXPECT_EQ(ok("polyEvaluate -f bodyShapeOrig").asInt(), 2);
+        EXPECT_EQ(ok("pointPosition -l body.vtx[5]").asFloatArray(),
+            (std::vector<double>{1.0, 8.0, 0.0}));
+        EXPECT_NEAR(ok("getAttr -t 12 ctrl.ry").asFloat(), 45.0, 1e-9);
+        EXPECT_NEAR(ok("getAttr -t 24 ctrl.ry").asFloat(), 0.0, 1e-9);
+        EXPECT_EQ(ok("keyframe -q -kc ctrl_rotateY").asInt(), 3);
+        EXPECT_EQ(ok("getAttr spine.jot").asString(), "xzy");
+        EXPECT_EQ(ok("getAttr ctrl.ovc").asInt(), 17);
+        EXPECT_EQ(ok("sets -q controls").asStringArray(), std::vector<std::string>{"ctrl"});
+        EXPECT_EQ(ok("sets -q skinSG").asStringArray(), std::vector<std::string>{"bodyShape"});
+        EXPECT_EQ(ok("listConnections -p 1 renderPartition.st[0]").asStringArray(),
+            std::vector<std::string>{"skinSG.message"});
+        EXPECT_EQ(ok("getAttr skin.cg").asFloat(), static_cast<double>(0.6f));
+        EXPECT_EQ(Node::from(Scene::instance().findNode("rig"))->uuid,
+            "11111111-0000-0000-0000-000000000001");
+    };
+    ok("file -open -f \"" + file + "\"");
+    check();
+    // A missing referenced file and the summary; no error beyond what the host cannot keep.
+    EXPECT_TRUE(errors().empty()) << joined(errors());
+    ASSERT_EQ(warnings().size(), 2u) << joined(warnings());
+    EXPECT_NE(warnings()[0].find("'assets/sword.ma' of 'propRN' was not found"), std::string::npos);
+    EXPECT_NE(
+        warnings()[1].find(
+            "5 nodes of types this host lacks (nurbsCurve, parentConstraint, skinCluster, ...)"),
+        std::string::npos)
+        << warnings()[1];
+    // The skin cluster is unknown here, so its output connection is kept as text and the
+    // skinned shape shows the geometry the file gave it.
+    EXPECT_EQ(ok("polyEvaluate -v bodyShape").asInt(), 6);
+
+    ok("select -cl; viewFit");
+    ok("refresh -f");
+    const std::string saved = roundTrip(file, "rig");
+    check();
+    for (const char* line : {"createNode \"skinCluster\" -n \"skinCluster1\";\n",
+             "\tsetAttr \".wl[0:5].w\" 1 0 1 1 0 1 2 0 0.5 1 0.5 2 0 0.5 1 0.5 1 1 1 1 1 1;\n",
+             "connectAttr \"spine_parentConstraint1.ctx\" \"spine.tx\" -l on;\n",
+             "relationship \"link\" \":lightLinker1\" \"skinSG.message\" "
+             "\":defaultLightSet.message\";\n",
+             "\tsetAttr \".cd\" -type \"dataPolyComponent\" \"Index_Data\" \"Edge\" 0;\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+}
+
 TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
 {
     for (const char* statement : {"setAttr \".b\" -type \"string\" (\"a\" + 1);",
