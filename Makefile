@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CONFIGURE_FLAGS := -DTOLVANE_WERROR=ON
 
-.PHONY: deps build demo module test test-default test-asan test-tsan bench format format-check
+.PHONY: deps build demo doc-pictures module test test-default test-asan test-tsan bench format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -15,6 +15,10 @@ build: deps
 demo: build
 	@mkdir -p out
 	build/bin/vnhost examples/demo.mel
+
+# The user guide's pictures, from the demo's.
+doc-pictures: demo
+	bash scripts/update-doc-pictures.sh
 
 # The module an artist installs, laid out in MODULE_DIR (put it on VNHOST_MODULE_PATH or the
 # host's module path).
