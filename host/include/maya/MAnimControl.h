@@ -30,6 +30,9 @@ public:
     static MStatus setAnimationStartEndTime(MTime newStartTime, MTime newEndTime);
     static MAnimControl::PlaybackMode playbackMode();
     static MStatus setPlaybackMode(MAnimControl::PlaybackMode newMode);
+    /// The step between played frames (1 by default); setPlaybackBy refuses 0 or less.
+    static double playbackBy();
+    static MStatus setPlaybackBy(const double& newTime);
     static bool isPlaying();
     static MStatus playForward();
     static MStatus stop();

@@ -53,6 +53,11 @@ public:
     MStatus setRotation(const MEulerRotation& rotation);
     MStatus setRotation(const MQuaternion& quaternion, MSpace::Space space = MSpace::kTransform);
     MStatus setRotation(const double rotation[3], MTransformationMatrix::RotationOrder order);
+    /// The rotation as quaternion components (getRotation(MQuaternion&) by parts).
+    MStatus getRotationQuaternion(
+        double& x, double& y, double& z, double& w, MSpace::Space space = MSpace::kTransform) const;
+    MStatus setRotationQuaternion(
+        double x, double y, double z, double w, MSpace::Space space = MSpace::kTransform);
     /// Turns the object by `rotation`: in kTransform the rotation applies before the current
     /// one (about the object's own axes), in kWorld about the world axes.
     MStatus rotateBy(const MEulerRotation& rotation, MSpace::Space space = MSpace::kTransform);

@@ -5,6 +5,8 @@
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
+class MTime;
+
 class MCommandResult;
 class MDoubleArray;
 class MIntArray;
@@ -71,6 +73,13 @@ public:
     /// Queued and run when the host next goes idle (after the running script, in batch runs at
     /// the end of each script text).
     static MStatus executeCommandOnIdle(const MString& command, bool displayEnabled = false);
+    /// Runs a script file as `source` does (found the same way); fails when it cannot be read
+    /// or stops at an error.
+    static MStatus sourceFile(const MString& fileName);
+    /// Makes `time` the current time (the views show it at their next refresh).
+    static MStatus viewFrame(const MTime& time);
+    /// The same in the current UI time unit.
+    static MStatus viewFrame(double time);
 
     /// Copies the active selection (in selection order; `orderedSelectionIfAvailable` makes no
     /// difference here).

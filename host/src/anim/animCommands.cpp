@@ -17,7 +17,9 @@
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MFnAnimCurve.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
 #include <maya/MPxCommand.h>
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
@@ -636,7 +638,8 @@ private:
 };
 
 /// cutKey [-t range] [-at A]... [-cl] objects: removes the keys in the range (all without -t).
-/// A curve left without keys stays, connected, and gives 0. Returns the number removed.
+/// A curve left without keys is deleted with its connections, as the real host does, so the
+/// attribute keeps the value it had and can be set again. Returns the number removed.
 class CutKeyCommand : public KeyEditCommand {
 public:
     static void* creator() { return new CutKeyCommand; }
@@ -663,16 +666,51 @@ public:
         if (!status)
             return status;
         int removed = 0;
+        // The attributes of a curve that is emptied keep the value it gives them now.
+        std::vector<std::pair<MPlug, double>> values;
         for (const MObject& curve : curvesOf(plugs, curves)) {
             AnimCurveNode* node = AnimCurveNode::from(curve);
             const std::vector<unsigned int> indices = keysIn(node, range, -1);
             MFnAnimCurve fn(curve);
+            const bool empties = !indices.empty() && indices.size() == fn.numKeys();
+            if (empties) {
+                MPlugArray driven;
+                MFnDependencyNode(curve).findPlug("output", true).connectedTo(driven, false, true);
+                for (unsigned int i = 0; i < driven.length(); ++i)
+                    values.push_back({driven[i], driven[i].asDouble()});
+            }
             for (auto it = indices.rbegin(); it != indices.rend(); ++it, ++removed)
                 fn.remove(*it, &m_change);
+            if (empties && fn.numKeys() == 0)
+                m_empty.push_back(curve);
+        }
+        if (!m_empty.empty()) {
+            for (const MObject& curve : m_empty)
+                m_delete.deleteNode(curve);
+            for (const auto& [plug, value] : values)
+                m_delete.newPlugValueDouble(plug, value);
+            status = m_delete.doIt();
+            if (!status)
+                return status;
         }
         setResult(removed);
         return MStatus::kSuccess;
     }
+
+    MStatus undoIt() override
+    {
+        m_delete.undoIt();
+        return KeyEditCommand::undoIt();
+    }
+    MStatus redoIt() override
+    {
+        KeyEditCommand::redoIt();
+        return m_delete.doIt();
+    }
+
+private:
+    std::vector<MObject> m_empty;
+    MDGModifier m_delete;
 };
 
 } // namespace

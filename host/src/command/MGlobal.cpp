@@ -7,6 +7,7 @@
 #include "command/undoQueue.h"
 #include "scene/session.h"
 
+#include <maya/MAnimControl.h>
 #include <maya/MCommandResult.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MGlobal.h>
@@ -14,6 +15,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MSelectionMask.h>
 #include <maya/MStringArray.h>
+#include <maya/MTime.h>
 
 namespace {
 
@@ -321,4 +323,27 @@ MString MGlobal::mayaVersion()
 int MGlobal::apiVersion()
 {
     return 20200000;
+}
+
+MStatus MGlobal::sourceFile(const MString& fileName)
+{
+    std::string quoted;
+    for (char c : fileName.str()) {
+        if (c == '"' || c == '\\')
+            quoted += '\\';
+        quoted += c;
+    }
+    return vnhost::executeScript("source \"" + quoted + "\"", false, true, nullptr)
+        ? MStatus::kSuccess
+        : MStatus::kFailure;
+}
+
+MStatus MGlobal::viewFrame(const MTime& time)
+{
+    return MAnimControl::setCurrentTime(time);
+}
+
+MStatus MGlobal::viewFrame(double time)
+{
+    return viewFrame(MTime(time, MTime::uiUnit()));
 }

@@ -531,3 +531,23 @@ MVector MFnTransform::translation(MSpace::Space space, MStatus* ReturnStatus) co
 {
     return getTranslation(space, ReturnStatus);
 }
+
+MStatus MFnTransform::getRotationQuaternion(
+    double& x, double& y, double& z, double& w, MSpace::Space space) const
+{
+    MQuaternion q;
+    const MStatus status = getRotation(q, space);
+    if (status) {
+        x = q.x;
+        y = q.y;
+        z = q.z;
+        w = q.w;
+    }
+    return status;
+}
+
+MStatus MFnTransform::setRotationQuaternion(
+    double x, double y, double z, double w, MSpace::Space space)
+{
+    return setRotation(MQuaternion(x, y, z, w), space);
+}

@@ -140,3 +140,23 @@ MStatus MAnimControl::stop()
     TimeControl::instance().playing = false;
     return MStatus::kSuccess;
 }
+
+namespace {
+double g_playbackBy = 1.0;
+} // namespace
+
+double MAnimControl::playbackBy()
+{
+    return g_playbackBy;
+}
+
+MStatus MAnimControl::setPlaybackBy(const double& newTime)
+{
+    if (!(newTime > 0.0)) {
+        vnhost::output::error("MAnimControl::setPlaybackBy: the step must be above 0, not "
+            + std::to_string(newTime) + ".");
+        return MStatus::kInvalidParameter;
+    }
+    g_playbackBy = newTime;
+    return MStatus::kSuccess;
+}

@@ -1,9 +1,11 @@
 // MFnMesh over mesh shapes and mesh data.
 #include "dag/dagAlgo.h"
 #include "dag/dagNode.h"
+#include "dg/scene.h"
 #include "geometry/meshData.h"
 #include "geometry/meshNode.h"
 
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnMesh.h>
 #include <maya/MMatrix.h>
 #include <maya/MPlug.h>
@@ -141,7 +143,21 @@ MObject MFnMesh::create(int numVertices, int numPolygons, const MPointArray& ver
         setStatus(ReturnStatus, MStatus::kInvalidParameter);
         return MObject();
     }
-    const MObject made = vnhost::dag::createDagNode("mesh", "", parentOrOwner, &status);
+    // Without a parent the new transform and shape are named as the host names a mesh made
+    // from nothing: polySurface1 and polySurfaceShape1.
+    MObject made;
+    if (parentOrOwner.isNull()) {
+        made = vnhost::dag::createDagNode("transform", "", MObject(), &status);
+        if (status)
+            status = vnhost::Scene::instance().renameNode(made, "polySurface#", nullptr);
+        if (status) {
+            const std::string shapeName
+                = vnhost::dag::shapeNameFor(MFnDependencyNode(made).name().asChar());
+            vnhost::dag::createDagNode("mesh", shapeName, made, &status);
+        }
+    } else {
+        made = vnhost::dag::createDagNode("mesh", "", parentOrOwner, &status);
+    }
     if (!status) {
         setStatus(ReturnStatus, status);
         return MObject();

@@ -2,10 +2,21 @@
 // with the modifier's other edits and undoes with them; removeMultiInstance; no Python.
 #include "commandTestFixture.h"
 
+#include <maya/MAnimControl.h>
 #include <maya/MDGModifier.h>
+#include <maya/MDagPath.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MFnTransform.h>
+#include <maya/MGlobal.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <string>
 
 namespace vnhost::testing {
 namespace {
@@ -75,6 +86,47 @@ TEST_F(ModifierCommandTest, RemoveMultiInstanceAndPythonCommands)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].find("translateX"), std::string::npos);
     EXPECT_NE(shown[1].find("Python"), std::string::npos);
+}
+
+} // namespace
+} // namespace vnhost::testing
+
+namespace vnhost::testing {
+namespace {
+
+TEST_F(ModifierCommandTest, GlobalHelpersPlugInsCall)
+{
+    const std::string file
+        = ::testing::TempDir() + "/modifierCommandTest_" + std::to_string(::getpid()) + ".mel";
+    {
+        std::ofstream out(file);
+        out << "createNode transform -n sourced;\n";
+    }
+    EXPECT_TRUE(MGlobal::sourceFile(MString(file)));
+    EXPECT_TRUE(ok("objExists sourced").asInt());
+    EXPECT_FALSE(MGlobal::sourceFile("/no/such/file.mel"));
+    takeErrors();
+    std::remove(file.c_str());
+
+    EXPECT_TRUE(MGlobal::viewFrame(12.0));
+    EXPECT_EQ(ok("currentTime -q").asFloat(), 12.0);
+
+    EXPECT_EQ(MAnimControl::playbackBy(), 1.0);
+    EXPECT_TRUE(MAnimControl::setPlaybackBy(2.0));
+    EXPECT_EQ(MAnimControl::playbackBy(), 2.0);
+    EXPECT_FALSE(MAnimControl::setPlaybackBy(0.0));
+    takeErrors();
+    MAnimControl::setPlaybackBy(1.0);
+
+    ok("setAttr sourced.rotateZ 90");
+    MSelectionList list;
+    list.add("sourced");
+    MDagPath path;
+    list.getDagPath(0, path);
+    double x, y, z, w;
+    ASSERT_TRUE(MFnTransform(path).getRotationQuaternion(x, y, z, w));
+    EXPECT_NEAR(z, std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(w, std::sqrt(0.5), 1e-9);
 }
 
 } // namespace

@@ -86,6 +86,8 @@ TEST_F(MeshNodeTest, MFnMeshCreatesReadsAndWritesPoints)
 
     const std::string shape = fn.name().asChar();
     const std::string owner = MFnDependencyNode(transform).name().asChar();
+    EXPECT_EQ(owner, "polySurface1") << "named as the host names a mesh made from nothing";
+    EXPECT_EQ(shape, "polySurfaceShape1");
     ok("move 0 0 5 " + owner);
     MPoint p;
     EXPECT_TRUE(fn.getPoint(1, p, MSpace::kWorld));

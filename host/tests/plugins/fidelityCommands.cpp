@@ -5,12 +5,16 @@
 #include <maya/MCallbackIdArray.h>
 #include <maya/MEventMessage.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MIOStream.h>
 #include <maya/MIntArray.h>
 #include <maya/MMessage.h>
 #include <maya/MNodeMessage.h>
+#include <maya/MObjectHandle.h>
 #include <maya/MPlug.h>
+#include <maya/MProgressWindow.h>
 #include <maya/MSceneMessage.h>
 #include <maya/MSelectionList.h>
+#include <maya/MStreamUtils.h>
 #include <maya/MStringArray.h>
 
 #include <map>
@@ -173,4 +177,56 @@ MStatus FidelityListen::doIt(const MArgList& args)
     }
     displayError("fidelityListen: give a flag.");
     return MStatus::kInvalidParameter;
+}
+
+namespace {
+MObjectHandle g_held;
+} // namespace
+
+void* FidelityHold::creator()
+{
+    return new FidelityHold;
+}
+
+MSyntax FidelityHold::newSyntax()
+{
+    MSyntax syntax;
+    syntax.addFlag("-v", "-valid");
+    syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
+    return syntax;
+}
+
+MStatus FidelityHold::doIt(const MArgList& args)
+{
+    MStatus status;
+    MArgDatabase parsed(syntax(), args, &status);
+    if (!status)
+        return status;
+    if (parsed.isFlagSet("-v")) {
+        setResult(g_held.isValid() && g_held.isAlive() && !g_held.object().isNull());
+        return MStatus::kSuccess;
+    }
+    MStringArray names;
+    parsed.getObjects(names);
+    MSelectionList list;
+    MObject node;
+    if (names.length() != 1 || !list.add(names[0]) || !list.getDependNode(0, node)) {
+        cerr << "fidelityHold: give one node" << endl;
+        return MStatus::kInvalidParameter;
+    }
+    g_held = node;
+    MFnDependencyNode fn(node);
+    if (!MProgressWindow::reserve())
+        return MStatus::kFailure;
+    MProgressWindow::setTitle("Holding");
+    MProgressWindow::setProgressRange(0, 4);
+    MProgressWindow::startProgress();
+    for (int step = 1; step <= 4; ++step)
+        MProgressWindow::setProgress(step);
+    MProgressWindow::endProgress();
+    MStreamUtils::writeCharBuffer(MStreamUtils::stdOutStream(), "attributes ");
+    MStreamUtils::writeInt(MStreamUtils::stdOutStream(), static_cast<int>(fn.attributeCount()));
+    cout << endl;
+    setResult(static_cast<int>(g_held.hashCode() != 0));
+    return MStatus::kSuccess;
 }

@@ -36,5 +36,15 @@ public:
     MStatus doIt(const MArgList& args) override;
 };
 
+/// fidelityHold NODE: holds the node in an MObjectHandle and walks its attributes with a
+/// progress window, printing the count through MStreamUtils; fidelityHold -valid: whether the
+/// held node is still valid (0 after it was deleted).
+class FidelityHold : public MPxCommand {
+public:
+    static void* creator();
+    static MSyntax newSyntax();
+    MStatus doIt(const MArgList& args) override;
+};
+
 /// Removes what FidelityListen left (called at unload).
 void removeFidelityCallbacks();

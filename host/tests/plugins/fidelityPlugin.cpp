@@ -23,6 +23,9 @@ MStatus initializePlugin(MObject object)
     if (status)
         status = plugin.registerCommand(
             "fidelityListen", FidelityListen::creator, FidelityListen::newSyntax);
+    if (status)
+        status = plugin.registerCommand(
+            "fidelityHold", FidelityHold::creator, FidelityHold::newSyntax);
     if (!status)
         status.perror("fidelity: registration");
     return status;
@@ -32,6 +35,7 @@ MStatus uninitializePlugin(MObject object)
 {
     MFnPlugin plugin(object);
     removeFidelityCallbacks();
+    plugin.deregisterCommand("fidelityHold");
     plugin.deregisterCommand("fidelityListen");
     plugin.deregisterCommand("fidelityRig");
     plugin.deregisterNode(FidelityMarker::id);
