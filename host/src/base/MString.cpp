@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,11 +15,26 @@
 
 namespace {
 
-std::string formatNumber(double value)
+/// A number in its plain shortest form: the fewest digits that read back to the same value,
+/// without an exponent while the number's decimal exponent is between -5 and 15 ("0.1",
+/// "100000", "0.00001"), with one beyond ("1e+16", "2.5e-07"). A float gets the digits of the
+/// float, so 0.1f reads "0.1".
+template <typename T> std::string formatNumber(T value)
 {
-    char buffer[64];
-    std::snprintf(buffer, sizeof(buffer), "%.15g", value);
-    return buffer;
+    char buffer[400];
+    if (!std::isfinite(value)) {
+        std::snprintf(buffer, sizeof(buffer), "%g", static_cast<double>(value));
+        return buffer;
+    }
+    auto [end, error]
+        = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::scientific);
+    const std::string scientific(buffer, end);
+    const int exponent = std::atoi(scientific.c_str() + scientific.find('e') + 1);
+    if (exponent < -5 || exponent > 15)
+        return scientific;
+    auto [plainEnd, plainError]
+        = std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::fixed);
+    return std::string(buffer, plainEnd);
 }
 
 // Parses the longest leading number (after leading blanks) and reports whether the whole
