@@ -5,6 +5,7 @@
 #include "command/commandRegistry.h"
 #include "command/componentEdit.h"
 #include "command/selectionListData.h"
+#include "dag/dagAlgo.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
@@ -229,11 +230,11 @@ private:
                 continue;
             if (node.hasFn(MFn::kMesh))
                 shapes.push_back(node);
-            if (node.hasFn(MFn::kDagNode)) {
-                MFnDagNode fn(node);
-                for (unsigned int i = 0; i < fn.childCount(); ++i)
-                    pending.push_back(fn.child(i));
-            }
+            // The children straight from the DAG: no path per child, so a deep hierarchy is
+            // walked in linear time.
+            if (node.hasFn(MFn::kDagNode))
+                for (const MObject& child : dag::childrenOf(node))
+                    pending.push_back(child);
         }
         std::vector<MObject> creators;
         for (const MObject& shape : shapes) {
