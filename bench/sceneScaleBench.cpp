@@ -1,0 +1,183 @@
+// The scale of ordinary scenes: opening and saving 100,000 transforms beside parsing the same
+// text alone, the memory each transform takes, deep parent chains (per level at three depths)
+// and an enum attribute with many fields. Prints its figures and the goals they are held to.
+#include "bench/benchHost.h"
+#include "command/undoQueue.h"
+#include "dg/scene.h"
+#include "scene/sceneFile.h"
+#include "script/parser.h"
+
+#include <maya/MGlobal.h>
+#include <maya/MStringArray.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <ios>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+/// The process's resident memory in bytes.
+double residentBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(::sysconf(_SC_PAGESIZE));
+}
+
+const char* kHeader = "//Maya ASCII 2020 scene\n//Name: bench.ma\nrequires maya \"2020\";\n"
+                      "currentUnit -l cm -a deg -t film;\nfileInfo \"application\" \"vnhost\";\n";
+
+/// `count` transforms under the world, each with a few values set, as a scene file has them.
+std::string flatScene(int count, bool withValues)
+{
+    std::string text = kHeader;
+    for (int i = 0; i < count; ++i) {
+        text += "createNode transform -n \"t" + std::to_string(i) + "\";\n";
+        if (withValues)
+            text += "\tsetAttr \".t\" -type \"double3\" 1 2 " + std::to_string(i % 97)
+                + ";\n\tsetAttr \".r\" -type \"double3\" 0 45 0;\n\tsetAttr \".v\" no;\n";
+    }
+    return text + "// End of bench.ma\n";
+}
+
+/// A chain of `depth` transforms, each under the one before.
+std::string chainScene(int depth)
+{
+    std::string text = kHeader;
+    text += "createNode transform -n \"c0\";\n";
+    for (int i = 1; i < depth; ++i)
+        text += "createNode transform -n \"c" + std::to_string(i) + "\" -p \"c"
+            + std::to_string(i - 1) + "\";\n\tsetAttr \".tx\" 1;\n";
+    return text + "// End of bench.ma\n";
+}
+
+/// Opens the text as a scene file, as `file -open` does (outside undo).
+void openText(const std::string& text)
+{
+    const std::string path = "/tmp/vnhost-sceneScaleBench." + std::to_string(::getpid()) + ".ma";
+    std::ofstream(path, std::ios::binary) << text;
+    vnhost::openSceneFile(path);
+    std::remove(path.c_str());
+}
+
+void run(const std::string& command)
+{
+    MGlobal::executeCommand(command.c_str(), false, true);
+}
+
+void openAndSave()
+{
+    const int count = 100000;
+    // Memory first, while the process has no freed memory to reuse: plain transforms, as the
+    // growth of the resident set (the text itself counted out).
+    {
+        const std::string plain = flatScene(count, false);
+        const double before = residentBytes();
+        openText(plain);
+        const double after = residentBytes();
+        std::printf("memory: %.0f bytes per plain transform (goal at most 1536)\n",
+            (after - before) / count);
+    }
+    const std::string text = flatScene(count, true);
+    auto start = Clock::now();
+    {
+        vnhost::script::Parser parser(text, "bench.ma");
+        auto program = parser.parse();
+        (void)program;
+    }
+    const double parse = secondsSince(start);
+
+    start = Clock::now();
+    openText(text);
+    const double open = secondsSince(start);
+    start = Clock::now();
+    const std::string saved = vnhost::sceneFileText("bench.ma");
+    const double save = secondsSince(start);
+    std::printf("open and save of %d transforms with three set attributes each:\n", count);
+    std::printf("  parse alone %8.2f us per node\n", parse / count * 1e6);
+    std::printf("  open        %8.2f us per node  (%.2fx the parse; goal at most 3x)\n",
+        open / count * 1e6, open / parse);
+    std::printf(
+        "  save        %8.2f us per node  (%zu bytes of text)\n", save / count * 1e6, saved.size());
+
+    vnhost::Scene::instance().clear();
+}
+
+void deepChains()
+{
+    std::printf("deep parent chains, per level (linear when the figures stay flat):\n");
+    std::printf("  %8s %10s %10s %10s %10s %10s %10s\n", "depth", "open", "world", "list", "delete",
+        "undo", "redo");
+    for (int depth : {1000, 10000, 100000}) {
+        const std::string text = chainScene(depth);
+        double t[6];
+        auto start = Clock::now();
+        openText(text);
+        t[0] = secondsSince(start);
+        start = Clock::now();
+        run("getAttr c" + std::to_string(depth - 1) + ".worldMatrix");
+        t[1] = secondsSince(start);
+        start = Clock::now();
+        MStringArray below;
+        MGlobal::executeCommand("listRelatives -ad c0", below, false, false);
+        t[2] = secondsSince(start);
+        start = Clock::now();
+        run("delete c0");
+        t[3] = secondsSince(start);
+        start = Clock::now();
+        run("undo");
+        t[4] = secondsSince(start);
+        start = Clock::now();
+        run("redo");
+        t[5] = secondsSince(start);
+        std::printf("  %8d", depth);
+        for (double seconds : t)
+            std::printf(" %8.2fus", seconds / depth * 1e6);
+        std::printf("\n");
+    }
+    vnhost::Scene::instance().clear();
+    vnhost::UndoQueue::instance().flush();
+}
+
+void enumFields()
+{
+    std::printf("an enum attribute with many fields, per field (linear when flat):\n");
+    for (int fields : {50000, 100000, 200000}) {
+        vnhost::Scene::instance().clear();
+        std::string list;
+        for (int i = 0; i < fields; ++i)
+            list += (i ? ":f" : "f") + std::to_string(i);
+        run("createNode transform -n holder");
+        const auto start = Clock::now();
+        run("addAttr -ln many -at enum -en \"" + list + "\" holder");
+        const double seconds = secondsSince(start);
+        std::printf("  %8d fields %8.3f us per field\n", fields, seconds / fields * 1e6);
+    }
+    vnhost::Scene::instance().clear();
+}
+
+} // namespace
+
+int main()
+{
+    if (!tolvane::bench::startPluginSession())
+        return 1;
+    vnhost::UndoQueue::instance().setEnabled(true);
+    std::printf("build %s, flags %s\n", TOLVANE_BENCH_BUILD, TOLVANE_BENCH_FLAGS);
+    openAndSave();
+    deepChains();
+    enumFields();
+    return 0;
+}
