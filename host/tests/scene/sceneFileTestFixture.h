@@ -15,6 +15,8 @@
 #include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -162,7 +164,10 @@ protected:
     {
         CommandTest::SetUp();
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        m_folder = std::filesystem::path(::testing::TempDir()) / "vnhostSceneFile"
+        // The process id keeps two runs of the suite (two builds at once) out of each other's
+        // files.
+        m_folder = std::filesystem::path(::testing::TempDir())
+            / ("vnhostSceneFile-" + std::to_string(::getpid()))
             / (std::string(info->test_suite_name()) + "_" + info->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
