@@ -10,6 +10,21 @@
 
 namespace vnhost {
 
+std::vector<std::string> splitSearchPath(const std::string& text)
+{
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find(':', start);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end > start)
+            parts.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return parts;
+}
+
 std::string folderOfPath(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');

@@ -5,8 +5,13 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace vnhost {
+
+/// The folders of a search path such as VNHOST_PLUG_IN_PATH, split at ':' (empty parts left
+/// out).
+std::vector<std::string> splitSearchPath(const std::string& text);
 
 /// The folder that would hold `path` ("." for a bare name, "/" for a file at the root).
 std::string folderOfPath(const std::string& path);

@@ -2,6 +2,7 @@
 #include "scene/modules.h"
 
 #include "base/output.h"
+#include "base/pathAlgo.h"
 #include "scene/pluginLoader.h"
 #include "script/scriptPath.h"
 
@@ -20,21 +21,6 @@ std::vector<ModuleDescription>& modules()
 {
     static std::vector<ModuleDescription> list;
     return list;
-}
-
-std::vector<std::string> splitPath(const std::string& text)
-{
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (start <= text.size()) {
-        size_t end = text.find(':', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            parts.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
 }
 
 std::string trimmed(const std::string& text)
@@ -163,7 +149,7 @@ void readModuleFile(const fs::path& file)
             std::string variable = trimmed(line.substr(0, assign));
             if (!variable.empty() && variable.back() == '+')
                 variable.pop_back();
-            for (const std::string& sub : splitPath(value(assign + 2))) {
+            for (const std::string& sub : splitSearchPath(value(assign + 2))) {
                 if (variable == "VNHOST_PLUG_IN_PATH" || variable == "MAYA_PLUG_IN_PATH")
                     appendFolder(module.pluginFolders, existingFolder(module.root, sub));
                 else if (variable == "VNHOST_SCRIPT_PATH" || variable == "MAYA_SCRIPT_PATH")
@@ -181,7 +167,7 @@ void loadModules()
     const char* path = std::getenv("VNHOST_MODULE_PATH");
     if (!path)
         return;
-    for (const std::string& folder : splitPath(path)) {
+    for (const std::string& folder : splitSearchPath(path)) {
         std::error_code error;
         std::vector<fs::path> files;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))

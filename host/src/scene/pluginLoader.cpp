@@ -2,6 +2,7 @@
 #include "scene/pluginLoader.h"
 
 #include "base/output.h"
+#include "base/pathAlgo.h"
 #include "command/commandRegistry.h"
 #include "command/undoQueue.h"
 #include "dg/callbacks.h"
@@ -59,18 +60,8 @@ std::vector<std::string>& moduleFolders()
 std::vector<std::string> searchFolders()
 {
     std::vector<std::string> folders;
-    if (const char* path = std::getenv("VNHOST_PLUG_IN_PATH")) {
-        std::string list(path);
-        size_t start = 0;
-        while (start <= list.size()) {
-            size_t end = list.find(':', start);
-            if (end == std::string::npos)
-                end = list.size();
-            if (end > start)
-                folders.push_back(list.substr(start, end - start));
-            start = end + 1;
-        }
-    }
+    if (const char* path = std::getenv("VNHOST_PLUG_IN_PATH"))
+        folders = splitSearchPath(path);
     for (const std::string& folder : moduleFolders())
         folders.push_back(folder);
     if (*VNHOST_BUILD_PLUGIN_DIR)

@@ -1,6 +1,8 @@
 // The folders the interpreter looks in for script files.
 #include "script/scriptPath.h"
 
+#include "base/pathAlgo.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -8,30 +10,12 @@
 namespace vnhost::script {
 namespace {
 
-/// The folders of VNHOST_SCRIPT_PATH.
-std::vector<std::string> environmentFolders()
-{
-    std::vector<std::string> fromEnvironment;
-    if (const char* path = std::getenv("VNHOST_SCRIPT_PATH")) {
-        const std::string text(path);
-        size_t start = 0;
-        while (start <= text.size()) {
-            size_t end = text.find(':', start);
-            if (end == std::string::npos)
-                end = text.size();
-            if (end > start)
-                fromEnvironment.push_back(text.substr(start, end - start));
-            start = end + 1;
-        }
-    }
-    return fromEnvironment;
-}
-
 /// The whole path, read from the environment at first use.
 std::vector<std::string>& searched()
 {
     static std::vector<std::string> list = [] {
-        std::vector<std::string> all = environmentFolders();
+        const char* environment = std::getenv("VNHOST_SCRIPT_PATH");
+        std::vector<std::string> all = splitSearchPath(environment ? environment : "");
         if (*VNHOST_BUILD_SCRIPT_DIR)
             all.emplace_back(VNHOST_BUILD_SCRIPT_DIR);
         return all;
