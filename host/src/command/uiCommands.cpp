@@ -16,6 +16,7 @@
 #include <maya/MStringArray.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -216,30 +217,54 @@ bool answerCommonQuery(const char* command, const UiArgs& args, MPxCommand& cmd)
     return true;
 }
 
+/// The -q and -e forms every control command shares: answers the query, or applies the common
+/// flags (then `edit`, when given) to the named control. False when `args` is neither, so the
+/// command goes on to make a control; `status` is the outcome otherwise.
+bool queryOrEdit(const char* command, const UiArgs& args, MPxCommand& cmd, MStatus& status,
+    const std::function<void(UiControl&)>& edit = {})
+{
+    if (args.query) {
+        status = answerCommonQuery(command, args, cmd) ? MS::kSuccess : MS::kFailure;
+        return true;
+    }
+    if (!args.edit)
+        return false;
+    UiControl* control = namedControl(command, args);
+    status = control ? MS::kSuccess : MS::kFailure;
+    if (control) {
+        applyCommonFlags(*control, args);
+        if (edit)
+            edit(*control);
+    }
+    return true;
+}
+
+/// The parent of a control being made: -parent, or the current layout.
+std::string parentOf(const UiArgs& args)
+{
+    const UiRecord& ui = record();
+    if (args.has("-p", "-parent"))
+        return args.value("-p", "-parent");
+    return ui.parents.empty() ? std::string() : ui.parents.back();
+}
+
 class MenuCommand : public MPxCommand {
 public:
     static void* creator() { return new MenuCommand; }
     MStatus doIt(const MArgList& argList) override
     {
         const UiArgs args = parseUiArgs(argList, {"-dai", "-deleteAllItems", "-ex", "-exists"});
-        if (args.query)
-            return answerCommonQuery("menu", args, *this) ? MS::kSuccess : MS::kFailure;
-        if (args.edit) {
-            UiControl* control = namedControl("menu", args);
-            if (!control)
-                return MS::kFailure;
-            applyCommonFlags(*control, args);
-            if (args.has("-dai", "-deleteAllItems")) {
-                for (const std::string& child : control->children)
+        MStatus status;
+        if (queryOrEdit("menu", args, *this, status, [&](UiControl& menu) {
+                if (!args.has("-dai", "-deleteAllItems"))
+                    return;
+                for (const std::string& child : menu.children)
                     record().controls.erase(child);
-                control->children.clear();
-            }
-            return MS::kSuccess;
-        }
+                menu.children.clear();
+            }))
+            return status;
         UiRecord& ui = record();
-        const std::string parent = args.has("-p", "-parent")
-            ? args.value("-p", "-parent")
-            : (ui.parents.empty() ? std::string() : ui.parents.back());
+        const std::string parent = parentOf(args);
         const std::string name = addControl("menu", args, parent);
         ui.currentMenu = name;
         setResult(MString(name.c_str()));
@@ -253,15 +278,9 @@ public:
     MStatus doIt(const MArgList& argList) override
     {
         const UiArgs args = parseUiArgs(argList, {"-ex", "-exists"});
-        if (args.query)
-            return answerCommonQuery("menuItem", args, *this) ? MS::kSuccess : MS::kFailure;
-        if (args.edit) {
-            UiControl* control = namedControl("menuItem", args);
-            if (!control)
-                return MS::kFailure;
-            applyCommonFlags(*control, args);
-            return MS::kSuccess;
-        }
+        MStatus status;
+        if (queryOrEdit("menuItem", args, *this, status))
+            return status;
         UiRecord& ui = record();
         const std::string parent
             = args.has("-p", "-parent") ? args.value("-p", "-parent") : ui.currentMenu;
@@ -327,19 +346,11 @@ public:
     MStatus doIt(const MArgList& argList) override
     {
         const UiArgs args = parseUiArgs(argList, {"-ex", "-exists"});
-        if (args.query)
-            return answerCommonQuery(m_kind, args, *this) ? MS::kSuccess : MS::kFailure;
-        if (args.edit) {
-            UiControl* control = namedControl(m_kind, args);
-            if (!control)
-                return MS::kFailure;
-            applyCommonFlags(*control, args);
-            return MS::kSuccess;
-        }
+        MStatus status;
+        if (queryOrEdit(m_kind, args, *this, status))
+            return status;
         UiRecord& ui = record();
-        const std::string parent = args.has("-p", "-parent")
-            ? args.value("-p", "-parent")
-            : (ui.parents.empty() ? std::string() : ui.parents.back());
+        const std::string parent = parentOf(args);
         const std::string name = addControl(m_kind, args, parent);
         if (std::string(m_kind) == "shelfLayout")
             ui.parents.push_back(name); // buttons made next go on this shelf
