@@ -222,9 +222,16 @@ MStatus AnimCurveNode::compute(const MPlug& plug, MDataBlock& block)
 
 bool AnimCurveNode::setInternalValue(const MPlug&, const MDataHandle&)
 {
-    // The value is stored by the host as usual; the table is read back from it when next used.
-    if (!m_writing)
-        m_stale = true;
+    // The host has stored the value already (it calls this after the store); the table is read
+    // back from the attributes when next used. A key attribute set from outside (setAttr,
+    // MPlug::setValue, a scene file, undo of those) is a curve edit like any other: its
+    // listeners hear of it, after the output went dirty so that what they read is new.
+    // Announcing from here, not from a node callback, keeps the curve free of node callbacks,
+    // whose presence would stop the dirty propagation from replaying its recorded regions.
+    m_stale = true;
+    if (Node* node = Node::of(this))
+        graph::dirty(MPlug(thisMObject(), node->findAttribute("output")->object()));
+    announce();
     return false;
 }
 

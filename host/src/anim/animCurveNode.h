@@ -37,7 +37,8 @@ const AnimCurveKind* animCurveKind(MFnAnimCurve::AnimCurveType type);
 /// internal unit, tangent vectors in the curve's space (see MFnAnimCurve.h), tangent types as
 /// MFnAnimCurve::TangentType numbers, infinity as MFnAnimCurve::InfinityType numbers. Setting any
 /// of them through a plug makes the table be read back from them (automatic tangents are
-/// recomputed; Fixed ones take the stored vectors).
+/// recomputed; Fixed ones take the stored vectors) and sends the edit messages, as every key
+/// edit does.
 ///
 /// Time-input curves whose input is unconnected read the current time (time1.outTime), or the
 /// context's time in a timed evaluation; a time change dirties their outputs before any other
@@ -73,7 +74,6 @@ private:
     const AnimCurveKind& m_kind;
     KeyTable m_table;
     bool m_stale = false;
-    bool m_writing = false;
 };
 
 /// Registers the six curve types and the abstract "animCurve" base.
