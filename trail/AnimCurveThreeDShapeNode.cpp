@@ -3,10 +3,12 @@
 
 #include "plugin/ids.h"
 
+#include <maya/MAnimControl.h>
 #include <maya/MAnimMessage.h>
 #include <maya/MAnimUtil.h>
 #include <maya/MAttributeSpecArray.h>
 #include <maya/MDGContext.h>
+#include <maya/MDGMessage.h>
 #include <maya/MDagPath.h>
 #include <maya/MDataHandle.h>
 #include <maya/MDistance.h>
@@ -196,7 +198,8 @@ AnimCurveThreeDShape::AnimCurveThreeDShape()
 
 AnimCurveThreeDShape::~AnimCurveThreeDShape()
 {
-    for (MCallbackId callback : {m_curveEditedId, m_keyframeEditedId, m_attributeChangedId})
+    for (MCallbackId callback :
+        {m_curveEditedId, m_keyframeEditedId, m_attributeChangedId, m_timeChangedId})
         if (callback)
             MMessage::removeCallback(callback);
 }
@@ -340,6 +343,7 @@ void AnimCurveThreeDShape::postConstructor()
         = MNodeMessage::addAttributeChangedCallback(self, ObjectAttributeChange, this);
     m_keyframeEditedId
         = MAnimMessage::addAnimKeyframeEditedCallback(AnimKeyframeEditedCallback, this);
+    m_timeChangedId = MDGMessage::addTimeChangeCallback(TimeChangeCallback, this);
 }
 
 MStatus AnimCurveThreeDShape::compute(const MPlug&, MDataBlock&)
@@ -363,6 +367,28 @@ bool AnimCurveThreeDShape::setInternalValue(const MPlug& plug, const MDataHandle
     if (plug.attribute() == i_scaleTangents)
         geometryDirty = true;
     return MPxSurfaceShape::setInternalValue(plug, handle);
+}
+
+MStatus AnimCurveThreeDShape::setDependentsDirty(const MPlug& plug, MPlugArray&)
+{
+    const MObject attribute = plug.attribute();
+    const bool parentMatrix = attribute == i_ParentMatrix || attribute == i_ParentInverseMatrix;
+    if (!parentMatrix && attribute != i_WorldMatrix)
+        return MStatus::kSuccess;
+    // The host dirties the matrices of an animated transform (and of its children) at every
+    // change of time, before the time-change callbacks run; settleInputs notes the time after
+    // them. Any other dirty (a parent moved, keyed or replaced, the transform's own unkeyed
+    // channels) changes what the trail reads.
+    const bool timeMoved = m_settled && MAnimControl::currentTime() != m_settledTime;
+    if (!timeMoved) {
+        geometryDirty = true;
+        if (parentMatrix)
+            matrixCacheDirty = true;
+        childChanged(kObjectChanged);
+    } else if (parentMatrix && m_builtWorldSpace) {
+        geometryDirty = true;
+    }
+    return MStatus::kSuccess;
 }
 
 MStatus AnimCurveThreeDShape::connectionMade(const MPlug&, const MPlug&, bool)
@@ -525,6 +551,24 @@ void AnimCurveThreeDShape::ObjectAttributeChange(
         shape->geometryDirty = true;
 }
 
+void AnimCurveThreeDShape::TimeChangeCallback(MTime&, void* clientData)
+{
+    auto* shape = static_cast<AnimCurveThreeDShape*>(clientData);
+    if (shape && !shape->thisMObject().isNull())
+        shape->settleInputs();
+}
+
+void AnimCurveThreeDShape::settleInputs()
+{
+    const MObject self = thisMObject();
+    for (const MObject* input : {&i_WorldMatrix, &i_ParentInverseMatrix, &i_ParentMatrix}) {
+        MObject data;
+        MPlug(self, *input).getValue(data);
+    }
+    m_settledTime = MAnimControl::currentTime();
+    m_settled = true;
+}
+
 void AnimCurveThreeDShape::updateGeometry()
 {
     if (!geometryDirty)
@@ -569,6 +613,8 @@ void AnimCurveThreeDShape::updateGeometry()
         step, showTimeline, false, tangentScale, triadScale, forceWorldSpace, adaptiveUpdate,
         matrixCacheDirty, drawOver, speedDisplayValue);
     ++m_buildCount;
+    m_builtWorldSpace = forceWorldSpace;
+    settleInputs();
     reportBuildTrouble(curves);
     // 7 to 9.
     m_box = computeBoundingBox();

@@ -14,6 +14,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MSelectionMask.h>
 #include <maya/MString.h>
+#include <maya/MTime.h>
 #include <maya/MTypeId.h>
 
 /// "AnimCurveThreeDShape". Callbacks and attribute changes only mark the geometry dirty; the
@@ -31,6 +32,11 @@ public:
     MStatus compute(const MPlug& plug, MDataBlock& block) override;
     bool getInternalValue(const MPlug& plug, MDataHandle& handle) override;
     bool setInternalValue(const MPlug& plug, const MDataHandle& handle) override;
+    /// A matrix input going dirty marks the geometry dirty (and the parent matrix caches stale)
+    /// unless only the time moved: the trail spans the whole animation, so a new current time
+    /// changes none of the matrices it reads at its own times, except the current parent
+    /// matrix that world-space mode carries it by.
+    MStatus setDependentsDirty(const MPlug& plugBeingDirtied, MPlugArray& affectedPlugs) override;
     MStatus connectionMade(const MPlug& plug, const MPlug& otherPlug, bool asSrc) override;
     MStatus connectionBroken(const MPlug& plug, const MPlug& otherPlug, bool asSrc) override;
     bool isBounded() const override;
@@ -91,6 +97,8 @@ public:
     static void AnimKeyframeEditedCallback(MObjectArray& editedKeys, void* clientData);
     static void ObjectAttributeChange(
         MNodeMessage::AttributeMessage message, MPlug& plug, MPlug& otherPlug, void* clientData);
+    /// After every change of time: reads the matrix inputs again (see settleInputs).
+    static void TimeChangeCallback(MTime& time, void* clientData);
 
     static MString name;
     static MTypeId id;
@@ -116,12 +124,20 @@ public:
 private:
     /// Warns once per kind of trouble until it clears (a bounded range, unusable curves).
     void reportBuildTrouble(const MObject curves[6]);
+    /// Reads the three matrix inputs in the normal context, so that they are clean and the next
+    /// change upstream dirties them (and calls setDependentsDirty) again, and notes the time:
+    /// a dirty that comes at another time came from the time change.
+    void settleInputs();
 
     MotionGeom m_geometry;
     MBoundingBox m_box;
     MCallbackId m_curveEditedId = 0;
     MCallbackId m_keyframeEditedId = 0;
     MCallbackId m_attributeChangedId = 0;
+    MCallbackId m_timeChangedId = 0;
+    MTime m_settledTime;
+    bool m_settled = false;
+    bool m_builtWorldSpace = false;
     unsigned int m_buildCount = 0;
     bool m_warnedBounded = false;
     bool m_warnedCurves = false;

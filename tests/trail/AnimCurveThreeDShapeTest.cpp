@@ -161,6 +161,107 @@ TEST_F(TrailShapeTest, RebuildsOnlyWhenItsCurvesOrAttributesChange)
     EXPECT_EQ(builds(), first + 2);
 }
 
+TEST_F(TrailShapeTest, KeyAttributesSetAsPlugsRebuildIt)
+{
+    const MObject trail = node("trail1Shape");
+    const auto builds = [&] { return MPxSurfaceShapeAccess::boundingBoxChanges(trail); };
+    box();
+    // setAttr on a key's value, through the command and its undo, then through MPlug.
+    unsigned int before = builds();
+    eval("setAttr ball_translateX.ktv[2].kv 7");
+    box();
+    EXPECT_EQ(builds(), before + 1);
+    EXPECT_NEAR(controlPoint(2).x, 7.0, 1e-9);
+    eval("undo");
+    box();
+    EXPECT_EQ(builds(), before + 2);
+    EXPECT_NEAR(controlPoint(2).x, 9.0, 1e-9);
+    MPlug value = MFnDependencyNode(node("ball_translateX"))
+                      .findPlug("keyTimeValue", false)
+                      .elementByLogicalIndex(1)
+                      .child(1);
+    ASSERT_TRUE(value.setValue(2.5));
+    box();
+    EXPECT_EQ(builds(), before + 3);
+    EXPECT_NEAR(controlPoint(1).x, 2.5, 1e-9);
+    // Moving a key in time through its keyTime, and an unrelated curve's keys: only the first
+    // rebuilds.
+    eval("setAttr ball_translateY.ktv[1].kt 6; spaceLocator -n other;"
+         "setKeyframe -t 1 -v 2 other.tz;");
+    box();
+    EXPECT_EQ(builds(), before + 4);
+    // Keys at 1, 5, 6 (ty's, moved from 5) and 10.
+    EXPECT_NEAR(controlPoint(2).y, 3.0, 1e-9);
+    EXPECT_NEAR(controlPoint(3).x, 9.0, 1e-9);
+    box(); // reading a control point for the first time adds its element: a change of the node
+    before = builds();
+    eval("setAttr other_translateZ.ktv[0].kv 5");
+    box();
+    EXPECT_EQ(builds(), before);
+}
+
+TEST_F(TrailShapeTest, ItsParentsMovesAndKeysRebuildIt)
+{
+    const MObject trail = node("trail1Shape");
+    const auto builds = [&] { return MPxSurfaceShapeAccess::boundingBoxChanges(trail); };
+    const auto key0 = [&] { return controlPoint(0); };
+    eval("createNode transform -n grp; parent ball grp;");
+    box();
+    for (const char* mode : {"adaptive", "world space", "default"}) {
+        SCOPED_TRACE(mode);
+        const std::string m = mode;
+        eval("setAttr trail1Shape.adaptiveUpdate " + std::string(m == "adaptive" ? "1" : "0")
+            + "; setAttr trail1Shape.forceWorldSpace " + std::string(m == "world space" ? "1" : "0")
+            + "; setAttr grp.translate 0 0 0;" + "currentTime 1;");
+        box();
+        EXPECT_EQ(key0(), MPoint(0.0, 0.0, 0.0));
+        // A move of the parent, also after a change of time, and its undo.
+        eval("setAttr grp.tx 5");
+        box();
+        EXPECT_EQ(key0(), MPoint(5.0, 0.0, 0.0));
+        eval("currentTime 4; setAttr grp.tz 2");
+        box();
+        EXPECT_EQ(key0(), MPoint(5.0, 0.0, 2.0));
+        eval("undo");
+        box();
+        EXPECT_EQ(key0(), MPoint(5.0, 0.0, 0.0));
+        // Changing the time alone changes nothing the trail shows.
+        box();
+        const unsigned int settled = builds();
+        eval("currentTime 7; refresh; currentTime 2; refresh;");
+        box();
+        EXPECT_EQ(builds(), settled);
+    }
+
+    // An animated parent: its keys carry the trail; a change of time does not rebuild it,
+    // except in world-space mode, which carries the trail by the parent as it is now.
+    eval("setAttr trail1Shape.adaptiveUpdate 1; setAttr trail1Shape.forceWorldSpace 0;"
+         "setAttr grp.translate 0 0 0; currentTime 1;"
+         "setKeyframe -t 1 -v 0 grp.ty; setKeyframe -t 10 -v 9 grp.ty;");
+    box();
+    EXPECT_NEAR(controlPoint(2).y, 9.0, 1e-9); // ball's ty is 0 at 10, grp's 9
+    box(); // reading a control point for the first time adds its element: a change of the node
+    unsigned int settled = builds();
+    eval("currentTime 5; refresh; currentTime 6; refresh;");
+    box();
+    EXPECT_EQ(builds(), settled);
+    eval("keyframe -e -t 10 -vc 20 -a grp.ty");
+    box();
+    EXPECT_NEAR(controlPoint(2).y, 20.0, 1e-9);
+    EXPECT_EQ(builds(), settled + 1);
+    eval("setAttr trail1Shape.forceWorldSpace 1; currentTime 1;");
+    box();
+    EXPECT_NEAR(key0().y, 0.0, 1e-9);
+    eval("currentTime 10");
+    box();
+    EXPECT_NEAR(key0().y, 20.0, 1e-9);
+    // A deleted trail (kept by the undo queue) hears of time changes without harm.
+    eval("delete trail1; currentTime 3; undo; currentTime 4;");
+    box();
+    EXPECT_NEAR(key0().y, std::stod(eval("getAttr grp.ty")), 1e-4); // getAttr prints 6 digits
+    EXPECT_GT(key0().y, 1.0);
+}
+
 TEST_F(TrailShapeTest, UnconnectedAndBrokenTrailsStayEmpty)
 {
     eval("createNode transform -n bare; createNode AnimCurveThreeDShape -n bareShape -p bare;");
