@@ -16,7 +16,7 @@ public:
 
     MFn::Type type() const override;
 
-    /// A new empty component of that kind (MFn::kMeshVertComponent); the set works on it.
+    /// A new empty component of that kind (mesh vertices, edges or faces); the set works on it.
     MObject create(MFn::Type compType, MStatus* ReturnStatus = nullptr);
     MStatus addElement(int element);
     MStatus addElements(MIntArray& elements);

@@ -141,8 +141,9 @@ MFn::Type MFnSingleIndexedComponent::type() const
 
 MObject MFnSingleIndexedComponent::create(MFn::Type compType, MStatus* ReturnStatus)
 {
-    // Only mesh vertices are single-indexed components in this host.
-    if (compType != MFn::kMeshVertComponent) {
+    // Mesh vertices, edges and faces are the single-indexed components of this host.
+    if (compType != MFn::kMeshVertComponent && compType != MFn::kMeshEdgeComponent
+        && compType != MFn::kMeshPolygonComponent) {
         if (ReturnStatus)
             *ReturnStatus = MStatus::kInvalidParameter;
         return MObject();
