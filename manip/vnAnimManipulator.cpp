@@ -21,6 +21,20 @@ MTypeId vnAnimManipulator::id(tolvane::ids::kAnimManipulator);
 const MPoint vnAnimManipulator::kNoCustomPivot(-111.0, -222.0, -333.0, 1.0);
 MPoint vnAnimManipulator::customPivotLocation(-111.0, -222.0, -333.0, 1.0);
 
+using tolvane::manip::compensateOrient;
+using tolvane::manip::followerLocal;
+using tolvane::manip::followerTranslateStep;
+using tolvane::manip::Orientation;
+using tolvane::manip::PivotedMotion;
+using tolvane::manip::rotateAboutCustomPivot;
+using tolvane::manip::rotateForManipRotation;
+using tolvane::manip::rotationManipValue;
+using tolvane::manip::rotationOfLocal;
+using tolvane::manip::TransformFrame;
+using tolvane::manip::translateForPivotAt;
+using tolvane::manip::worldRotationOf;
+using tolvane::manip::worldTurnedRotate;
+
 namespace {
 
 /// Three doubles as the manipulator data the host passes on.
@@ -132,51 +146,48 @@ MStatus vnAnimManipulator::GetLocalRotation(MEulerRotation& rotation, const MDag
 
 MStatus vnAnimManipulator::CompensateOrient(const MDagPath& path, MMatrix& matrix, bool inverse)
 {
-    MQuaternion q1, q2;
-    VN_CHECK_MSTATUS_AND_RETURN_IT(orientationOf(path, q1, q2));
-    return turnByOrientation(q1, q2, matrix, inverse);
+    Orientation orientation;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(orientationOf(path, orientation));
+    matrix = compensateOrient(orientation, matrix, inverse);
+    return MStatus::kSuccess;
 }
 
-MStatus vnAnimManipulator::orientationOf(const MDagPath& path, MQuaternion& q1, MQuaternion& q2)
+MStatus vnAnimManipulator::orientationOf(const MDagPath& path, Orientation& orientation)
 {
     MStatus status;
-    q1 = q2 = MQuaternion();
+    orientation = Orientation();
+    // A joint's frame is scale orientation · rotate · joint orientation, a transform's rotate
+    // orientation · rotate: each orientation goes on its own side of the rotate channels.
     if (path.hasFn(MFn::kJoint)) {
         MFnIkJoint joint(path, &status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(joint.getOrientation(q1));
-        VN_CHECK_MSTATUS_AND_RETURN_IT(joint.getScaleOrientation(q2));
+        VN_CHECK_MSTATUS_AND_RETURN_IT(joint.getOrientation(orientation.after));
+        VN_CHECK_MSTATUS_AND_RETURN_IT(joint.getScaleOrientation(orientation.before));
     } else if (path.hasFn(MFn::kTransform)) {
         MFnTransform transform(path, &status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-        q1 = transform.rotateOrientation(MSpace::kTransform, &status);
+        orientation.before = transform.rotateOrientation(MSpace::kTransform, &status);
         VN_CHECK_MSTATUS_AND_RETURN_IT(status);
     }
     return MStatus::kSuccess;
 }
 
-MStatus vnAnimManipulator::turnByOrientation(
-    const MQuaternion& q1, const MQuaternion& q2, MMatrix& matrix, bool inverse)
+MStatus vnAnimManipulator::frameOf(const MDagPath& path, TransformFrame& frame)
 {
     MStatus status;
-    // No orientation: nothing to turn (and no round trip through a decomposition).
-    const MQuaternion identity;
-    if (q1 == identity && q2 == identity)
-        return MStatus::kSuccess;
-    MTransformationMatrix xform(matrix);
-    if (inverse) {
-        xform.rotateBy(q1.inverse(), MSpace::kTransform, &status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-        xform.rotateBy(q2.inverse(), MSpace::kTransform, &status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-    } else {
-        xform.rotateBy(q1, MSpace::kTransform, &status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-        xform.rotateBy(q2, MSpace::kTransform, &status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(status);
-    }
-    matrix = xform.asMatrix();
-    return MStatus::kSuccess;
+    MFnTransform transform(path, &status);
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+    frame.transformation = transform.transformation(&status);
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+    frame.world = path.inclusiveMatrix(&status);
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+    frame.worldInverse = path.inclusiveMatrixInverse(&status);
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+    frame.parent = path.exclusiveMatrix(&status);
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+    frame.parentInverse = path.exclusiveMatrixInverse(&status);
+    VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+    return orientationOf(path, frame.orientation);
 }
 
 // --- connection and modes ---------------------------------------------------------------------
@@ -220,10 +231,8 @@ MStatus vnAnimManipulator::connectToDependNode(const MObject& node)
         m_childRotateIndices.append(static_cast<int>(rotateIndex));
         m_childTranslatePlugs.append(translate);
         m_childRotatePlugs.append(rotate);
-        if (m_followerOfIndex.size() <= rotateIndex || m_followerOfIndex.size() <= translateIndex)
-            m_followerOfIndex.resize(std::max(translateIndex, rotateIndex) + 1, -1);
-        m_followerOfIndex[translateIndex] = static_cast<int>(i);
-        m_followerOfIndex[rotateIndex] = static_cast<int>(i);
+        m_followerOfIndex.add(translateIndex, static_cast<int>(i));
+        m_followerOfIndex.add(rotateIndex, static_cast<int>(i));
     }
     m_translateIndex = addManipToPlugConversion(m_translatePlug);
     m_rotateIndex = addManipToPlugConversion(m_rotatePlug);
@@ -287,7 +296,7 @@ MStatus vnAnimManipulator::SetChildPaths(MDagPathArray paths)
         // A follower's orientation and rotation order cannot change while it is dragged: they
         // are read once here (at every press and release) instead of at every conversion.
         FollowerFrame frame;
-        frame.known = orientationOf(m_childPaths[i], frame.q1, frame.q2)
+        frame.known = orientationOf(m_childPaths[i], frame.orientation)
             && GetLocalRotation(frame.rotation, m_childPaths[i]);
         m_followerFrames.push_back(frame);
     }
@@ -355,12 +364,10 @@ void vnAnimManipulator::AttributeChangeCallback(MNodeMessage::AttributeMessage m
 MStatus vnAnimManipulator::SetRotateMode(int mode, const MDagPath&)
 {
     m_rotateMode = mode;
-    MEulerRotation current;
-    VN_CHECK_MSTATUS_AND_RETURN_IT(GetLocalRotation(current, m_path));
-    MMatrix matrix = current.asMatrix();
-    VN_CHECK_MSTATUS_AND_RETURN_IT(CompensateOrient(m_path, matrix, false));
-    matrix = matrix * m_path.exclusiveMatrix();
-    const MEulerRotation world = eulerOf(matrix);
+    TransformFrame frame;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(frameOf(m_path, frame));
+    const MEulerRotation current = frame.transformation.eulerRotation();
+    const MEulerRotation world = worldRotationOf(frame);
     MStatus status;
     MFnRotateManip rotate(m_rotatePath, &status);
     VN_CHECK_MSTATUS_AND_RETURN_IT(status);
@@ -461,19 +468,16 @@ MManipData vnAnimManipulator::plugToManipConversion(unsigned int index)
         return threeDoubles(position);
     }
     if (index == rotate.rotationIndex()) {
-        MEulerRotation current;
-        status = GetLocalRotation(current, m_path);
+        TransformFrame frame;
+        status = frameOf(m_path, frame);
         if (!status) {
             VN_CHECK_MSTATUS(status);
             MGlobal::displayError("Error retrieving plug value");
             return threeDoubles(0.0, 0.0, 0.0);
         }
-        MMatrix matrix = current.asMatrix();
-        VN_CHECK_MSTATUS(CompensateOrient(m_path, matrix, false));
-        matrix = matrix * m_path.exclusiveMatrix();
-        const MEulerRotation world = eulerOf(matrix);
-        if (m_rotateMode == 0 || m_rotateMode == 2)
-            return threeDoubles(world.x, world.y, world.z);
+        MVector value;
+        if (rotationManipValue(m_rotateMode, frame, value))
+            return threeDoubles(value.x, value.y, value.z);
         return threeDoubles(0.0, 0.0, 0.0);
     }
     if (index == rotate.rotationCenterIndex()) {
@@ -489,7 +493,6 @@ MManipData vnAnimManipulator::plugToManipConversion(unsigned int index)
 
 MManipData vnAnimManipulator::manipToPlugConversion(unsigned int index)
 {
-    MStatus status;
     // A follower's result depends only on the state the main conversions keep (the translation
     // step, the world-mode rotation) and on the matrices: it skips the main computation.
     if (index != m_translateIndex && index != m_rotateIndex) {
@@ -504,66 +507,36 @@ MManipData vnAnimManipulator::manipToPlugConversion(unsigned int index)
     MFnFreePointTriadManip point(m_pointPath);
     MFnRotateManip rotate(m_rotatePath);
     MFnDirectionManip direction(m_directionPath);
-    MFnTransform transform(m_path, &status);
-    VN_CHECK_MSTATUS(status);
-    const MTransformationMatrix xform = transform.transformation();
-    const MMatrix parent = m_path.exclusiveMatrix();
-    const MMatrix parentInverse = m_path.exclusiveMatrixInverse();
+    TransformFrame frame;
+    VN_CHECK_MSTATUS(frameOf(m_path, frame));
 
     // The candidate translate: the value that puts the rotate pivot at the triad's point.
-    MPoint candidate;
-    VN_CHECK_MSTATUS(getConverterManipValue(point.pointIndex(), candidate));
-    const MVector pivot(xform.rotatePivot(MSpace::kTransform));
-    const MVector pivotTranslation = xform.rotatePivotTranslation(MSpace::kTransform);
-    const MVector offset = pivot * parent + pivotTranslation * parent;
-    candidate.x -= offset.x;
-    candidate.y -= offset.y;
-    candidate.z -= offset.z;
-    candidate = candidate * parentInverse;
+    MPoint triad;
+    VN_CHECK_MSTATUS(getConverterManipValue(point.pointIndex(), triad));
+    MPoint candidate = translateForPivotAt(triad, frame);
 
     // The manipulator's rotation in the object's space and rotation order.
-    MEulerRotation rotation;
-    VN_CHECK_MSTATUS(getConverterManipValue(rotate.rotationIndex(), rotation));
-    MMatrix rotationMatrix = rotation.asMatrix();
-    if (m_rotateMode != 1) {
-        rotationMatrix = rotationMatrix * parentInverse;
-        VN_CHECK_MSTATUS(CompensateOrient(m_path, rotationMatrix, true));
-    }
-    rotation = eulerOf(rotationMatrix);
-    MEulerRotation current;
-    VN_CHECK_MSTATUS(GetLocalRotation(current, m_path));
-    rotation.reorderIt(current.order);
-    m_initialRotation.reorderIt(current.order);
+    MEulerRotation manipRotation;
+    VN_CHECK_MSTATUS(getConverterManipValue(rotate.rotationIndex(), manipRotation));
+    MEulerRotation rotation = rotateForManipRotation(manipRotation, m_rotateMode, frame);
+    m_initialRotation.reorderIt(frame.transformation.eulerRotation().order);
 
     if (m_rotateMode == 1) {
         if (index == m_rotateIndex) {
-            const MMatrix turn = rotation.asMatrix() * m_initialRotation.asMatrix().inverse();
-            MMatrix turned = m_path.inclusiveMatrix() * turn * parentInverse;
-            VN_CHECK_MSTATUS(CompensateOrient(m_path, turned, true));
-            rotation = MTransformationMatrix(turned).eulerRotation();
-            rotation.reorderIt(current.order);
+            rotation = worldTurnedRotate(rotation, m_initialRotation, frame);
             m_worldRotation = rotation;
         } else {
             rotation = m_worldRotation;
         }
     }
 
-    MMatrix pivotLocal; // the new local matrix about the custom pivot (pivot mode 2)
+    PivotedMotion pivoted; // about the custom pivot (pivot mode 2)
     if (m_pivotMode == 2) {
         MPoint customPivot;
         VN_CHECK_MSTATUS(getConverterManipValue(direction.endPointIndex(), customPivot));
         customPivotLocation = customPivot;
-        MMatrix atPivot = m_referenceMatrix;
-        setTranslationRow(atPivot, customPivot);
-        MMatrix turned = rotation.asMatrix();
-        VN_CHECK_MSTATUS(CompensateOrient(m_path, turned, false));
-        MMatrix placed = turned * parent;
-        setTranslationRow(placed, customPivot);
-        pivotLocal = m_referenceMatrix * atPivot.inverse() * placed * parentInverse;
-        candidate.x = pivotLocal.matrix[3][0] - (pivot.x + pivotTranslation.x);
-        candidate.y = pivotLocal.matrix[3][1] - (pivot.y + pivotTranslation.y);
-        candidate.z = pivotLocal.matrix[3][2] - (pivot.z + pivotTranslation.z);
-        VN_CHECK_MSTATUS(CompensateOrient(m_path, pivotLocal, true));
+        pivoted = rotateAboutCustomPivot(m_referenceMatrix, customPivot, rotation, frame);
+        candidate = pivoted.translate;
     }
 
     if (index == m_translateIndex) {
@@ -571,23 +544,18 @@ MManipData vnAnimManipulator::manipToPlugConversion(unsigned int index)
         m_translationDelta = cartesian(candidate) - cartesian(now);
         return threeDoubles(candidate.x, candidate.y, candidate.z);
     }
-    if (index == m_rotateIndex) {
-        if (m_pivotMode == 2) {
-            MEulerRotation r = MTransformationMatrix(pivotLocal).eulerRotation();
-            r.reorderIt(current.order);
-            return threeDoubles(r.x, r.y, r.z);
-        }
-        return threeDoubles(rotation.x, rotation.y, rotation.z);
-    }
-    return followerConversion(index);
+    if (m_pivotMode == 2)
+        return threeDoubles(pivoted.rotate.x, pivoted.rotate.y, pivoted.rotate.z);
+    return threeDoubles(rotation.x, rotation.y, rotation.z);
 }
 
 MManipData vnAnimManipulator::followerConversion(unsigned int index)
 {
     MStatus status;
-    if (index >= m_followerOfIndex.size() || m_followerOfIndex[index] < 0)
+    const int found = m_followerOfIndex.followerOf(index);
+    if (found < 0 || static_cast<unsigned int>(found) >= m_childPaths.length())
         return threeDoubles(0.0, 0.0, 0.0);
-    const unsigned int i = static_cast<unsigned int>(m_followerOfIndex[index]);
+    const unsigned int i = static_cast<unsigned int>(found);
     const MDagPath& follower = m_childPaths[i];
     const bool independent = m_multiMode == 0 && m_pivotMode == 0;
     if (static_cast<unsigned int>(m_childTranslateIndices[i]) == index) {
@@ -599,28 +567,20 @@ MManipData vnAnimManipulator::followerConversion(unsigned int index)
         MFnTransform followerTransform(follower, &status);
         VN_CHECK_MSTATUS(status);
         MTransformationMatrix followerXform = followerTransform.transformation();
-        const MMatrix parent = m_path.exclusiveMatrix();
-        MVector step;
-        switch (m_directionMode) {
-        case 0:
-            step = m_translationDelta * parent * m_path.inclusiveMatrixInverse()
-                * follower.exclusiveMatrixInverse() * follower.inclusiveMatrix();
-            break;
-        case 1: step = m_translationDelta; break;
-        default: step = m_translationDelta * parent * follower.exclusiveMatrixInverse(); break;
-        }
+        const MVector step = followerTranslateStep(m_directionMode, m_translationDelta,
+            m_path.exclusiveMatrix(), m_path.inclusiveMatrixInverse(),
+            follower.exclusiveMatrixInverse(), follower.inclusiveMatrix());
         followerXform.addTranslation(step, MSpace::kTransform);
         const MVector t = followerXform.getTranslation(MSpace::kTransform);
         return threeDoubles(t.x, t.y, t.z);
     }
     const MMatrix local = RotateChildPaths(i, independent);
-    MEulerRotation r = MTransformationMatrix(local).eulerRotation();
     MEulerRotation followerRotation;
     if (i < m_followerFrames.size() && m_followerFrames[i].known)
         followerRotation = m_followerFrames[i].rotation;
     else
         VN_CHECK_MSTATUS(GetLocalRotation(followerRotation, follower));
-    r.reorderIt(followerRotation.order);
+    const MEulerRotation r = rotationOfLocal(local, followerRotation.order);
     return threeDoubles(r.x, r.y, r.z);
 }
 
@@ -632,17 +592,14 @@ MMatrix vnAnimManipulator::RotateChildPaths(unsigned int index, bool flag)
     if (m_childLocalCache.valid && m_childLocalCache.index == index
         && m_childLocalCache.flag == flag && m_childLocalCache.world == world)
         return m_childLocalCache.local;
-    const MMatrix& groupInverse = m_groupInverse;
-    MMatrix motion = groupInverse * world;
-    const MMatrix& start = m_childWorldMatrices[index];
-    if (flag && (m_rotateMode == 0 || m_rotateMode == 2))
-        motion = (groupInverse * start) * motion * start.inverse() * groupInverse.inverse();
-    MMatrix local = start * motion * m_childPaths[index].exclusiveMatrixInverse();
+    Orientation orientation;
     if (index < m_followerFrames.size() && m_followerFrames[index].known)
-        VN_CHECK_MSTATUS(
-            turnByOrientation(m_followerFrames[index].q1, m_followerFrames[index].q2, local, true));
+        orientation = m_followerFrames[index].orientation;
     else
-        VN_CHECK_MSTATUS(CompensateOrient(m_childPaths[index], local, true));
+        VN_CHECK_MSTATUS(orientationOf(m_childPaths[index], orientation));
+    const bool aboutFollower = flag && (m_rotateMode == 0 || m_rotateMode == 2);
+    const MMatrix local = followerLocal(m_groupInverse, world, m_childWorldMatrices[index],
+        aboutFollower, m_childPaths[index].exclusiveMatrixInverse(), orientation);
     m_childLocalCache = {true, index, flag, world, local};
     return local;
 }

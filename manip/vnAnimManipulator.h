@@ -2,6 +2,8 @@
 // the transforms that follow it.
 #pragma once
 
+#include "manip/manipulatorAlgo.h"
+
 #include <maya/MDagPath.h>
 #include <maya/MDagPathArray.h>
 #include <maya/MEulerRotation.h>
@@ -74,11 +76,12 @@ public:
 private:
     /// The conversion of a follower's translate or rotate ((0, 0, 0) for an index of none).
     MManipData followerConversion(unsigned int index);
-    /// The orientation CompensateOrient turns by: a joint's joint and scale orientations, a
-    /// transform's rotate orientation, identities otherwise.
-    static MStatus orientationOf(const MDagPath& path, MQuaternion& q1, MQuaternion& q2);
-    static MStatus turnByOrientation(
-        const MQuaternion& q1, const MQuaternion& q2, MMatrix& matrix, bool inverse);
+    /// The orientation CompensateOrient turns by: a joint's scale orientation before its rotate
+    /// channels and its joint orientation after them, a transform's rotate orientation before
+    /// them, identities for any other node.
+    static MStatus orientationOf(const MDagPath& path, tolvane::manip::Orientation& orientation);
+    /// What the conversions read of the object at `path` now.
+    static MStatus frameOf(const MDagPath& path, tolvane::manip::TransformFrame& frame);
 
     MDagPath m_path;
     MDagPath m_orientationPath;
@@ -112,13 +115,13 @@ private:
     MPlugArray m_childRotatePlugs;
     MVector m_translationDelta;
 
-    /// Follower position by conversion index (translate and rotate indices alike), -1 for none:
-    /// what lets a follower conversion find its follower without a search.
-    std::vector<int> m_followerOfIndex;
+    /// Follower position by conversion index (translate and rotate indices alike): what lets a
+    /// follower conversion find its follower without a search.
+    tolvane::manip::FollowerIndexTable m_followerOfIndex;
     /// Per follower, read when the followers are set: its orientation and its rotation order.
     struct FollowerFrame {
         bool known = false;
-        MQuaternion q1, q2;
+        tolvane::manip::Orientation orientation;
         MEulerRotation rotation;
     };
     std::vector<FollowerFrame> m_followerFrames;
