@@ -112,6 +112,11 @@ private:
                         + number(child->kind == manip::ManipChild::Kind::Rotate ? toUiAngle(value)
                                                                                 : value);
                 line += child->visible ? " visible" : " hidden";
+                // A triad's axes: the Euler angles its direction was set to.
+                if (child->kind == manip::ManipChild::Kind::FreePointTriad)
+                    line += " axes " + number(toUiAngle(child->axesRotation.x)) + " "
+                        + number(toUiAngle(child->axesRotation.y)) + " "
+                        + number(toUiAngle(child->axesRotation.z));
                 appendToResult(MString(line.c_str()));
             }
         }
