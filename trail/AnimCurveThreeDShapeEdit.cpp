@@ -117,6 +117,42 @@ void keyAbsentTimes(const MObject& curve, const std::vector<MTime>& times)
         fn.addKey(t, value, MFnAnimCurve::kTangentGlobal, MFnAnimCurve::kTangentGlobal);
 }
 
+/// The channel a curve input of the shape is fed from, when nothing drives that channel and it
+/// can be keyed; a null plug otherwise.
+MPlug undrivenChannel(const MPlug& input)
+{
+    MPlugArray sources;
+    if (!input.connectedTo(sources, true, false) || sources.length() != 1)
+        return MPlug();
+    const MPlug channel = sources[0];
+    MPlugArray feeding;
+    if (channel.connectedTo(feeding, true, false) && feeding.length() > 0)
+        return MPlug();
+    if (channel.isLocked() || !channel.isKeyable())
+        return MPlug();
+    return channel;
+}
+
+/// Gives a translate channel without animation a curve that holds its value at each of the
+/// times, so a move of the keys there keys the channel as a move keys a curve without a key
+/// at the time. The host's undo of the move takes the curve away again.
+MObject keyUndrivenChannel(const MPlug& input, const std::vector<MTime>& times)
+{
+    const MPlug channel = undrivenChannel(input);
+    if (channel.isNull() || times.empty())
+        return MObject();
+    double value = 0.0;
+    channel.getValue(value);
+    MStatus status;
+    MFnAnimCurve fn;
+    const MObject curve = fn.create(channel, nullptr, &status);
+    if (!status)
+        return MObject();
+    for (const MTime& t : times)
+        fn.addKey(t, value, MFnAnimCurve::kTangentGlobal, MFnAnimCurve::kTangentGlobal);
+    return curve;
+}
+
 } // namespace
 
 void AnimCurveThreeDShape::translateCurves(MObject& cx, MObject& cy, MObject& cz) const
@@ -170,6 +206,13 @@ void AnimCurveThreeDShape::transformUsing(const MMatrix& mat, const MObjectArray
         for (int i : elementsOf(componentList[c]))
             if (i >= 0 && i < n)
                 movedKeyTimes.push_back(geometry.getVertexTime(i));
+    // A translate channel with no animation at all gets a curve first: moving a key keys it.
+    const MObject self = thisMObject();
+    const MObject* inputs[3] = {&i_AnimCurveX, &i_AnimCurveY, &i_AnimCurveZ};
+    MObject* curves[3] = {&cx, &cy, &cz};
+    for (int c = 0; c < 3; ++c)
+        if (curves[c]->isNull())
+            *curves[c] = keyUndrivenChannel(MPlug(self, *inputs[c]), movedKeyTimes);
     if (movedKeyTimes.size() > 1)
         for (const MObject& curve : {cx, cy, cz})
             keyAbsentTimes(curve, movedKeyTimes);

@@ -5,6 +5,7 @@
 #include "dg/node.h"
 
 #include <maya/MAngle.h>
+#include <maya/MAnimCurveChange.h>
 #include <maya/MDGModifier.h>
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
@@ -154,22 +155,34 @@ MObject MFnAnimCurve::create(
         setStatus(ReturnStatus, MStatus::kInvalidParameter);
         return MObject();
     }
-    MDGModifier local;
-    MDGModifier& edits = modifier ? *modifier : local;
+    // Without a modifier of the caller's, a host command's open journal keeps the creation, so
+    // the command's undo takes the curve away again (a shape's component move keying a channel
+    // that had no curve).
+    MAnimCurveChange* journal = modifier ? nullptr : AnimCurveEditJournal::current();
+    auto local = std::make_unique<MDGModifier>();
+    MDGModifier& edits = modifier ? *modifier : *local;
+    const std::vector<double> before = journal ? readPlugValues(plug) : std::vector<double>();
     MStatus status;
     MObject curve = edits.createNode(kind->typeName, &status);
     if (!status) {
         setStatus(ReturnStatus, status);
         return MObject();
     }
-    edits.renameNode(
-        curve, MString((address.node->name() + "_" + address.attribute->longName()).c_str()));
+    // Named as the real host names them: ball_translateX, trail1Shape_controlPoints_2__xValue.
+    std::string attributeName = address.name(true, false);
+    std::replace_if(
+        attributeName.begin(), attributeName.end(),
+        [](char c) { return c == '.' || c == '[' || c == ']'; }, '_');
+    edits.renameNode(curve, MString((address.node->name() + "_" + attributeName).c_str()));
     edits.connect(MFnDependencyNode(curve).findPlug("output", true), plug);
     status = edits.doIt();
     if (!status) {
         setStatus(ReturnStatus, status);
         return MObject();
     }
+    if (journal)
+        AnimCurveChangeAccess::record(*journal).creations.push_back(
+            {std::move(local), plug, before});
     setObject(curve);
     setStatus(ReturnStatus, MStatus::kSuccess);
     return curve;

@@ -3,8 +3,10 @@
 
 #include "anim/animCurveKeys.h"
 
+#include <maya/MDGModifier.h>
 #include <maya/MFnAnimCurve.h>
 #include <maya/MFnUnitAttribute.h>
+#include <maya/MPlug.h>
 #include <maya/MPxNode.h>
 
 #include <memory>
@@ -96,7 +98,21 @@ struct AnimCurveChangeRecord {
     };
     std::vector<Entry> entries;
     void record(Node& node, const KeyTable& before, const KeyTable& after);
+
+    /// A curve MFnAnimCurve::create made for a plug while a journal was open: undo takes the
+    /// curve away again and gives the plug back the value it had before; redo makes it again.
+    struct Creation {
+        std::unique_ptr<MDGModifier> modifier;
+        MPlug plug;
+        std::vector<double> values; ///< the plug's (or its children's) values before
+    };
+    std::vector<Creation> creations;
 };
+
+/// A numeric plug's value (a compound's children's values) in internal units, and writing them
+/// back; empty when it cannot be read as numbers.
+std::vector<double> readPlugValues(const MPlug& plug);
+void writePlugValues(MPlug plug, const std::vector<double>& values);
 
 struct AnimCurveChangeAccess {
     static AnimCurveChangeRecord& record(MAnimCurveChange& change);
