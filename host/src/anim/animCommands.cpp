@@ -4,6 +4,7 @@
 #include "anim/animCurveNode.h"
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
+#include "command/componentEdit.h"
 #include "dg/evaluation.h"
 #include "dg/node.h"
 #include "dg/scene.h"
@@ -18,9 +19,11 @@
 #include <maya/MDoubleArray.h>
 #include <maya/MFnAnimCurve.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
 #include <maya/MPlug.h>
 #include <maya/MPlugArray.h>
 #include <maya/MPxCommand.h>
+#include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 #include <maya/MTime.h>
@@ -110,8 +113,14 @@ MStatus targets(const char* command, const MArgDatabase& parsed, std::vector<MPl
 {
     MStringArray objects;
     parsed.getObjects(objects);
+    if (objects.length() == 0) {
+        // As in the real host, the selection is what the command works on by default.
+        MSelectionList selection;
+        MGlobal::getActiveSelectionList(selection);
+        selection.getSelectionStrings(objects);
+    }
     if (objects.length() == 0)
-        return commandError(command, "Give the objects or attributes to work on.");
+        return commandError(command, "Give the objects or attributes to work on, or select them.");
     std::vector<std::string> attributes;
     for (unsigned int i = 0; i < parsed.numberOfFlagUses("-at"); ++i) {
         MArgList list;
@@ -120,6 +129,15 @@ MStatus targets(const char* command, const MArgDatabase& parsed, std::vector<MPl
     }
     for (unsigned int i = 0; i < objects.length(); ++i) {
         const std::string text = objects[i].asChar();
+        // Components of a plug-in shape stand for the plugs its componentToPlugs names.
+        if (ShapeComponentPlugsHook componentPlugs = shapeComponentPlugsHook()) {
+            MStatus status;
+            if (componentPlugs(command, text, *plugs, status)) {
+                if (!status)
+                    return status;
+                continue;
+            }
+        }
         if (text.find('.') != std::string::npos) {
             MPlug plug;
             MStatus status = findPlug(command, text, plug);

@@ -6,6 +6,7 @@ namespace vnhost {
 namespace {
 ShapeComponentTransformHook g_transformHook = nullptr;
 ShapeComponentDeleteHook g_deleteHook = nullptr;
+ShapeComponentPlugsHook g_plugsHook = nullptr;
 } // namespace
 
 void setShapeComponentTransformHook(ShapeComponentTransformHook hook)
@@ -26,6 +27,16 @@ void setShapeComponentDeleteHook(ShapeComponentDeleteHook hook)
 ShapeComponentDeleteHook shapeComponentDeleteHook()
 {
     return g_deleteHook;
+}
+
+void setShapeComponentPlugsHook(ShapeComponentPlugsHook hook)
+{
+    g_plugsHook = hook;
+}
+
+ShapeComponentPlugsHook shapeComponentPlugsHook()
+{
+    return g_plugsHook;
 }
 
 } // namespace vnhost

@@ -7,7 +7,10 @@
 #include <maya/MVector.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+class MPlug;
 class MSelectionList;
 
 namespace vnhost {
@@ -38,5 +41,15 @@ using ShapeComponentDeleteHook
     = std::unique_ptr<ComponentEdit> (*)(MSelectionList& list, MStatus& status);
 void setShapeComponentDeleteHook(ShapeComponentDeleteHook hook);
 ShapeComponentDeleteHook shapeComponentDeleteHook();
+
+/// The plugs of the plug-in shape components a name gives ("trail1Shape.vtx[2]"), as the
+/// shape's componentToPlugs gives them, each compound taken down to its leaf children: what
+/// keying commands key for components. Returns false when the name gives no plug-in shape
+/// components; true with `status` failed (error shown, naming `command`) when the shape refuses
+/// the range.
+using ShapeComponentPlugsHook = bool (*)(
+    const char* command, const std::string& name, std::vector<MPlug>& plugs, MStatus& status);
+void setShapeComponentPlugsHook(ShapeComponentPlugsHook hook);
+ShapeComponentPlugsHook shapeComponentPlugsHook();
 
 } // namespace vnhost

@@ -50,6 +50,8 @@ MStatus initializeSurfaceShape()
     for (int i = 0; i < 3; ++i) {
         MFnUnitAttribute unit;
         *children[i] = unit.create(longNames[i], shortNames[i], MFnUnitAttribute::kDistance, 0.0);
+        // Keying components keys these (the plugs componentToPlugs gives).
+        unit.setKeyable(true);
     }
     MFnNumericAttribute numeric;
     MPxSurfaceShape::mControlPoints

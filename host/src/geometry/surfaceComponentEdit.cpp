@@ -14,6 +14,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MMatrix.h>
 #include <maya/MObjectArray.h>
+#include <maya/MPlug.h>
 #include <maya/MPointArray.h>
 #include <maya/MPxGeometryIterator.h>
 #include <maya/MPxSurfaceShape.h>
@@ -313,6 +314,50 @@ std::unique_ptr<ComponentEdit> deleteShapeComponents(MSelectionList& list, MStat
     return edit;
 }
 
+/// The leaf plugs under a plug: itself, or its children's leaves in order.
+void appendLeaves(const MPlug& plug, std::vector<MPlug>& plugs)
+{
+    const unsigned int children = plug.isCompound() ? plug.numChildren() : 0;
+    if (children == 0) {
+        plugs.push_back(plug);
+        return;
+    }
+    for (unsigned int i = 0; i < children; ++i)
+        appendLeaves(plug.child(i), plugs);
+}
+
+bool shapeComponentPlugs(
+    const char* command, const std::string& name, std::vector<MPlug>& plugs, MStatus& status)
+{
+    std::vector<SelectionItem> items;
+    std::string error;
+    if (!resolveShapeComponents(name, items, error, status))
+        return false;
+    if (!status) {
+        status = commandError(command, error);
+        return true;
+    }
+    for (const SelectionItem& item : items) {
+        const MPxSurfaceShape* shape = MPxSurfaceShapeAccess::shapeOf(item.node);
+        if (!shape)
+            continue;
+        MObject component = item.component;
+        MSelectionList list;
+        shape->componentToPlugs(component, list);
+        for (unsigned int i = 0; i < list.length(); ++i) {
+            MPlug plug;
+            if (list.getPlug(i, plug) && !plug.isNull())
+                appendLeaves(plug, plugs);
+        }
+    }
+    if (plugs.empty()) {
+        status = commandError(command,
+            "The components '" + name + "' of '" + nameOf(items[0].node)
+                + "' have no plugs to work on.");
+    }
+    return true;
+}
+
 } // namespace
 
 bool shapeComponentPoints(
@@ -364,6 +409,7 @@ void installShapeComponentEditing()
 {
     setShapeComponentTransformHook(transformShapeComponents);
     setShapeComponentDeleteHook(deleteShapeComponents);
+    setShapeComponentPlugsHook(shapeComponentPlugs);
 }
 
 } // namespace vnhost::geometry
