@@ -10,6 +10,7 @@
 #include <maya/MPoint.h>
 #include <maya/MVector.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -81,6 +82,9 @@ public:
     MObject connectedNode;
     bool finished = false;
     bool connected = false;
+    /// Called when a drag of the container is cancelled, after the plugs it wrote are put back:
+    /// a container that edits the scene another way (the move tool's) puts that back too.
+    std::function<void()> dragCancelled;
 
     /// Adds a child; returns it.
     ManipChild& addChild(

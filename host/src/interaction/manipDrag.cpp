@@ -392,6 +392,9 @@ void ManipDrag::cancel(const std::string& why)
     writeAll(m_before);
     m_active = false;
     setActiveHandle(nullptr);
+    if (MPxManipContainer* container = containerOf(m_handle.container))
+        if (container->manipData().dragCancelled)
+            container->manipData().dragCancelled();
     m_before.clear();
     m_handle = Handle();
     output::warning("The manipulator drag was cancelled (" + why + "); its changes were put back.");

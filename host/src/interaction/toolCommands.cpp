@@ -8,6 +8,7 @@
 #include "command/contextAccess.h"
 #include "command/contextRegistry.h"
 #include "interaction/mouseInput.h"
+#include "interaction/moveTool.h"
 #include "interaction/selectionClick.h"
 #include "viewport/panel.h"
 #include "viewport/viewAccess.h"
@@ -41,18 +42,6 @@ public:
         setImage("aselect.png", kImage1);
     }
     void getClassName(MString& name) const override { name = "selectSuperContext"; }
-};
-
-/// The move tool's place: it selects like the select tool until its handles are built.
-class MoveTool : public MPxSelectionContext {
-public:
-    MoveTool()
-    {
-        setTitleString("Move Tool");
-        setHelpString("Drag to move the selected objects");
-        setImage("move_M.png", kImage1);
-    }
-    void getClassName(MString& name) const override { name = "manipMove"; }
 };
 
 MStatus noContext(const char* command, const std::string& name)
@@ -378,8 +367,9 @@ void registerToolCommands()
     installSelectionUpkeep();
     ContextRegistry& contexts = ContextRegistry::instance();
     if (!contexts.find(kSelectToolName)) {
+        interaction::registerMoveManipType();
         contexts.addBuiltin(kSelectToolName, std::make_unique<SelectTool>());
-        contexts.addBuiltin(kMoveToolName, std::make_unique<MoveTool>());
+        contexts.addBuiltin(kMoveToolName, interaction::makeMoveTool());
     }
     CommandRegistry& commands = CommandRegistry::instance();
     commands.registerBuiltin("setToolTo", SetToolToCommand::creator, SetToolToCommand::newSyntax);

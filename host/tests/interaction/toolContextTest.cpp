@@ -210,10 +210,15 @@ TEST_F(ToolContextTest, SelectToolClicksThroughTheMouseAndUndo)
     EXPECT_TRUE(selection().empty());
     ok("redo");
     EXPECT_EQ(selection(), std::vector<std::string>{"left"});
-    // The move tool selects the same way.
+    // The move tool selects the same way where its triad is not.
+    ok("select -clear");
     ok("setToolTo moveSuperContext");
     ok("vnhostMouse -panel modelPanel1 -shift stroke " + at);
-    EXPECT_TRUE(selection().empty());
+    EXPECT_EQ(selection(), std::vector<std::string>{"left"});
+    // Now its triad sits on the object: a click there grabs the triad and selects nothing.
+    ok("vnhostMouse -panel modelPanel1 -shift stroke " + at);
+    EXPECT_EQ(selection(), std::vector<std::string>{"left"});
+    ok("setToolTo selectSuperContext");
 }
 
 void countChange(void* count)
