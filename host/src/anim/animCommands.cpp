@@ -148,7 +148,7 @@ MStatus targets(const char* command, const MArgDatabase& parsed, std::vector<MPl
         }
         MObject node = findNode(text);
         if (node.isNull())
-            return commandError(command, "No object matches name: '" + text + "'.");
+            return commandError(command, lookupError(text));
         if (AnimCurveNode::from(node) && attributes.empty()) {
             curves->push_back(node);
             continue;

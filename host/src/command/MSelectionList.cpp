@@ -185,7 +185,7 @@ MStatus resolveSelectionText(
 {
     auto noMatch = [&]() {
         if (error)
-            *error = "No object matches name: '" + text + "'.";
+            *error = Scene::instance().lookupError(text);
         return MStatus::kInvalidParameter;
     };
     if (text.empty())

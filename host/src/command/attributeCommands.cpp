@@ -918,7 +918,7 @@ public:
         const std::string nodeName = objects[0].str();
         const MObject node = findNode(nodeName);
         if (node.isNull())
-            return fail("No object matches name: '" + nodeName + "'.");
+            return fail(lookupError(nodeName));
         if (!parsed.isFlagSet("-ln"))
             return fail("Give the attribute's -longName.");
         const std::string longName = parsed.flagArgumentString("-ln", 0).str();
@@ -1322,8 +1322,7 @@ public:
                 const MObject node = findNode(text);
                 const Node* internal = Node::from(node);
                 if (!internal)
-                    return commandError(
-                        "listConnections", "No object matches name: '" + text + "'.");
+                    return commandError("listConnections", lookupError(text));
                 if (sources)
                     for (const Connection& connection : internal->incoming())
                         found.push_back({PlugAccess::plug(connection.destination),
@@ -1539,7 +1538,7 @@ public:
         const size_t dot = text.find('.');
         const MObject node = findNode(text.substr(0, dot));
         if (node.isNull())
-            return commandError("listAttr", "No object matches name: '" + text + "'.");
+            return commandError("listAttr", lookupError(text));
         MFnDependencyNode fn(node);
         const Attribute* only = nullptr;
         if (dot != std::string::npos
@@ -1640,8 +1639,7 @@ public:
             const std::string nodeName = parsed.flagArgumentString("-n", 0).str();
             node = findNode(nodeName);
             if (node.isNull())
-                return commandError(
-                    "attributeQuery", "No object matches name: '" + nodeName + "'.");
+                return commandError("attributeQuery", lookupError(nodeName));
         } else if (!parsed.isFlagSet("-typ")) {
             return commandError("attributeQuery", "Give the node (-node) or its type (-type).");
         }

@@ -70,12 +70,17 @@ MObject findNode(const std::string& name)
     return Scene::instance().findNode(name);
 }
 
+std::string lookupError(const std::string& name)
+{
+    return Scene::instance().lookupError(name);
+}
+
 MStatus findPlug(const std::string& command, const std::string& text, MPlug& plug)
 {
     std::string error;
     if (Scene::instance().resolvePlug(text, plug, &error) && !plug.isNull())
         return MStatus::kSuccess;
-    return commandError(command, error.empty() ? "No object matches name: '" + text + "'." : error);
+    return commandError(command, error.empty() ? Scene::instance().lookupError(text) : error);
 }
 
 ModifierCommand::ModifierCommand() = default;

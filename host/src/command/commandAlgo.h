@@ -32,8 +32,11 @@ MStatus commandError(const std::string& command, const std::string& message,
 /// `fullPath`), the node name otherwise.
 std::string displayName(const MObject& node, bool fullPath = false);
 
-/// The alive node of that name or DAG path, or a null object.
+/// The alive node of that name or DAG path, or a null object (none, or more than one, matches).
 MObject findNode(const std::string& name);
+/// Why findNode(name) found nothing: "More than one object matches name: NAME" for an ambiguous
+/// name, else "No object matches name: 'NAME'.".
+std::string lookupError(const std::string& name);
 
 /// Finds a plug by its text ("ball.tx", "node.attr[2].child"); on failure shows
 /// "command: reason" and returns kInvalidParameter.

@@ -75,7 +75,7 @@ public:
             const std::string parentName = parsed.flagArgumentString("-p", 0).str();
             parent = findNode(parentName);
             if (parent.isNull())
-                return commandError("createNode", "No object matches name: '" + parentName + "'.");
+                return commandError("createNode", lookupError(parentName));
             if (!type->isDag)
                 return commandError("createNode",
                     "The node type '" + typeName + "' is not a DAG node; it cannot have a parent.");
@@ -300,7 +300,7 @@ public:
         parsed.getObjects(objects);
         const MObject node = findNode(objects[0].str());
         if (node.isNull())
-            return commandError("rename", "No object matches name: '" + objects[0].str() + "'.");
+            return commandError("rename", lookupError(objects[0].str()));
         // An empty name would make the node a numbered one of its type.
         if (objects[1].length() == 0)
             return commandError("rename", "The new name of '" + objects[0].str() + "' is empty.");
@@ -452,6 +452,17 @@ private:
     MSelectionList m_after;
 };
 
+std::string nodeUuid(const MObject& node)
+{
+    Node* internal = Node::from(node);
+    return internal ? internal->uuidText() : std::string();
+}
+
+bool isUuidText(const std::string& text)
+{
+    return Node::isUuidText(text);
+}
+
 // Whether a node is of one of the types (or a type derived from one).
 bool ofTypes(const MObject& node, const std::vector<std::string>& types)
 {
@@ -464,8 +475,10 @@ bool ofTypes(const MObject& node, const std::vector<std::string>& types)
     return false;
 }
 
-/// ls [-sl] [-type T]... [-l] [patterns]: node names in creation order (selection order with
-/// -selection); patterns with `*` match node names, and a plug name lists the plug.
+/// ls [-sl] [-type T]... [-l] [-uid] [patterns]: node names in creation order (selection order
+/// with -selection); patterns with `*` match node names, a name or partial path lists every node
+/// it matches, a UUID the node that has it, and a plug name lists the plug. -uid lists the
+/// nodes' UUIDs instead of their names.
 class LsCommand : public MPxCommand {
 public:
     static void* creator() { return new LsCommand; }
@@ -476,6 +489,7 @@ public:
         syntax.addFlag("-typ", "-type", MSyntax::kString);
         syntax.makeFlagMultiUse("-type");
         syntax.addFlag("-l", "-long");
+        syntax.addFlag("-uid", "-uuid");
         syntax.setObjectType(MSyntax::kStringObjects);
         return syntax;
     }
@@ -518,7 +532,10 @@ public:
         }
 
         std::vector<std::string> names;
+        const bool uuids = parsed.isFlagSet("-uid");
         auto nameOf = [&](const SelectionItem& item) {
+            if (uuids)
+                return nodeUuid(item.node);
             if (item.kind == SelectionItem::Kind::Plug)
                 return item.plug.name().str();
             return displayName(item.node, fullPath);
@@ -529,7 +546,7 @@ public:
             if (patterns.length() > 0 && !matchesAny(item, patterns))
                 continue;
             // A selected component lists as its selection strings ("pCube1.vtx[0:3]").
-            if (item.kind == SelectionItem::Kind::Dag && !item.component.isNull()) {
+            if (item.kind == SelectionItem::Kind::Dag && !item.component.isNull() && !uuids) {
                 for (const std::string& text : item.texts())
                     names.push_back(text);
                 continue;
@@ -546,7 +563,7 @@ public:
                 std::string error;
                 if (Scene::instance().resolvePlug(text, plug, &error) && !plug.isNull()
                     && ofTypes(plug.node(), types))
-                    names.push_back(plug.name().str());
+                    names.push_back(uuids ? nodeUuid(plug.node()) : plug.name().str());
             }
         }
         setResult(toArray(names));
@@ -570,8 +587,19 @@ private:
             }
             if (item.kind == SelectionItem::Kind::Plug)
                 continue;
-            if (hasWildcard(pattern) ? matchesPattern(pattern, nodeName)
-                                     : findNode(pattern) == item.node)
+            if (hasWildcard(pattern)) {
+                if (matchesPattern(pattern, nodeName))
+                    return true;
+                continue;
+            }
+            if (isUuidText(pattern)) {
+                if (Node::from(item.node)->uuid == pattern)
+                    return true;
+                continue;
+            }
+            // Every node a repeated short name or partial path matches is listed.
+            const std::vector<MObject> matches = Scene::instance().findNodes(pattern);
+            if (std::find(matches.begin(), matches.end(), item.node) != matches.end())
                 return true;
         }
         return false;
@@ -611,7 +639,7 @@ public:
         }
         const Node* internal = Node::from(node);
         if (!internal)
-            return commandError("nodeType", "No object matches name: '" + name + "'.");
+            return commandError("nodeType", lookupError(name));
         if (!parsed.isFlagSet("-i")) {
             setResult(MString(internal->type().name));
             return MStatus::kSuccess;
@@ -644,7 +672,10 @@ public:
         MStringArray objects;
         parsed.getObjects(objects);
         std::vector<SelectionItem> items;
-        setResult(static_cast<bool>(resolveSelectionText(objects[0].str(), items, nullptr)));
+        // A repeated short name exists, though it names no one node.
+        const std::string name = objects[0].str();
+        setResult(static_cast<bool>(resolveSelectionText(name, items, nullptr))
+            || Scene::instance().findNodes(name).size() > 1);
         return MStatus::kSuccess;
     }
 };

@@ -82,8 +82,7 @@ public:
         for (unsigned int i = 0; i < objects.length(); ++i) {
             const MObject node = findNode(objects[i].str());
             if (node.isNull())
-                return commandError(
-                    "listHistory", "No object matches name: '" + objects[i].str() + "'.");
+                return commandError("listHistory", lookupError(objects[i].str()));
             pending.push_back({Node::from(node), 0});
             if (node.hasFn(MFn::kTransform) && !node.hasFn(MFn::kShape)) {
                 MFnDagNode fn(node);
@@ -142,8 +141,7 @@ public:
         const MObject node = findNode(objects[0].str());
         const Node* internal = Node::from(node);
         if (!internal)
-            return commandError(
-                "objectType", "No object matches name: '" + objects[0].str() + "'.");
+            return commandError("objectType", lookupError(objects[0].str()));
         if (parsed.isFlagSet("-i"))
             setResult(internal->type().name == parsed.flagArgumentString("-i", 0).str());
         else if (parsed.isFlagSet("-isa"))
@@ -191,7 +189,7 @@ public:
             }
             const MObject node = findNode(text);
             if (node.isNull())
-                return commandError("dgdirty", "No object matches name: '" + text + "'.");
+                return commandError("dgdirty", lookupError(text));
             nodes.push_back(node);
         }
         for (const MObject& node : nodes) {
@@ -458,7 +456,7 @@ public:
         if (parsed.isFlagSet("-p")) {
             parent = parsed.flagArgumentString("-p", 0).str();
             if (findNode(parent).isNull())
-                return commandError("group", "No object matches name: '" + parent + "'.");
+                return commandError("group", lookupError(parent));
         } else if (!parsed.isFlagSet("-w") && objects.length() > 0) {
             MFnDagNode first(findNode(objects[0].str()));
             const MObject above = first.parentCount() > 0 ? first.parent(0) : MObject();

@@ -75,16 +75,25 @@ public:
     {
         m_oldParent = dag::parentOf(m_node);
         m_oldIndex = dag::indexInParent(m_node);
+        m_oldName = dag::nodeName(m_node);
         return dag::reparent(m_node, m_parent);
     }
 
-    MStatus undoIt() override { return dag::reparent(m_node, m_oldParent, m_oldIndex); }
+    MStatus undoIt() override
+    {
+        MStatus status = dag::reparent(m_node, m_oldParent, m_oldIndex);
+        // A node renumbered by the move gets its name back where it came from.
+        if (status && dag::nodeName(m_node) != m_oldName)
+            status = Scene::instance().renameNode(m_node, m_oldName, nullptr);
+        return status;
+    }
 
 private:
     MObject m_node;
     MObject m_parent;
     MObject m_oldParent;
     std::size_t m_oldIndex = 0;
+    std::string m_oldName;
 };
 
 } // namespace

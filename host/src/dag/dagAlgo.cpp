@@ -171,6 +171,8 @@ MStatus reparent(const MObject& node, const MObject& newParent, std::size_t inde
     const std::size_t at = std::min(index, children.size());
     children.insert(children.begin() + static_cast<std::ptrdiff_t>(at), child);
     child->dag()->parent = parent;
+    // A name is unique among siblings: one the new parent's children have is renumbered.
+    Scene::instance().keepNameAmongSiblings(node);
     dirtyWorldOutputs(node, true);
     return MStatus::kSuccess;
 }

@@ -24,7 +24,7 @@ MStatus nodesFromNames(const std::string& command, const MStringArray& names, bo
         const std::string name = names[i].asChar();
         const MObject node = findNode(name);
         if (node.isNull())
-            return commandError(command, "No object matches name: '" + name + "'.");
+            return commandError(command, lookupError(name));
         if (transformsOnly && !node.hasFn(MFn::kTransform))
             return commandError(command, "'" + name + "' is not a transform.");
         if (!transformsOnly && !isDagNode(node))

@@ -285,8 +285,7 @@ public:
         for (unsigned int i = 0; i < names.length(); ++i) {
             const MObject node = findNode(names[i].str());
             if (node.isNull())
-                return commandError(
-                    "exactWorldBoundingBox", "No object matches name: '" + names[i].str() + "'.");
+                return commandError("exactWorldBoundingBox", lookupError(names[i].str()));
             MBoundingBox box;
             if (!worldBoundingBox(node, box))
                 continue;

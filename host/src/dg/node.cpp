@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
+#include <cstdio>
+#include <random>
 
 namespace vnhost {
 
@@ -304,6 +307,34 @@ NodeKeeper::~NodeKeeper()
         m_node->setAlive(false);
         m_node->destroyUserNode();
     }
+}
+
+const std::string& Node::uuidText()
+{
+    if (!uuid.empty())
+        return uuid;
+    static std::mt19937_64 s_random{std::random_device{}()};
+    const unsigned long long high = s_random();
+    const unsigned long long low = s_random();
+    // Version 4 (random), variant 10xx.
+    char text[37];
+    std::snprintf(text, sizeof text, "%08llX-%04llX-4%03llX-%04llX-%012llX", high >> 32,
+        (high >> 16) & 0xffff, high & 0xfff, 0x8000 | ((low >> 48) & 0x3fff),
+        low & 0xffffffffffffull);
+    uuid = text;
+    return uuid;
+}
+
+bool Node::isUuidText(const std::string& text)
+{
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        if (dash ? text[i] != '-' : !std::isxdigit(static_cast<unsigned char>(text[i])))
+            return false;
+    }
+    return true;
 }
 
 } // namespace vnhost

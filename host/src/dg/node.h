@@ -133,8 +133,13 @@ public:
     /// Statements a scene file gave for this node that the host keeps without using them (as
     /// text, ".attr" meaning this node), so a save writes them back after the node's values.
     std::vector<std::string> keptStatements;
-    /// The node's UUID as a scene file named it ("" when none was given).
+    /// The node's UUID as a scene file named it, or as uuidText() made it ("" until then).
     std::string uuid;
+    /// The node's UUID; a node that has none gets a new random one (version 4) now, which it
+    /// keeps and scene files save.
+    const std::string& uuidText();
+    /// Whether a text has the form of a UUID: 8-4-4-4-12 hexadecimal digits.
+    static bool isUuidText(const std::string& text);
 
     /// The node an MObject refers to, or null (also for non-nodes).
     static Node* from(const MObject& object);

@@ -3,6 +3,7 @@
 
 #include "dg/attribute.h"
 #include "dg/node.h"
+#include "dg/scene.h"
 
 #include <vector>
 
@@ -63,7 +64,8 @@ std::string PlugAddress::name(bool longNames, bool withNode) const
     std::vector<const Attribute*> chain;
     for (const Attribute* a = attribute; a; a = a->parent())
         chain.insert(chain.begin(), a);
-    std::string text = withNode ? node->name() + "." : std::string();
+    // A node named by its unique text: "b|ctrl.tx" where two nodes are called ctrl.
+    std::string text = withNode ? Scene::instance().uniqueNameOf(*node) + "." : std::string();
     int arrayIndex = 0;
     bool first = true;
     // Children of a packed numeric compound (and other compound children outside arrays) are

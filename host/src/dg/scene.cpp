@@ -48,13 +48,56 @@ Scene& Scene::instance()
 
 Scene::Scene() = default;
 
+bool Scene::isTaken(
+    const std::string& name, bool dag, const Node* dagParent, const Node* self) const
+{
+    auto it = m_names.find(name);
+    if (it == m_names.end())
+        return false;
+    for (const std::weak_ptr<Node>& held : it->second) {
+        std::shared_ptr<Node> holder = held.lock();
+        if (!holder || holder.get() == self || !holder->isAlive())
+            continue;
+        if (!dag || !holder->dag())
+            return true;
+        std::shared_ptr<Node> parent = holder->dag()->parent.lock();
+        if (parent.get() == dagParent)
+            return true;
+    }
+    return false;
+}
+
+void Scene::addName(const std::string& name, const std::shared_ptr<Node>& node)
+{
+    std::vector<std::weak_ptr<Node>>& holders = m_names[name];
+    holders.erase(std::remove_if(holders.begin(), holders.end(),
+                      [&](const std::weak_ptr<Node>& held) {
+                          std::shared_ptr<Node> holder = held.lock();
+                          return !holder || holder == node;
+                      }),
+        holders.end());
+    holders.push_back(node);
+}
+
 bool Scene::uniqueName(const std::string& requested, const std::string& typeName,
     std::string* result, std::string* error) const
 {
-    auto taken = [&](const std::string& name) {
-        auto it = m_names.find(name);
-        return it != m_names.end() && !it->second.expired();
-    };
+    return makeName(requested, typeName, false, nullptr, nullptr, result, error);
+}
+
+bool Scene::uniqueDagName(const std::string& requested, const std::string& typeName,
+    const Node* dagParent, std::string* result, std::string* error, const Node* self) const
+{
+    return makeName(
+        requested, typeName, true, dagParent ? dagParent : world(), self, result, error);
+}
+
+bool Scene::makeName(const std::string& requested, const std::string& typeName, bool dag,
+    const Node* dagParent, const Node* self, std::string* result, std::string* error) const
+{
+    // Numbered names are free in the whole scene; only a name asked for outright may repeat
+    // under another DAG parent.
+    auto taken = [&](const std::string& name) { return isTaken(name, false, nullptr, self); };
     auto numbered = [&](const std::string& stem, unsigned long first) {
         // Numbers below the stem's hint are known to be taken: the lowest free number is
         // searched from there.
@@ -91,7 +134,7 @@ bool Scene::uniqueName(const std::string& requested, const std::string& typeName
         *error = invalidNameMessage(requested);
         return false;
     }
-    if (!taken(requested)) {
+    if (!isTaken(requested, dag, dagParent, self)) {
         *result = requested;
         return true;
     }
@@ -130,7 +173,8 @@ MObject Scene::makeNode(
                 "A '" + typeName + "' node is not a DAG node and cannot have a parent.");
     }
     std::string finalName, error;
-    if (!uniqueName(name, type->name, &finalName, &error))
+    if (!(type->isDag ? uniqueDagName(name, type->name, parent, &finalName, &error)
+                      : uniqueName(name, type->name, &finalName, &error)))
         return fail(MStatus::kInvalidParameter, error);
 
     auto node = std::make_shared<Node>(*type);
@@ -141,7 +185,7 @@ MObject Scene::makeNode(
         node->setAlive(false);
         return fail(MStatus::kFailure, "Cannot create node '" + finalName + "': " + error + ".");
     }
-    m_names[finalName] = node;
+    addName(finalName, node);
     if (node->dag()) {
         if (!parent)
             parent = world();
@@ -191,7 +235,7 @@ MStatus Scene::addMadeNode(const MObject& object)
         return MStatus::kInvalidParameter;
     node->setInScene(true);
     insertInOrder(node->keeper());
-    m_names[node->name()] = node;
+    addName(node->name(), node);
     if (Node::DagLinks* links = node->dag()) {
         if (std::shared_ptr<Node> parent = links->parent.lock()) {
             auto& siblings = parent->dag()->children;
@@ -246,9 +290,7 @@ void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
     } else {
         record->keeper = node->keeper();
     }
-    auto named = m_names.find(node->name());
-    if (named != m_names.end() && named->second.lock() == node)
-        forgetName(named);
+    forgetName(node->name(), node.get());
     node->setInScene(false);
     node->setAlive(false);
 }
@@ -301,16 +343,19 @@ void Scene::restoreOne(DetachedNode& record)
 {
     std::shared_ptr<Node> node = record.keeper->node();
     std::string name = record.name;
-    auto named = m_names.find(name);
-    if (named != m_names.end() && !named->second.expired() && named->second.lock() != node) {
+    const std::shared_ptr<Node> parent = record.dagParent.lock();
+    if (isTaken(name, node->dag() != nullptr, parent.get(), node.get())) {
         std::string fresh, error;
-        uniqueName(name, node->type().name, &fresh, &error);
+        if (node->dag())
+            uniqueDagName(name, node->type().name, parent.get(), &fresh, &error, node.get());
+        else
+            uniqueName(name, node->type().name, &fresh, &error);
         output::warning("The name '" + name + "' was taken while '" + name
             + "' was deleted; it comes back as '" + fresh + "'.");
         name = fresh;
     }
     node->setName(name);
-    m_names[name] = node;
+    addName(name, node);
     node->setAlive(true);
     node->setInScene(true);
     insertInOrder(record.keeper);
@@ -354,42 +399,101 @@ MStatus Scene::restore(DetachedNode& record)
     return MStatus::kSuccess;
 }
 
-MObject Scene::findNode(const std::string& name) const
+namespace {
+
+/// Whether a DAG node's parents match the path before its own name: "a|b" needs b's parent to
+/// be a (and so on up); "|a|b" also needs a at the top. `bar` is the position of the last '|'.
+bool pathMatches(const Node& node, const std::string& path, size_t bar, const Node* world)
 {
-    if (name.empty())
-        return MObject();
-    const size_t bar = name.rfind('|');
-    const std::string leaf = bar == std::string::npos ? name : name.substr(bar + 1);
-    auto it = m_names.find(leaf);
-    if (it == m_names.end())
-        return MObject();
-    std::shared_ptr<Node> node = it->second.lock();
-    if (!node || !node->inScene())
-        return MObject();
-    if (bar == std::string::npos)
-        return node->object();
-    // Check the path's parents: "a|b" needs b's parent to be a; "|a|b" also needs a at the top.
-    if (!node->dag())
-        return MObject();
-    const bool absolute = name[0] == '|';
+    if (!node.dag())
+        return false;
+    const bool absolute = path[0] == '|';
     // The parents' part of the path, without the leading bar of an absolute path ("" for "|a").
-    std::string rest = absolute ? name.substr(1, bar > 0 ? bar - 1 : 0) : name.substr(0, bar);
-    Node* current = node.get();
+    std::string rest = absolute ? path.substr(1, bar > 0 ? bar - 1 : 0) : path.substr(0, bar);
+    const Node* current = &node;
     while (!rest.empty()) {
         const size_t cut = rest.rfind('|');
         const std::string parentName = cut == std::string::npos ? rest : rest.substr(cut + 1);
         rest = cut == std::string::npos ? std::string() : rest.substr(0, cut);
         std::shared_ptr<Node> parent = current->dag()->parent.lock();
-        if (!parent || parent.get() == world() || parent->name() != parentName)
-            return MObject();
+        if (!parent || parent.get() == world || parent->name() != parentName)
+            return false;
         current = parent.get();
     }
     if (absolute) {
         std::shared_ptr<Node> top = current->dag()->parent.lock();
-        if (top && top.get() != world())
-            return MObject();
+        if (top && top.get() != world)
+            return false;
     }
-    return node->object();
+    return true;
+}
+
+} // namespace
+
+std::vector<MObject> Scene::findNodes(const std::string& name) const
+{
+    std::vector<MObject> found;
+    if (name.empty())
+        return found;
+    const size_t bar = name.rfind('|');
+    auto it = m_names.find(bar == std::string::npos ? name : name.substr(bar + 1));
+    if (it == m_names.end())
+        return found;
+    for (const std::weak_ptr<Node>& held : it->second) {
+        std::shared_ptr<Node> node = held.lock();
+        if (!node || !node->inScene())
+            continue;
+        if (bar == std::string::npos || pathMatches(*node, name, bar, world()))
+            found.push_back(node->object());
+    }
+    return found;
+}
+
+MObject Scene::findNode(const std::string& name) const
+{
+    if (name.empty())
+        return MObject();
+    const size_t bar = name.rfind('|');
+    auto it = m_names.find(bar == std::string::npos ? name : name.substr(bar + 1));
+    if (it == m_names.end())
+        return MObject();
+    // Most names have one holder: no list is made for them.
+    std::shared_ptr<Node> match;
+    for (const std::weak_ptr<Node>& held : it->second) {
+        std::shared_ptr<Node> node = held.lock();
+        if (!node || !node->inScene())
+            continue;
+        if (bar != std::string::npos && !pathMatches(*node, name, bar, world()))
+            continue;
+        if (match)
+            return MObject();
+        match = std::move(node);
+    }
+    return match ? match->object() : MObject();
+}
+
+std::string Scene::uniqueNameOf(const Node& node) const
+{
+    Node* self = const_cast<Node*>(&node);
+    if (!node.dag() || findNode(node.name()) == self->object())
+        return node.name();
+    std::string tail = node.name();
+    std::string full = "|" + tail;
+    for (std::shared_ptr<Node> parent = node.dag()->parent.lock();
+         parent && parent.get() != world(); parent = parent->dag()->parent.lock()) {
+        tail = parent->name() + "|" + tail;
+        full = "|" + tail;
+        if (findNode(tail) == self->object())
+            return tail;
+    }
+    return full;
+}
+
+std::string Scene::lookupError(const std::string& name) const
+{
+    if (findNodes(name).size() > 1)
+        return "More than one object matches name: " + name;
+    return "No object matches name: '" + name + "'.";
 }
 
 std::vector<MObject> Scene::nodes() const
@@ -415,16 +519,42 @@ MStatus Scene::renameNode(const MObject& object, const std::string& newName, std
         return MStatus::kSuccess;
     }
     std::string name, error;
-    if (!uniqueName(newName, node->type().name, &name, &error)) {
+    const std::shared_ptr<Node> parent
+        = node->dag() ? node->dag()->parent.lock() : std::shared_ptr<Node>();
+    if (!(node->dag() ? uniqueDagName(newName, node->type().name, parent.get(), &name, &error, node)
+                      : uniqueName(newName, node->type().name, &name, &error))) {
         output::error(error);
         return MStatus::kInvalidParameter;
     }
     const std::string previous = node->name();
-    auto named = m_names.find(previous);
-    if (named != m_names.end() && named->second.lock().get() == node)
-        forgetName(named);
+    forgetName(previous, node);
     node->setName(name);
-    m_names[name] = node->shared();
+    addName(name, node->shared());
+    if (finalName)
+        *finalName = name;
+    if (node->inScene())
+        messages::nameChanged(*node, previous);
+    return MStatus::kSuccess;
+}
+
+MStatus Scene::keepNameAmongSiblings(const MObject& object, std::string* finalName)
+{
+    Node* node = Node::from(object);
+    if (!node || !node->isAlive() || !node->dag())
+        return MStatus::kInvalidParameter;
+    const std::shared_ptr<Node> parent = node->dag()->parent.lock();
+    if (!isTaken(node->name(), true, parent.get(), node)) {
+        if (finalName)
+            *finalName = node->name();
+        return MStatus::kSuccess;
+    }
+    std::string name, error;
+    // The name itself is taken here: this gives the next free numbered one.
+    uniqueDagName(node->name(), node->type().name, parent.get(), &name, &error, node);
+    const std::string previous = node->name();
+    forgetName(previous, node);
+    node->setName(name);
+    addName(name, node->shared());
     if (finalName)
         *finalName = name;
     if (node->inScene())
@@ -434,21 +564,33 @@ MStatus Scene::renameNode(const MObject& object, const std::string& newName, std
 
 void Scene::releaseName(const Node& node)
 {
-    auto named = m_names.find(node.name());
-    if (named != m_names.end() && named->second.lock().get() == &node)
-        forgetName(named);
+    forgetName(node.name(), &node);
 }
 
-void Scene::forgetName(std::unordered_map<std::string, std::weak_ptr<Node>>::iterator named)
+void Scene::forgetName(const std::string& name, const Node* node)
 {
+    auto named = m_names.find(name);
+    if (named == m_names.end())
+        return;
+    std::vector<std::weak_ptr<Node>>& holders = named->second;
+    const size_t before = holders.size();
+    holders.erase(std::remove_if(holders.begin(), holders.end(),
+                      [&](const std::weak_ptr<Node>& held) {
+                          std::shared_ptr<Node> holder = held.lock();
+                          return !holder || holder.get() == node;
+                      }),
+        holders.end());
+    if (holders.size() == before)
+        return;
     std::string stem;
     unsigned long number = 0;
-    if (endsWithDigits(named->first, &stem, &number)) {
+    if (endsWithDigits(name, &stem, &number)) {
         auto hint = m_lowestFree.find(stem);
         if (hint != m_lowestFree.end() && number < hint->second)
             hint->second = number;
     }
-    m_names.erase(named);
+    if (holders.empty())
+        m_names.erase(named);
 }
 
 void Scene::setWorld(const MObject& world)
@@ -485,7 +627,8 @@ MStatus Scene::resolvePlug(const std::string& text, MPlug& plug, std::string* er
     const std::string nodeName = text.substr(0, dot);
     MObject object = findNode(nodeName);
     if (object.isNull())
-        return fail("No object matches name: '" + nodeName + "'.");
+        return fail(findNodes(nodeName).size() > 1 ? "More than one object matches name: " + text
+                                                   : "No object matches name: '" + nodeName + "'.");
     Node* node = Node::from(object);
     PlugAddress address;
     address.node = node;

@@ -31,15 +31,19 @@ struct DetachedNode {
     std::vector<DetachedNode> descendants;
 };
 
-/// Node names follow the host's rules: [A-Za-z_][A-Za-z0-9_]*, unique in the whole scene. DAG
-/// nodes share that one name space (a deliberate simplification of per-parent uniqueness), so
-/// a DAG path "|a|b" or "a|b" names the node "b" when its parents match.
+/// Node names follow the host's rules: [A-Za-z_][A-Za-z0-9_]*. A dependency node's name is
+/// unique in the whole scene; a DAG node's name is unique among its siblings and against the
+/// dependency nodes, so "|a|ctrl" and "|b|ctrl" may both exist (as scene files of the real host
+/// have them). A DAG path "|a|b" (from the top) or "a|b" (any path that ends so) names the nodes
+/// whose parents match; a short name or partial path that matches more than one node finds none
+/// (lookupError() says "More than one object matches name: ctrl").
 ///
 /// Automatic names: a type name plus the lowest free positive number (vnMultiTrigger1,
 /// vnMultiTrigger2, ...; "time1"). A requested name that is taken gets a number appended or
 /// its trailing number increased to the next free one ("foo" -> "foo1", "foo1" -> "foo2"); a
-/// trailing "#" is replaced by the lowest free number. A name that breaks the rules is refused
-/// with an error naming it.
+/// trailing "#" is replaced by the lowest free number. Numbered names are free in the whole scene.
+/// A DAG node moved under a parent that has a child of its name is renamed so. A name that breaks
+/// the rules is refused with an error naming it.
 ///
 /// Main thread only.
 class Scene {
@@ -71,8 +75,17 @@ public:
     /// Drops a made node that will never be added (its DAG place, name and MPxNode go).
     void discardMadeNode(const MObject& node);
 
-    /// The alive node of that name or DAG path ("|a|b", "a|b"), or a null object.
+    /// The alive node of that name or DAG path ("|a|b", "a|b"), or a null object when none or
+    /// more than one matches.
     MObject findNode(const std::string& name) const;
+    /// The shortest text findNode() finds this node by: its name when that is unique, else the
+    /// shortest tail of its DAG path that is ("b|ctrl"), else the full path.
+    std::string uniqueNameOf(const Node& node) const;
+    /// Every alive node the name or DAG path matches, in no particular order.
+    std::vector<MObject> findNodes(const std::string& name) const;
+    /// Why findNode(name) found nothing: "More than one object matches name: NAME" when the name
+    /// is ambiguous, else "No object matches name: 'NAME'.".
+    std::string lookupError(const std::string& name) const;
     /// Alive nodes in creation order.
     std::vector<MObject> nodes() const;
     /// Renames; `finalName` gets the name the node got. Sends name-changed messages.
@@ -81,6 +94,14 @@ public:
     /// type); false with `error` for a name that breaks the rules.
     bool uniqueName(const std::string& requested, const std::string& typeName, std::string* result,
         std::string* error) const;
+    /// As uniqueName, for a DAG node under `dagParent` (null: the world): the requested name is
+    /// kept when no sibling and no dependency node has it. `self` is left out of the check.
+    bool uniqueDagName(const std::string& requested, const std::string& typeName,
+        const Node* dagParent, std::string* result, std::string* error,
+        const Node* self = nullptr) const;
+    /// Renames a DAG node that shares its name with a sibling (after a move) to a free numbered
+    /// name, with the rename's messages; `finalName` gets the name it has then.
+    MStatus keepNameAmongSiblings(const MObject& node, std::string* finalName = nullptr);
 
     /// Empties the scene (file -new): every node goes, then createCoreDefaultNodes() and
     /// createDagDefaultNodes() make the default nodes again.
@@ -107,9 +128,16 @@ private:
     void restoreOne(DetachedNode& record);
     void restoreConnections(DetachedNode& record);
     void insertInOrder(const std::shared_ptr<NodeKeeper>& keeper);
-    void forgetName(std::unordered_map<std::string, std::weak_ptr<Node>>::iterator named);
+    using NameTable = std::unordered_map<std::string, std::vector<std::weak_ptr<Node>>>;
+    /// Whether `name` is taken for a node of that kind: any holder for a dependency node; for a
+    /// DAG node under `dagParent`, a dependency node or a sibling holds it.
+    bool isTaken(const std::string& name, bool dag, const Node* dagParent, const Node* self) const;
+    bool makeName(const std::string& requested, const std::string& typeName, bool dag,
+        const Node* dagParent, const Node* self, std::string* result, std::string* error) const;
+    void addName(const std::string& name, const std::shared_ptr<Node>& node);
+    void forgetName(const std::string& name, const Node* node);
 
-    std::unordered_map<std::string, std::weak_ptr<Node>> m_names;
+    NameTable m_names;
     std::weak_ptr<Node> m_world;
     /// Per name stem, a number below which every numbered name is taken (automatic naming
     /// starts there instead of at 1).

@@ -189,7 +189,7 @@ bool resolveComponent(
     MDagPath path;
     if (shape.isNull() || !MDagPath::getAPathTo(shape, path)) {
         if (error)
-            *error = node.isNull() ? "No object matches name: '" + text + "'."
+            *error = node.isNull() ? lookupError(text)
                                    : "'" + objectName + "' has no mesh vertices: '" + text + "'.";
         status = MStatus::kInvalidParameter;
         return true;

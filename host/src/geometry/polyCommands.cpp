@@ -264,7 +264,7 @@ private:
     {
         const MObject node = findNode(name);
         if (node.isNull())
-            return commandError(command(), "No object matches name: '" + name + "'.");
+            return commandError(command(), lookupError(name));
         if (MFnDependencyNode(node).typeName() == command()) {
             creator = node;
             return MStatus::kSuccess;
@@ -741,7 +741,7 @@ MStatus meshShapeNamed(const char* command, const std::string& name, MObject& sh
 {
     const MObject node = findNode(name);
     if (node.isNull())
-        return commandError(command, "No object matches name: '" + name + "'.");
+        return commandError(command, lookupError(name));
     if (node.hasFn(MFn::kMesh)) {
         shape = node;
         return MStatus::kSuccess;

@@ -188,7 +188,7 @@ private:
     {
         set = findNode(name);
         if (set.isNull())
-            return commandError(kCommand, "No object matches name: '" + name + "'.");
+            return commandError(kCommand, lookupError(name));
         if (!ObjectSetNode::from(set))
             return commandError(kCommand, "'" + name + "' is not a set.");
         return MStatus::kSuccess;

@@ -336,6 +336,7 @@ private:
         MeshFormBuilder builder;
         std::vector<std::string> statements; ///< as read, for a mesh that gets no geometry
         script::SourceLocation where;
+        MObject node;
         bool failed = false; ///< a part did not fit (reported): the mesh is not built
     };
 
@@ -351,9 +352,11 @@ private:
         if (node.isNull() || !node.hasFn(MFn::kMesh) || !isMeshFormPlug(path))
             return false;
         Node* mesh = Node::from(node);
-        MeshParts& parts = m_meshes[mesh->name()];
-        if (parts.statements.empty())
+        MeshParts& parts = m_meshes[mesh];
+        if (parts.statements.empty()) {
             parts.where = *m_where;
+            parts.node = node;
+        }
         parts.statements.push_back(statementText("setAttr", args));
         std::string error;
         if (!parts.failed && !parts.builder.add(path, type, values, error)) {
@@ -365,11 +368,12 @@ private:
 
     void buildMeshes()
     {
-        for (auto& [name, parts] : m_meshes) {
+        for (auto& [shape, parts] : m_meshes) {
             m_where = &parts.where;
-            const MObject node = Scene::instance().findNode(name);
-            if (node.isNull() || parts.failed)
+            const MObject node = parts.node;
+            if (node.isNull() || shape != Node::from(node) || !shape->inScene() || parts.failed)
                 continue;
+            const std::string name = Node::from(node)->name();
             if (!parts.builder.hasGeometry()) {
                 // UV set names of a mesh its history makes: kept as they were.
                 for (const std::string& statement : parts.statements)
@@ -511,12 +515,13 @@ private:
                 report("'" + text + "' names no node, and no node was created before it.");
                 return false;
             }
-            out = Node::from(m_current)->name() + text;
+            out = Scene::instance().uniqueNameOf(*Node::from(m_current)) + text;
             return true;
         }
         const size_t dot = text.find('.');
         const MObject node = dot == std::string::npos ? MObject() : nodeNamed(text.substr(0, dot));
-        out = node.isNull() ? text : Node::from(node)->name() + text.substr(dot);
+        out = node.isNull() ? text
+                            : Scene::instance().uniqueNameOf(*Node::from(node)) + text.substr(dot);
         return true;
     }
 
@@ -600,8 +605,11 @@ private:
         if (hasParent) {
             parent = nodeNamed(parentName);
             if (parent.isNull()) {
-                report("createNode: the parent '" + parentName + "' of '" + name
-                    + "' does not exist; it is created at the top.");
+                std::string why = Scene::instance().lookupError(parentName);
+                if (why.back() != '.')
+                    why += '.';
+                report("createNode: the parent of '" + name + "': " + why
+                    + " It is created at the top.");
             } else if (!parent.hasFn(MFn::kTransform)) {
                 report("createNode: the parent '" + parentName + "' of '" + name
                     + "' is not a transform; it is created at the top.");
@@ -889,7 +897,7 @@ private:
         const std::string attribute = destination.partialName().str();
         if (attribute.rfind("dsm", 0) != 0 && attribute.rfind("dnsm", 0) != 0)
             return false;
-        const std::string node = Node::from(source.node())->name();
+        const std::string node = Scene::instance().uniqueNameOf(*Node::from(source.node()));
         std::vector<Value> members;
         MStatus status;
         const MPlug componentList
@@ -903,7 +911,8 @@ private:
         }
         if (members.empty())
             members.push_back(Value(node));
-        std::vector<Value> passed = {Value("-add"), Value(Node::from(set)->name())};
+        std::vector<Value> passed
+            = {Value("-add"), Value(Scene::instance().uniqueNameOf(*Node::from(set)))};
         passed.insert(passed.end(), members.begin(), members.end());
         passThrough("sets", passed);
         return true;
@@ -965,7 +974,7 @@ private:
     std::vector<std::pair<std::string, std::string>> m_missingPlugins;
     std::map<std::string, size_t> m_pluginOfType;
     std::map<std::string, Tally> m_keptKinds;
-    std::map<std::string, MeshParts> m_meshes;
+    std::map<const Node*, MeshParts> m_meshes;
 };
 
 int s_readingDepth = 0;

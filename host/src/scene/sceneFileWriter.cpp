@@ -248,7 +248,7 @@ std::string plugPath(const MPlug& plug)
 
 std::string fullPlugName(const MPlug& plug)
 {
-    return Node::from(plug.node())->name() + plugPath(plug);
+    return Scene::instance().uniqueNameOf(*Node::from(plug.node())) + plugPath(plug);
 }
 
 /// Whether `plug` or a plug below it is the destination of a connection.
@@ -620,7 +620,7 @@ void writeNode(Node& node, std::string& out)
     MObject object = node.object();
     const MObject parent = dag::parentOf(object);
     const std::string parentFlag = !parent.isNull() && !dag::isWorld(parent)
-        ? " -p " + quoteScriptString(Node::from(parent)->name())
+        ? " -p " + quoteScriptString(Scene::instance().uniqueNameOf(*Node::from(parent)))
         : std::string();
     const std::string uuid = node.uuid.empty()
         ? std::string()

@@ -6,6 +6,8 @@
 #include "scene/sceneFile.h"
 #include "sceneFileTestFixture.h"
 
+#include <algorithm>
+
 namespace vnhost::testing {
 namespace {
 
@@ -606,6 +608,58 @@ TEST_F(RealSceneFileTest, RiggersSceneOpensDrawsAndRoundTrips)
              "relationship \"link\" \":lightLinker1\" \"skinSG.message\" "
              "\":defaultLightSet.message\";\n",
              "\tsetAttr \".cd\" -type \"dataPolyComponent\" \"Index_Data\" \"Edge\" 0;\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+}
+
+TEST_F(RealSceneFileTest, RepeatedShortNamesUnderOtherParentsKeepTheirNames)
+{
+    const std::string file = path("repeated.ma");
+    writeText(file, R"(requires maya "2024";
+createNode transform -n "rig";
+createNode transform -n "arm" -p "rig";
+createNode transform -n "ctrl" -p "arm";
+	setAttr ".tx" 1;
+createNode transform -n "leg" -p "rig";
+createNode transform -n "ctrl" -p "leg";
+	setAttr ".tx" 2;
+createNode transform -n "proxy" -p "|rig|arm|ctrl";
+createNode mesh -n "bodyShape" -p "proxy";
+createNode transform -n "body";
+createNode mesh -n "bodyShape" -p "body";
+createNode multiplyDivide -n "md";
+createNode objectSet -n "controls";
+connectAttr "|rig|arm|ctrl.tx" "md.i1x";
+connectAttr "md.ox" "leg|ctrl.ty";
+connectAttr "leg|ctrl.iog" "controls.dsm" -na;
+connectAttr "arm|ctrl.iog" "controls.dsm" -na;
+)");
+    using Names = std::vector<std::string>;
+    auto check = [&]() {
+        // Saved depth first, so the order of creation differs after the round trip.
+        Names transforms = ok("ls -l -type transform rig arm leg ctrl proxy body").asStringArray();
+        std::sort(transforms.begin(), transforms.end());
+        EXPECT_EQ(transforms,
+            (Names{"|body", "|rig", "|rig|arm", "|rig|arm|ctrl", "|rig|arm|ctrl|proxy", "|rig|leg",
+                "|rig|leg|ctrl"}));
+        EXPECT_EQ(ok("ls -l bodyShape").asStringArray(),
+            (Names{"|rig|arm|ctrl|proxy|bodyShape", "|body|bodyShape"}));
+        EXPECT_EQ(ok("getAttr |rig|arm|ctrl.tx").asFloat(), 1.0);
+        EXPECT_EQ(ok("getAttr leg|ctrl.tx").asFloat(), 2.0);
+        EXPECT_EQ(ok("getAttr leg|ctrl.ty").asFloat(), 1.0);
+        EXPECT_EQ(ok("listConnections -p 1 md.i1x").asStringArray(), Names{"arm|ctrl.translateX"});
+        EXPECT_EQ(ok("sets -q controls").asStringArray(), (Names{"leg|ctrl", "arm|ctrl"}));
+        EXPECT_NE(fails("getAttr ctrl.tx").find("More than one object matches name: ctrl.tx"),
+            std::string::npos);
+    };
+    ok("file -open -f \"" + file + "\"");
+    check();
+    const std::string saved = roundTrip(file, "repeated");
+    check();
+    for (const char* line : {"createNode \"transform\" -n \"ctrl\" -p \"leg\";\n",
+             "createNode \"transform\" -n \"proxy\" -p \"arm|ctrl\";\n",
+             "createNode \"mesh\" -n \"bodyShape\" -p \"proxy\";\n",
+             "connectAttr \"arm|ctrl.tx\" \"md.i1x\";\n",
+             "connectAttr \"md.ox\" \"leg|ctrl.ty\";\n"})
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 }
 

@@ -111,17 +111,20 @@ inline GraphSnapshot snapshotScene()
         if (dag::isWorld(object))
             continue;
         const MObject parent = dag::parentOf(object);
-        out.items[node->name()] = node->type().name + " under "
-            + (parent.isNull() ? std::string("-") : Node::from(parent)->name());
+        // Nodes by their unique names: two DAG nodes may share a short name.
+        const std::string name = Scene::instance().uniqueNameOf(*node);
+        out.items[name] = node->type().name + " under "
+            + (parent.isNull() ? std::string("-")
+                               : Scene::instance().uniqueNameOf(*Node::from(parent)));
         for (const auto& dynamic : node->dynamicAttributes())
-            out.items[node->name() + " dynamic " + dynamic->longName()]
+            out.items[name + " dynamic " + dynamic->longName()]
                 = std::to_string(static_cast<int>(dynamic->kind())) + " children "
                 + std::to_string(dynamic->children().size())
                 + (dynamic->flags.array ? " multi" : "");
         for (size_t i = 0; i < node->attributeCount(); ++i) {
             Attribute* attribute = node->attribute(i);
             if (!attribute->parent())
-                snapshotPlug(MPlug(object, attribute->object()), node->name(), out);
+                snapshotPlug(MPlug(object, attribute->object()), name, out);
         }
         for (const Connection& connection : node->outgoing())
             out.connections.insert(PlugAccess::plug(connection.source).name().str() + " -> "
