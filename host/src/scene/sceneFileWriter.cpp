@@ -642,15 +642,22 @@ void writeNode(Node& node, std::string& out)
         std::string kept;
         writeKeptStatements(node, kept);
         const auto remembered = newSceneValues().find(&node);
-        if (kept.empty() && remembered != newSceneValues().end()
+        if (kept.empty() && uuid.empty() && remembered != newSceneValues().end()
             && remembered->second.first == node.name()
             && remembered->second.second == valuesInFixedUnits(node))
             return;
         std::string values;
         writeNodeValues(node, values);
         values += kept;
-        if (!values.empty())
-            out += "select -ne " + quoteScriptString(":" + node.name()) + ";\n" + values;
+        if (values.empty() && uuid.empty())
+            return;
+        // A shared DAG node with a UUID (the startup cameras) is written as the real host does:
+        // created shared, which finds the scene's own, then given its UUID.
+        if (!uuid.empty() && dag::isDagNode(object))
+            out += "createNode " + quoteScriptString(node.type().name) + " -s -n "
+                + quoteScriptString(node.name()) + parentFlag + ";\n" + uuid + values;
+        else
+            out += "select -ne " + quoteScriptString(":" + node.name()) + ";\n" + uuid + values;
         return;
     }
     out += "createNode " + quoteScriptString(node.type().name) + " -n "

@@ -130,6 +130,11 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
     EXPECT_EQ(ok("getAttr time1.unw").asFloat(), 1.0);
     EXPECT_EQ(Node::from(Scene::instance().findNode("ball"))->uuid,
         "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03");
+    EXPECT_EQ(ok("ls -uid ball persp").asStringArray(),
+        (std::vector<std::string>{
+            "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B01", "0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03"}));
+    EXPECT_EQ(ok("ls \"0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03\"").asStringArray(),
+        std::vector<std::string>{"ball"});
 
     // The missing referenced file is a warning naming it; everything kept is one warning.
     const std::vector<std::string>& warned = warnings();
@@ -152,6 +157,8 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
              "fileInfo \"product\" \"Maya 2024\";\n",
              "createNode \"transform\" -n \"ball\";\n\trename -uid "
              "\"0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03\";\n",
+             "createNode \"transform\" -s -n \"persp\";\n\trename -uid "
+             "\"0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B01\";\n",
              "\tsetAttr \".notAnAttr\" 7;\n\tlockNode -l 1;\n",
              "\tsetAttr \".b\" -type \"string\" \"// Maya Mel UI Configuration File.\\n//\\n//  "
              "This script is machine generated.  Edit at your own risk.\\n\";\n",
@@ -168,6 +175,17 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
          })
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
     EXPECT_EQ(saved.find("fileInfo \"application\" \"maya\""), std::string::npos);
+
+    // A node without one gets a random UUID of the usual form when one is asked of it, and
+    // keeps it in the file.
+    const std::string made = ok("ls -uid hip").asStringArray().at(0);
+    EXPECT_TRUE(Node::isUuidText(made)) << made;
+    EXPECT_EQ(made[14], '4') << made;
+    EXPECT_EQ(ok("ls -uid hip").asStringArray().at(0), made);
+    const std::string withUuid = readText(save("uuids.ma"));
+    EXPECT_NE(withUuid.find("createNode \"joint\" -n \"hip\";\n\trename -uid \"" + made + "\";\n"),
+        std::string::npos)
+        << withUuid;
 }
 
 const char* const kMeshScene = R"(//Maya ASCII 2024 scene
