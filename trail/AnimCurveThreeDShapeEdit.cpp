@@ -117,28 +117,12 @@ void keyAbsentTimes(const MObject& curve, const std::vector<MTime>& times)
         fn.addKey(t, value, MFnAnimCurve::kTangentGlobal, MFnAnimCurve::kTangentGlobal);
 }
 
-/// The channel a curve input of the shape is fed from, when nothing drives that channel and it
-/// can be keyed; a null plug otherwise.
-MPlug undrivenChannel(const MPlug& input)
-{
-    MPlugArray sources;
-    if (!input.connectedTo(sources, true, false) || sources.length() != 1)
-        return MPlug();
-    const MPlug channel = sources[0];
-    MPlugArray feeding;
-    if (channel.connectedTo(feeding, true, false) && feeding.length() > 0)
-        return MPlug();
-    if (channel.isLocked() || !channel.isKeyable())
-        return MPlug();
-    return channel;
-}
-
 /// Gives a translate channel without animation a curve that holds its value at each of the
 /// times, so a move of the keys there keys the channel as a move keys a curve without a key
 /// at the time. The host's undo of the move takes the curve away again.
 MObject keyUndrivenChannel(const MPlug& input, const std::vector<MTime>& times)
 {
-    const MPlug channel = undrivenChannel(input);
+    const MPlug channel = AnimCurveThreeDShape::undrivenChannel(input);
     if (channel.isNull() || times.empty())
         return MObject();
     double value = 0.0;
@@ -154,6 +138,20 @@ MObject keyUndrivenChannel(const MPlug& input, const std::vector<MTime>& times)
 }
 
 } // namespace
+
+MPlug AnimCurveThreeDShape::undrivenChannel(const MPlug& input)
+{
+    MPlugArray sources;
+    if (!input.connectedTo(sources, true, false) || sources.length() != 1)
+        return MPlug();
+    const MPlug channel = sources[0];
+    MPlugArray feeding;
+    if (channel.connectedTo(feeding, true, false) && feeding.length() > 0)
+        return MPlug();
+    if (channel.isLocked() || !channel.isKeyable())
+        return MPlug();
+    return channel;
+}
 
 void AnimCurveThreeDShape::translateCurves(MObject& cx, MObject& cy, MObject& cz) const
 {

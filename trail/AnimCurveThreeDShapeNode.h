@@ -66,6 +66,9 @@ public:
     bool acceptsGeometryIterator(bool writeable) override;
     bool acceptsGeometryIterator(MObject& component, bool writeable, bool forReadOnly) override;
 
+    /// The channel a curve input of the shape is fed from, when nothing drives that channel and
+    /// it can be keyed; a null plug otherwise.
+    static MPlug undrivenChannel(const MPlug& input);
     /// The translate X, Y and Z curves behind the shape's inputs (null objects where none).
     void translateCurves(MObject& cx, MObject& cy, MObject& cz) const;
 

@@ -209,6 +209,7 @@ MStatus AnimCurveThreeDShapeTransform::bake()
         for (const MObject& curve : curves)
             if (!curve.isNull() && curve.hasFn(MFn::kAnimCurve))
                 m_savedCurves.push_back(saveCurve(curve));
+        makeMissingCurves(shapeNode, curves);
         MFnDagNode shapeFn(shapeNode);
         m_transform = shapeFn.parentCount() > 0 ? shapeFn.parent(0) : MObject();
         if (!m_transform.isNull()) {
@@ -229,12 +230,56 @@ MStatus AnimCurveThreeDShapeTransform::undoIt()
     for (const SavedCurve& saved : m_savedCurves)
         if (!saved.curve.isNull())
             restoreCurve(saved);
+    for (auto it = m_madeCurves.rbegin(); it != m_madeCurves.rend(); ++it) {
+        it->modifier->undoIt();
+        it->channel.setValue(it->value);
+    }
+    m_madeCurves.clear();
     if (!m_transform.isNull()) {
         MFnDependencyNode transformFn(m_transform);
         for (int c = 0; c < 9; ++c)
             transformFn.findPlug(kChannels[c], false).setValue(m_channels[c]);
     }
     return MStatus::kSuccess;
+}
+
+void AnimCurveThreeDShapeTransform::makeMissingCurves(const MObject& shapeNode, MObject curves[6])
+{
+    m_madeCurves.clear();
+    // The first key of the trail's animation: a new curve is keyed there, and the bake's own
+    // build keys it at every other key time.
+    MTime first;
+    bool keyed = false;
+    for (int c = 0; c < 6; ++c) {
+        if (curves[c].isNull() || !curves[c].hasFn(MFn::kAnimCurve))
+            continue;
+        MFnAnimCurve fn(curves[c]);
+        if (fn.numKeys() > 0 && (!keyed || fn.time(0) < first)) {
+            first = fn.time(0);
+            keyed = true;
+        }
+    }
+    if (!keyed)
+        return;
+    const MObject* inputs[3] = {&AnimCurveThreeDShape::i_AnimCurveX,
+        &AnimCurveThreeDShape::i_AnimCurveY, &AnimCurveThreeDShape::i_AnimCurveZ};
+    for (int c = 0; c < 3; ++c) {
+        if (!curves[c].isNull())
+            continue;
+        MadeCurve made;
+        made.channel = AnimCurveThreeDShape::undrivenChannel(MPlug(shapeNode, *inputs[c]));
+        if (made.channel.isNull())
+            continue;
+        made.channel.getValue(made.value);
+        made.modifier = std::make_unique<MDGModifier>();
+        MStatus status;
+        MFnAnimCurve fn;
+        fn.create(made.channel, made.modifier.get(), &status);
+        if (!status)
+            continue;
+        fn.addKey(first, made.value, MFnAnimCurve::kTangentGlobal, MFnAnimCurve::kTangentGlobal);
+        m_madeCurves.push_back(std::move(made));
+    }
 }
 
 MStatus AnimCurveThreeDShapeTransform::redoIt()

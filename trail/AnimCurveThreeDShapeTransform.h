@@ -3,11 +3,14 @@
 #pragma once
 
 #include <maya/MArgList.h>
+#include <maya/MDGModifier.h>
 #include <maya/MObject.h>
+#include <maya/MPlug.h>
 #include <maya/MPxCommand.h>
 #include <maya/MString.h>
 #include <maya/MSyntax.h>
 
+#include <memory>
 #include <vector>
 
 /// "AnimCurveThreeDShapeTransform <plug>". With a trail shape's worldMatrix element it carries
@@ -17,8 +20,12 @@
 /// full rebuild and a redraw. Other plugs of a trail change nothing; a name that resolves to
 /// nothing fails without a message; a plug of another kind of node is refused with an error.
 ///
+/// A translate channel with no animation gets a curve before the bake, keyed at the trail's
+/// keys, so the bake moves it as it moves the others.
+///
 /// Undo puts back every key of the trail's six curves exactly as it was (the bake rewrites
-/// them and adds keys) and the transform's channels; redo bakes again.
+/// them and adds keys), deletes the curves it made and gives their channels back their values,
+/// and puts back the transform's channels; redo bakes again.
 class AnimCurveThreeDShapeTransform : public MPxCommand {
 public:
     /// One key of a curve as the bake found it.
@@ -32,6 +39,12 @@ public:
     struct SavedCurve {
         MObject curve;
         std::vector<SavedKey> keys;
+    };
+    /// A curve the bake made for a channel without animation, and the channel's value before.
+    struct MadeCurve {
+        std::unique_ptr<MDGModifier> modifier;
+        MPlug channel;
+        double value = 0.0;
     };
 
     ~AnimCurveThreeDShapeTransform() override;
@@ -47,9 +60,12 @@ public:
 
 private:
     MStatus bake();
+    /// Gives the translate channels without a curve one (curves[0..2] are the translate ones).
+    void makeMissingCurves(const MObject& shapeNode, MObject curves[6]);
 
     MString m_plugName;
     std::vector<SavedCurve> m_savedCurves;
+    std::vector<MadeCurve> m_madeCurves;
     MObject m_transform;
     double m_channels[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
     bool m_baked = false;
