@@ -54,4 +54,18 @@ public:
         void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
     static MCallbackId addNodePreRemovalCallback(MObject& node, MMessage::MNodeFunction func,
         void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    /// Called with each plug of the node that becomes dirty (a plug already dirty is not
+    /// reported again until it was evaluated).
+    static MCallbackId addNodeDirtyPlugCallback(MObject& node, MMessage::MNodePlugFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    /// Called once, when an undoable delete of the node (the delete command, MDGModifier /
+    /// MDagModifier::deleteNode; also for each DAG descendant deleted with it) is first done,
+    /// before the node goes. Edits queued on `modifier` are done right after the callbacks,
+    /// before the deletion, and are undone and redone with it. Not called on redo, nor when a
+    /// node goes because its creation was undone.
+    static MCallbackId addNodeAboutToDeleteCallback(MObject& node,
+        MMessage::MNodeModifierFunction func, void* clientData = nullptr,
+        MStatus* ReturnStatus = nullptr);
+    static MCallbackId addNodeAboutToDeleteCallback(MObject& node, MMessage::MModifierFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
 };

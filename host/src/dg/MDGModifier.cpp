@@ -1,5 +1,6 @@
 // MDGModifier: dependency graph edits done and undone as one.
 #include "base/output.h"
+#include "dg/callbacks.h"
 #include "dg/evaluation.h"
 #include "dg/graph.h"
 #include "dg/modifierOperation.h"
@@ -15,6 +16,7 @@
 #include <maya/MTime.h>
 
 #include <functional>
+#include <memory>
 
 namespace vnhost {
 
@@ -47,12 +49,52 @@ private:
 class DeleteNodeOperation : public ModifierOperation {
 public:
     explicit DeleteNodeOperation(MObject node) : m_node(std::move(node)) { }
-    MStatus doIt() override { return Scene::instance().detachNode(m_node, &m_record); }
-    MStatus undoIt() override { return Scene::instance().restore(m_record); }
+    MStatus doIt() override
+    {
+        if (!m_asked) {
+            m_asked = true;
+            askAboutToDelete();
+        }
+        if (m_extra) {
+            const MStatus status = m_extra->doIt();
+            if (!status)
+                return status;
+        }
+        return Scene::instance().detachNode(m_node, &m_record);
+    }
+    MStatus undoIt() override
+    {
+        MStatus status = Scene::instance().restore(m_record);
+        if (status && m_extra)
+            status = m_extra->undoIt();
+        return status;
+    }
 
 private:
+    /// The first time only: the about-to-delete callbacks of the node and of the DAG
+    /// descendants going with it, which may queue edits that go with the deletion.
+    void askAboutToDelete()
+    {
+        std::vector<Node*> going;
+        if (Node* top = Node::from(m_node))
+            going.push_back(top);
+        for (size_t i = 0; i < going.size(); ++i)
+            if (const Node::DagLinks* links = going[i]->dag())
+                for (const std::shared_ptr<Node>& child : links->children)
+                    going.push_back(child.get());
+        for (Node* node : going) {
+            if (!messages::hasAboutToDelete(*node))
+                continue;
+            if (!m_extra)
+                m_extra = std::make_unique<MDGModifier>();
+            messages::nodeAboutToDelete(*node, *m_extra);
+        }
+    }
+
     MObject m_node;
     DetachedNode m_record;
+    bool m_asked = false;
+    std::unique_ptr<MDGModifier> m_extra;
 };
 
 class RenameOperation : public ModifierOperation {

@@ -204,6 +204,41 @@ void nameChanged(Node& node, const std::string& previousName)
     });
 }
 
+void nodeDirtyPlug(Node& node, const PlugAddress& plug)
+{
+    if (!Callbacks::instance().has(topic::kNodeDirtyPlug))
+        return;
+    Callbacks::instance().forEach(topic::kNodeDirtyPlug, &node, [&](const auto& entry) {
+        MObject object = node.object();
+        MPlug dirty = PlugAccess::plug(plug);
+        as<MMessage::MNodePlugFunction>(entry)(object, dirty, entry.clientData);
+    });
+}
+
+bool hasAboutToDelete(const Node& node)
+{
+    if (node.callbackCount <= 0)
+        return false;
+    Callbacks& callbacks = Callbacks::instance();
+    if (!callbacks.has(topic::kNodeAboutToDelete) && !callbacks.has(topic::kNodeAboutToDeletePlain))
+        return false;
+    bool found = false;
+    callbacks.forEach(topic::kNodeAboutToDelete, &node, [&](const auto&) { found = true; });
+    callbacks.forEach(topic::kNodeAboutToDeletePlain, &node, [&](const auto&) { found = true; });
+    return found;
+}
+
+void nodeAboutToDelete(Node& node, MDGModifier& modifier)
+{
+    Callbacks::instance().forEach(topic::kNodeAboutToDelete, &node, [&](const auto& entry) {
+        MObject object = node.object();
+        as<MMessage::MNodeModifierFunction>(entry)(object, modifier, entry.clientData);
+    });
+    Callbacks::instance().forEach(topic::kNodeAboutToDeletePlain, &node, [&](const auto& entry) {
+        as<MMessage::MModifierFunction>(entry)(modifier, entry.clientData);
+    });
+}
+
 void nodePreRemoval(Node& node)
 {
     Callbacks::instance().forEach(topic::kNodePreRemoval, &node, [&](const auto& entry) {
@@ -394,6 +429,26 @@ MCallbackId MNodeMessage::addNodePreRemovalCallback(
     MObject& node, MMessage::MNodeFunction func, void* clientData, MStatus* ReturnStatus)
 {
     return addNodeCallback(topic::kNodePreRemoval, node, address(func), clientData, ReturnStatus);
+}
+
+MCallbackId MNodeMessage::addNodeDirtyPlugCallback(
+    MObject& node, MMessage::MNodePlugFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    return addNodeCallback(topic::kNodeDirtyPlug, node, address(func), clientData, ReturnStatus);
+}
+
+MCallbackId MNodeMessage::addNodeAboutToDeleteCallback(
+    MObject& node, MMessage::MNodeModifierFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    return addNodeCallback(
+        topic::kNodeAboutToDelete, node, address(func), clientData, ReturnStatus);
+}
+
+MCallbackId MNodeMessage::addNodeAboutToDeleteCallback(
+    MObject& node, MMessage::MModifierFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    return addNodeCallback(
+        topic::kNodeAboutToDeletePlain, node, address(func), clientData, ReturnStatus);
 }
 
 const MString MDGMessage::kDefaultNodeType("dependNode");

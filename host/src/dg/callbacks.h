@@ -12,9 +12,12 @@
 #include <utility>
 #include <vector>
 
+class MDGModifier;
+
 namespace vnhost {
 
 class Node;
+struct PlugAddress;
 
 /// Every message callback of the host, whichever message class added it. Other areas add their
 /// own topics ("sceneMessage:6", "animCurveEdited", ...) through add() and send them with
@@ -71,6 +74,10 @@ inline constexpr const char* kAttributeAddedOrRemoved = "attributeAddedOrRemoved
 inline constexpr const char* kNodeDirty = "nodeDirty"; ///< node bound
 inline constexpr const char* kNameChanged = "nameChanged"; ///< node bound
 inline constexpr const char* kNodePreRemoval = "nodePreRemoval"; ///< node bound
+inline constexpr const char* kNodeDirtyPlug = "nodeDirtyPlug"; ///< node bound
+/// Node bound: the (node, modifier) and the (modifier) forms of about-to-delete.
+inline constexpr const char* kNodeAboutToDelete = "nodeAboutToDelete";
+inline constexpr const char* kNodeAboutToDeletePlain = "nodeAboutToDeletePlain";
 inline constexpr const char* kNodeAdded = "nodeAdded"; ///< filter: type name
 inline constexpr const char* kNodeRemoved = "nodeRemoved"; ///< filter: type name
 inline constexpr const char* kTimeChange = "timeChange";
@@ -93,6 +100,12 @@ void attributeAddedOrRemoved(Node& node, int bits, const MPlug& plug);
 void nodeDirty(Node& node);
 void nameChanged(Node& node, const std::string& previousName);
 void nodePreRemoval(Node& node);
+/// A plug of the node became dirty (node-bound dirty-plug callbacks).
+void nodeDirtyPlug(Node& node, const PlugAddress& plug);
+/// Whether the node has about-to-delete callbacks; then nodeAboutToDelete asks them, handing
+/// each the modifier whose edits go with the deletion.
+bool hasAboutToDelete(const Node& node);
+void nodeAboutToDelete(Node& node, MDGModifier& modifier);
 void nodeAdded(Node& node);
 void nodeRemoved(Node& node);
 void connection(const MPlug& source, const MPlug& destination, bool made);

@@ -951,6 +951,8 @@ void dirtyWalk(const PlugAddress& start, bool includeSelf)
                         markAll(s);
                 });
             markContainers(plug);
+            if (node.callbackCount > 0)
+                messages::nodeDirtyPlug(node, plug);
         }
         if (node.callbackCount > 0
             && std::find(notified.begin(), notified.end(), &node) == notified.end()) {
