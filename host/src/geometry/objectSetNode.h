@@ -29,7 +29,8 @@ namespace vnhost::geometry {
 /// connection). Undoing the deletion restores the node and so the membership.
 ///
 /// The message connections cannot carry components, so memberStrings (mbs), a hidden storable
-/// string array, is where scene files keep the membership: one string per entry and component
+/// string array, holds the membership as text (scene files save it as member connections, the
+/// real host's form, and still read this one from older files): one string per entry and component
 /// run, "<kind><logical index> <selection string>" with kind d (DAG path, by its shortest unique
 /// name, with an optional component suffix), n (node) or p (plug), e.g. "d0 pCubeShape1.vtx[0:3]".
 /// Reading it gives the live entries; setting it replaces the membership. The strings set are

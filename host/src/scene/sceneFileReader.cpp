@@ -885,10 +885,11 @@ private:
     }
 
     /// A member connection into a set's dagSetMembers/dnSetMembers (-na, as the real host's
-    /// files make them; this host's own files name the element and keep the members in the
-    /// set's member strings): the set keeps its members
-    /// itself, so the source becomes a member (with the faces or points its instance group's
-    /// component list names). False when the destination is no set member array.
+    /// files and this host's make them; older files of this host name the element and keep
+    /// the members in the set's member strings): the set keeps its members itself, so the
+    /// source becomes a member (with the faces or points its object group's component list
+    /// names; a plug other than the message or instance group is a plug member). False when
+    /// the destination is no set member array.
     bool addSetMember(const MPlug& source, const MPlug& destination)
     {
         const MObject set = destination.node();
@@ -900,9 +901,12 @@ private:
         const std::string node = Scene::instance().uniqueNameOf(*Node::from(source.node()));
         std::vector<Value> members;
         MStatus status;
+        const std::string sourceAttribute = source.attributeObject()->shortName();
         const MPlug componentList
-            = source.isElement() && source.attributeObject()->shortName() == "og" ? source.child(0)
-                                                                                  : MPlug();
+            = source.isElement() && sourceAttribute == "og" ? source.child(0) : MPlug();
+        // Any other plug than the node's message or instance groups is itself the member.
+        if (sourceAttribute != "msg" && sourceAttribute != "iog" && sourceAttribute != "og")
+            members.push_back(Value(source.name().str()));
         if (!componentList.isNull()) {
             const MObject data = componentList.asMObject(&status);
             if (const auto* list = dynamic_cast<const ComponentListData*>(Data::from(data)))

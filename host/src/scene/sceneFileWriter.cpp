@@ -9,7 +9,9 @@
 #include "dg/node.h"
 #include "dg/plugAddress.h"
 #include "dg/scene.h"
+#include "geometry/component.h"
 #include "geometry/meshData.h"
+#include "geometry/objectSetNode.h"
 #include "scene/dataSerializers.h"
 #include "scene/meshSceneForm.h"
 #include "scene/pluginLoader.h"
@@ -406,10 +408,19 @@ private:
         const bool rangeable
             = element.children().empty() ? isScalarNumeric(element) : isTuple(element);
         if (!rangeable) {
-            // Every existing element is written, so that the elements exist again on reading.
-            for (unsigned int i = 0; i < indices.length(); ++i)
-                writeAttribute(
-                    array.elementByLogicalIndex(static_cast<unsigned int>(indices[i])), true);
+            // Every existing element is written, so that the elements exist again on reading: a
+            // compound element by its children that differ from their defaults (as the real
+            // host writes object groups: only the component list), or whole when none does.
+            for (unsigned int i = 0; i < indices.length(); ++i) {
+                const MPlug plug
+                    = array.elementByLogicalIndex(static_cast<unsigned int>(indices[i]));
+                const size_t before = m_out.size();
+                if (plug.numChildren() > 0 && !plug.isDestination())
+                    for (unsigned int c = 0; c < plug.numChildren(); ++c)
+                        writeAttribute(plug.child(c), false);
+                if (m_out.size() == before)
+                    writeAttribute(plug, true);
+            }
             return;
         }
         // Runs of consecutive unconnected elements go into one statement with an index range.
@@ -565,9 +576,13 @@ void writeNodeValues(Node& node, std::string& out)
     MObject object = node.object();
     ValueWriter values(out);
     const bool mesh = object.hasFn(MFn::kMesh);
+    const bool set = geometry::ObjectSetNode::from(object) != nullptr;
     for (size_t i = 0; i < node.attributeCount(); ++i) {
         Attribute* attribute = node.attribute(i);
         if (attribute->parent())
+            continue;
+        // A set's members are written as the real host writes them: connections (setMembers).
+        if (set && attribute->object() == geometry::ObjectSetNode::memberStrings)
             continue;
         MPlug plug(object, attribute->object());
         if (mesh && attribute->longName() == "cachedInMesh") {
@@ -615,7 +630,7 @@ std::string valuesInFixedUnits(Node& node)
     return values;
 }
 
-void writeNode(Node& node, std::string& out)
+void writeNode(Node& node, const std::string& memberLines, std::string& out)
 {
     MObject object = node.object();
     const MObject parent = dag::parentOf(object);
@@ -667,7 +682,126 @@ void writeNode(Node& node, std::string& out)
             output::warning("The dynamic attribute '" + node.name() + "." + attribute->longName()
                 + "' is of a kind scene files cannot hold; it is not saved.");
     writeNodeValues(node, out);
+    out += memberLines;
     writeKeptStatements(node, out);
+}
+
+/// The membership of every set in the real host's form: a DAG member's instance group into the
+/// set's dagSetMembers, a component member's object group (whose component list the shape's
+/// section sets) likewise, a node's message or a plug into dnSetMembers, each with -na in the
+/// set's member order.
+struct SetMembership {
+    std::map<const Node*, std::string> shapeLines; ///< component lists, written with the shape
+    std::string connections;
+};
+
+/// The name a set member line gives a node: default nodes as the real host names them (":x").
+std::string memberNodeText(const Node& node)
+{
+    return (node.isDefaultNode ? ":" : "") + Scene::instance().uniqueNameOf(node);
+}
+
+/// The component lists the shape's object groups hold already (from the file it came from), by
+/// logical index.
+std::map<unsigned int, std::vector<std::string>> storedObjectGroups(const Node& shape)
+{
+    std::map<unsigned int, std::vector<std::string>> groups;
+    MPlug array;
+    if (!Scene::instance().resolvePlug(
+            Scene::instance().uniqueNameOf(shape) + ".iog[0].og", array, nullptr))
+        return groups;
+    MIntArray indices;
+    array.getExistingArrayAttributeIndices(indices);
+    for (unsigned int i = 0; i < indices.length(); ++i) {
+        const unsigned int index = static_cast<unsigned int>(indices[i]);
+        const MObject held = array.elementByLogicalIndex(index).child(0).asMObject();
+        std::vector<std::string>& strings = groups[index];
+        if (const auto* list = dynamic_cast<const ComponentListData*>(Data::from(held)))
+            for (unsigned int k = 0; k < list->array.length(); ++k)
+                strings.push_back(list->array[k].str());
+    }
+    return groups;
+}
+
+SetMembership setMembership(const std::vector<Node*>& nodes)
+{
+    SetMembership out;
+    struct Groups {
+        std::map<unsigned int, std::vector<std::string>> stored;
+        std::set<unsigned int> used;
+        unsigned int next = 0;
+    };
+    std::map<const Node*, Groups> groupsOf;
+    auto connect = [&](const std::string& source, const std::string& destination) {
+        out.connections += "connectAttr " + quoteScriptString(source) + " "
+            + quoteScriptString(destination) + " -na;\n";
+    };
+    for (Node* node : nodes) {
+        const geometry::ObjectSetNode* set = geometry::ObjectSetNode::from(node->object());
+        if (!set)
+            continue;
+        const std::string setText = memberNodeText(*node);
+        for (const geometry::ObjectSetNode::Entry& entry : set->liveEntries()) {
+            const SelectionItem& item = entry.item;
+            if (item.kind == SelectionItem::Kind::Plug) {
+                connect(fullPlugName(item.plug), setText + ".dnsm");
+                continue;
+            }
+            const Node* member
+                = Node::from(item.kind == SelectionItem::Kind::Dag ? item.path.node() : item.node);
+            if (!member)
+                continue;
+            if (item.kind == SelectionItem::Kind::Node && !dag::isDagNode(item.node)) {
+                connect(memberNodeText(*member) + ".msg", setText + ".dnsm");
+                continue;
+            }
+            const geometry::Component* component = geometry::Component::from(item.component);
+            if (!component) {
+                connect(memberNodeText(*member) + ".iog", setText + ".dsm");
+                continue;
+            }
+            const std::vector<std::string> strings = component->suffixStrings();
+            if (strings.empty())
+                continue;
+            // The object group that holds this list already, else the next free one.
+            auto [found, made] = groupsOf.try_emplace(member);
+            Groups& groups = found->second;
+            if (made) {
+                groups.stored = storedObjectGroups(*member);
+                groups.next = groups.stored.empty() ? 0 : groups.stored.rbegin()->first + 1;
+            }
+            unsigned int index = groups.next;
+            bool stored = false;
+            for (const auto& [existing, list] : groups.stored)
+                if (list == strings && !groups.used.count(existing)) {
+                    index = existing;
+                    stored = true;
+                    break;
+                }
+            if (!stored) {
+                ++groups.next;
+                std::string line = "\tsetAttr \".iog[0].og[" + std::to_string(index)
+                    + "].gcl\" -type \"componentList\" " + std::to_string(strings.size());
+                for (const std::string& text : strings)
+                    line += " " + quoteScriptString(text);
+                out.shapeLines[member] += line + ";\n";
+            }
+            groups.used.insert(index);
+            connect(memberNodeText(*member) + ".iog.og[" + std::to_string(index) + "]",
+                setText + ".dsm");
+        }
+    }
+    return out;
+}
+
+/// Whether a connection is a set's own member connection (written by setMembership instead).
+bool isSetMemberConnection(const MPlug& destination)
+{
+    if (!geometry::ObjectSetNode::from(destination.node()))
+        return false;
+    const MObject attribute = destination.attribute();
+    return attribute == geometry::ObjectSetNode::dagSetMembers
+        || attribute == geometry::ObjectSetNode::dnSetMembers;
 }
 
 /// Every node to write, DAG nodes depth first from the world (parents before children), then the
@@ -748,18 +882,24 @@ std::string sceneFileText(const std::string& name)
     out += "fileInfo \"application\" \"vnhost\";\n";
     writeLines(kept.fileInfo, out);
 
-    for (Node* node : nodes)
-        writeNode(*node, out);
+    const SetMembership membership = setMembership(nodes);
+    for (Node* node : nodes) {
+        const auto lines = membership.shapeLines.find(node);
+        writeNode(*node, lines == membership.shapeLines.end() ? std::string() : lines->second, out);
+    }
 
     // Connections after every node exists; each once, from its source's side.
     for (Node* node : nodes) {
         for (const Connection& connection : node->outgoing()) {
             const MPlug source = PlugAccess::plug(connection.source);
             const MPlug destination = PlugAccess::plug(connection.destination);
+            if (isSetMemberConnection(destination))
+                continue;
             out += "connectAttr " + quoteScriptString(fullPlugName(source)) + " "
                 + quoteScriptString(fullPlugName(destination)) + ";\n";
         }
     }
+    out += membership.connections;
     for (Node* node : nodes)
         if (const UnknownNodeRecord* record = unknownNodeRecord(node->object()))
             for (const std::string& statement : record->connectionStatements)

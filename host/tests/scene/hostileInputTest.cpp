@@ -57,7 +57,7 @@ TEST_F(HostileInputTest, AComponentRangeIsCheckedAgainstTheShapesVertices)
     ok("select box.vtx[0:7]");
     EXPECT_EQ(ok("ls -sl").asStringArray(), std::vector<std::string>{"box.vtx[0:7]"});
 
-    // A set member of a file with such a range is left out, with a warning naming it.
+    // A set member of a file with such a range is left out, with an error naming it.
     ok("sets -n fine box.vtx[0:3]; file -rename \"" + path("sets.ma") + "\"; file -save");
     std::string text = readText(path("sets.ma"));
     const size_t at = text.find("vtx[0:3]");
@@ -66,7 +66,10 @@ TEST_F(HostileInputTest, AComponentRangeIsCheckedAgainstTheShapesVertices)
     writeText(path("sets.ma"), text);
     ok("file -open -f \"" + path("sets.ma") + "\"");
     EXPECT_EQ(ok("sets -q fine").asStringArray(), std::vector<std::string>{});
-    EXPECT_FALSE(warnings().empty());
+    ASSERT_FALSE(errors().empty());
+    EXPECT_NE(errors().back().find("'boxShape.vtx[0:999999999]' names vertices beyond the 8"),
+        std::string::npos)
+        << errors().back();
 }
 
 TEST_F(HostileInputTest, OnlyRegularFilesAreReadAndNeverWaitedOn)

@@ -681,6 +681,59 @@ connectAttr "arm|ctrl.iog" "controls.dsm" -na;
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 }
 
+TEST_F(RealSceneFileTest, SetsAreSavedAsMemberConnectionsAndOlderFilesStillOpen)
+{
+    using Names = std::vector<std::string>;
+    ok("polyCube -n box; polyCube -n crate");
+    ok("sets -n plain box.vtx[0:1] box.vtx[5] crate time1; sets -n faces crate.vtx[2]");
+    ok("sets -n plugs box.tx");
+    auto check = [&]() {
+        EXPECT_EQ(ok("sets -q plain").asStringArray(),
+            (Names{"box.vtx[0:1]", "box.vtx[5]", "crate", "time1"}));
+        EXPECT_EQ(ok("sets -q faces").asStringArray(), Names{"crate.vtx[2]"});
+        EXPECT_EQ(ok("sets -q plugs").asStringArray(), Names{"box.translateX"});
+    };
+    check();
+    const std::string file = save("sets.ma");
+    const std::string text = readText(file);
+    for (const char* line :
+        {"createNode \"mesh\" -n \"boxShape\" -p \"box\";\n\tsetAttr \".iog[0].og[0].gcl\" -type "
+         "\"componentList\" 2 \"vtx[0:1]\" \"vtx[5]\";\n",
+            "\tsetAttr \".iog[0].og[0].gcl\" -type \"componentList\" 1 \"vtx[2]\";\n",
+            "connectAttr \"boxShape.iog.og[0]\" \"plain.dsm\" -na;\n"
+            "connectAttr \"crate.iog\" \"plain.dsm\" -na;\n"
+            "connectAttr \":time1.msg\" \"plain.dnsm\" -na;\n"
+            "connectAttr \"crateShape.iog.og[0]\" \"faces.dsm\" -na;\n"
+            "connectAttr \"box.tx\" \"plugs.dnsm\" -na;\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    EXPECT_EQ(text.find(".mbs"), std::string::npos) << text;
+    EXPECT_EQ(text.find(".dsm["), std::string::npos) << text;
+    ok("file -new -f");
+    ok("file -open -f \"" + file + "\"");
+    check();
+    // Saved again, the object groups the file gave are used again: the same text.
+    ok("file -save");
+    EXPECT_EQ(body(readText(file)), body(text));
+
+    // This host's earlier form: member strings and message connections into named elements.
+    const std::string older = path("older.ma");
+    writeText(older, R"(requires maya "2020";
+createNode "transform" -n "ball";
+createNode "locator" -n "ballShape" -p "ball";
+createNode "objectSet" -n "old";
+	setAttr ".mbs" -type "stringArray" 2 "d0 ball" "n1 time1";
+connectAttr "ball.msg" "old.dsm[0]";
+connectAttr "time1.msg" "old.dnsm[1]";
+)");
+    ok("file -open -f \"" + older + "\"");
+    EXPECT_EQ(ok("sets -q old").asStringArray(), (Names{"ball", "time1"}));
+    const std::string resaved = readText(save("older2.ma"));
+    EXPECT_NE(resaved.find("connectAttr \"ball.iog\" \"old.dsm\" -na;\n"
+                           "connectAttr \":time1.msg\" \"old.dnsm\" -na;\n"),
+        std::string::npos)
+        << resaved;
+}
+
 TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
 {
     for (const char* statement : {"setAttr \".b\" -type \"string\" (\"a\" + 1);",

@@ -53,6 +53,10 @@ inline void snapshotPlug(MPlug plug, const std::string& prefix, GraphSnapshot& o
     if (!attribute.flags.storable || attribute.kind() == Attribute::Kind::Message
         || attribute.kind() == Attribute::Kind::Generic)
         return;
+    // The instance groups carry set membership in files (a component member's list); the sets
+    // hold it here, and the tests compare it through them.
+    if (attribute.longName() == "instObjGroups")
+        return;
     const std::string name
         = prefix + "." + plug.partialName(false, false, false, false, true, true).str();
     if (attribute.flags.array && !plug.isElement()) {
