@@ -5,6 +5,7 @@
 #include "command/builtinCommands.h"
 #include "command/commandAlgo.h"
 #include "command/commandRegistry.h"
+#include "dag/dagAlgo.h"
 #include "dg/attribute.h"
 #include "dg/callbacks.h"
 #include "dg/evaluation.h"
@@ -1258,8 +1259,9 @@ public:
     }
 };
 
-/// listConnections [-s on|off] [-d on|off] [-p on|off] NODE|PLUG: the nodes (or with -plugs the
-/// plugs) at the other end of each connection, sources first; both directions by default.
+/// listConnections [-s on|off] [-d on|off] [-p on|off] [-sh on|off] NODE|PLUG: the nodes (or with
+/// -plugs the plugs) at the other end of each connection, sources first; both directions by
+/// default. A shape is named by its transform unless -shapes is on.
 class ListConnectionsCommand : public MPxCommand {
 public:
     static void* creator() { return new ListConnectionsCommand; }
@@ -1297,6 +1299,17 @@ public:
         const bool pairs = flagOn("-c", false);
         const std::string type
             = parsed.isFlagSet("-t") ? parsed.flagArgumentString("-t", 0).str() : "";
+        // A shape at the other end is named by its transform unless -shapes is on, as the
+        // host's listConnections does.
+        const bool shapes = flagOn("-sh", false);
+        auto reported = [shapes](const MObject& node) {
+            if (shapes || !dag::isDagNode(node) || node.hasFn(MFn::kTransform))
+                return node;
+            const MObject parent = dag::parentOf(node);
+            return !parent.isNull() && parent.hasFn(MFn::kTransform) && !dag::isWorld(parent)
+                ? parent
+                : node;
+        };
 
         MStringArray names;
         for (unsigned int o = 0; o < objects.length(); ++o) {
@@ -1340,7 +1353,8 @@ public:
                 }
                 if (pairs)
                     names.append(MString(plugName(own)));
-                names.append(MString(plugs ? plugName(other) : displayName(other.node())));
+                names.append(
+                    MString(plugs ? plugName(other) : displayName(reported(other.node()))));
             }
         }
         setResult(names);

@@ -416,7 +416,17 @@ private:
             }
             setResult(asArray({s.x, s.y, s.z}));
         } else if (parsed.isFlagSet("-piv")) {
-            setResult(distances(world ? MVector(rotatePivotInParent(v) * parent) : v.rotatePivot));
+            // The rotate pivot, then the scale pivot (object space, or where they are in the
+            // world: the scale pivot is a point of the object that scaling leaves in place).
+            const MVector rotatePivot
+                = world ? MVector(rotatePivotInParent(v) * parent) : v.rotatePivot;
+            const MVector scalePivot
+                = world ? MVector(MPoint(v.scalePivot) * localMatrix(v) * parent) : v.scalePivot;
+            MDoubleArray both = distances(rotatePivot);
+            const MDoubleArray second = distances(scalePivot);
+            for (unsigned int i = 0; i < second.length(); ++i)
+                both.append(second[i]);
+            setResult(both);
         } else {
             const MMatrix m = world ? worldMatrixOf(node) : localMatrix(v);
             MDoubleArray result;

@@ -93,17 +93,27 @@ TEST_F(TransformCommandsTest, XformPivotsKeepTheObjectInPlace)
     const MMatrix before = world("ball");
     ok("xform -piv 0 2 0 ball");
     EXPECT_TRUE(matricesNear(world("ball"), before, 1e-9));
-    EXPECT_TRUE(numbersNear(query("xform -q -piv ball"), {0, 2, 0}));
+    EXPECT_TRUE(numbersNear(query("xform -q -piv ball"), {0, 2, 0, 0, 2, 0}))
+        << "the rotate pivot, then the scale pivot";
     const MPoint pivotWorld = MPoint(0, 2, 0) * before;
-    EXPECT_TRUE(
-        numbersNear(query("xform -q -ws -piv ball"), {pivotWorld.x, pivotWorld.y, pivotWorld.z}));
+    const Numbers bothWorld
+        = {pivotWorld.x, pivotWorld.y, pivotWorld.z, pivotWorld.x, pivotWorld.y, pivotWorld.z};
+    EXPECT_TRUE(numbersNear(query("xform -q -ws -piv ball"), bothWorld));
     // Rotating now turns about the new pivot: it stays where it is.
     ok("rotate -r 0 0 30 ball");
-    EXPECT_TRUE(
-        numbersNear(query("xform -q -ws -piv ball"), {pivotWorld.x, pivotWorld.y, pivotWorld.z}));
+    EXPECT_TRUE(numbersNear(query("xform -q -ws -piv ball"), bothWorld));
 
     ok("xform -ws -piv 10 0 0 ball");
-    EXPECT_TRUE(numbersNear(query("xform -q -ws -piv ball"), {10, 0, 0}));
+    EXPECT_TRUE(numbersNear(query("xform -q -ws -piv ball"), {10, 0, 0, 10, 0, 0}));
+    // Pivots set apart: each is reported where scaling or rotating leaves it.
+    ok("setAttr ball.sp 0 1 0; setAttr ball.s 2 2 2");
+    const Numbers apart = query("xform -q -ws -piv ball");
+    ASSERT_EQ(apart.size(), 6u);
+    const MPoint scalePivotWorld = MPoint(0, 1, 0) * world("ball");
+    EXPECT_TRUE(numbersNear(Numbers(apart.begin() + 3, apart.end()),
+        {scalePivotWorld.x, scalePivotWorld.y, scalePivotWorld.z}));
+    ok("setAttr ball.s 3 3 3");
+    EXPECT_TRUE(numbersNear(query("xform -q -ws -piv ball"), apart)) << "scaling moves neither";
 
     const Numbers local = query("xform -q -m ball");
     const MMatrix m = matrixAt("ball.matrix");
@@ -138,8 +148,9 @@ TEST_F(TransformCommandsTest, MakeIdentityFreezesIntoTheChildren)
     ok("makeIdentity -a 1 grp");
     EXPECT_TRUE(matricesNear(world("grp"), MMatrix()));
     EXPECT_TRUE(matricesNear(world("kid"), kidBefore, 1e-9));
-    EXPECT_TRUE(
-        numbersNear(query("xform -q -ws -piv grp"), {pivotBefore.x, pivotBefore.y, pivotBefore.z}));
+    EXPECT_TRUE(numbersNear(query("xform -q -ws -piv grp"),
+        {pivotBefore.x, pivotBefore.y, pivotBefore.z, pivotBefore.x, pivotBefore.y,
+            pivotBefore.z}));
     EXPECT_TRUE(numbersNear(
         query("getAttr grpShape.lp"), {markerBefore.x, markerBefore.y, markerBefore.z}));
     ok("undo");
