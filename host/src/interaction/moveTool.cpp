@@ -255,6 +255,7 @@ private:
     /// Moves the targets by a world offset with the move command, keeping its undo records.
     bool move(const MVector& offset)
     {
+        m_moveText.clear();
         UndoQueue::Capture capture;
         bool ok = true;
         for (const std::vector<std::string>* names : {&m_targets.components, &m_targets.objects}) {
@@ -268,10 +269,11 @@ private:
             script::Value result;
             if (!CommandRunner::instance().runCommand("move", args, result, {}))
                 ok = false;
-            // The undo step names the move with its exact numbers, so it can be made again.
-            m_moveText = "move -r -ws";
+            // The undo step names the moves with their exact numbers, so they can be made again.
+            std::string text = "move -r -ws";
             for (size_t i = 2; i < args.size(); ++i)
-                m_moveText += " " + (i < 5 ? exactText(args[i].asFloat()) : args[i].asString());
+                text += " " + (i < 5 ? exactText(args[i].asFloat()) : args[i].asString());
+            m_moveText += (m_moveText.empty() ? "" : "; ") + text;
         }
         m_moves = capture.take();
         return ok;
