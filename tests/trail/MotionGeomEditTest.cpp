@@ -210,5 +210,24 @@ TEST_F(TrailComponentEditTest, NotANumberMovesNothing)
     EXPECT_EQ(keyCount(cy), 1u);
 }
 
+TEST_F(TrailComponentEditTest, ShowNumbersPlugForcesOneFullRebuildAndOtherPlugsNone)
+{
+    const MObject trail = node("trail1Shape");
+    const auto builds = [&] { return MPxSurfaceShapeAccess::boundingBoxChanges(trail); };
+    const unsigned int before = builds();
+    const double x1 = MFnAnimCurve(cx).value(1);
+    // Another plug of the trail: nothing to rebuild, nothing keyed.
+    eval("AnimCurveThreeDShapeTransform \"trail1Shape.timeStep\"");
+    shape->boundingBox();
+    EXPECT_EQ(builds(), before);
+    // showNumbers: the next look at the geometry builds it from scratch, once.
+    eval("AnimCurveThreeDShapeTransform \"trail1Shape.showNumbers\"");
+    shape->boundingBox();
+    shape->boundingBox();
+    EXPECT_EQ(builds(), before + 1);
+    EXPECT_EQ(MFnAnimCurve(cx).value(1), x1);
+    EXPECT_EQ(keyCount(cy), 1u);
+}
+
 } // namespace
 } // namespace tolvane::test
