@@ -238,21 +238,38 @@ MStatus vnAnimManipulatorContext::appendSyntax()
     return MStatus::kSuccess;
 }
 
+namespace {
+
+/// A flag's value that could not be read: the check diagnostic, and an error that names the flag
+/// and says what was kept.
+MStatus unreadFlag(MStatus status, const char* longName)
+{
+    VN_CHECK_MSTATUS(status);
+    MGlobal::displayError(MString("vnAnimManipulatorContext: the value of flag ") + longName
+        + " could not be read; the settings before it are kept.");
+    return status;
+}
+
+} // namespace
+
 MStatus vnAnimManipulatorContext::doEditFlags()
 {
     MArgParser args = parser();
     MStatus status;
     if (args.isFlagSet(kCameraFlag)) {
         const MString name = args.flagArgumentString(kCameraFlag, 0, &status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+        if (!status)
+            return unreadFlag(status, kCameraLong);
         m_context->SetCamera(name);
     }
-    const char* const intFlags[] = {kModeFlag, kRotateModeFlag, kPivotModeFlag, kDisplayModeFlag};
-    for (const char* flag : intFlags) {
+    const char* const intFlags[][2] = {{kModeFlag, kModeLong}, {kRotateModeFlag, kRotateModeLong},
+        {kPivotModeFlag, kPivotModeLong}, {kDisplayModeFlag, kDisplayModeLong}};
+    for (const auto& [flag, longName] : intFlags) {
         if (!args.isFlagSet(flag))
             continue;
         const int value = args.flagArgumentInt(flag, 0, &status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+        if (!status)
+            return unreadFlag(status, longName);
         if (flag == kModeFlag)
             m_context->SetTransformMode(value);
         else if (flag == kRotateModeFlag)
@@ -264,7 +281,8 @@ MStatus vnAnimManipulatorContext::doEditFlags()
     }
     if (args.isFlagSet(kMultiModeFlag)) {
         const bool value = args.flagArgumentBool(kMultiModeFlag, 0, &status);
-        VN_CHECK_MSTATUS_AND_RETURN_IT(status);
+        if (!status)
+            return unreadFlag(status, kMultiModeLong);
         m_context->SetMultiMode(value);
     }
     return MStatus::kSuccess;

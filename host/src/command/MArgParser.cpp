@@ -16,6 +16,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace vnhost {
 namespace {
@@ -289,7 +290,12 @@ MStatus read(const Value* value, MStatus status, int& result)
     double number = 0.0;
     if (!vnhost::argNumber(*value, number))
         return MStatus::kInvalidParameter;
-    result = static_cast<int>(std::trunc(number));
+    // A number an int cannot hold is not read (its conversion would be undefined).
+    const double whole = std::trunc(number);
+    if (!(whole >= static_cast<double>(std::numeric_limits<int>::min())
+            && whole <= static_cast<double>(std::numeric_limits<int>::max())))
+        return MStatus::kInvalidParameter;
+    result = static_cast<int>(whole);
     return MStatus::kSuccess;
 }
 
@@ -298,7 +304,8 @@ MStatus read(const Value* value, MStatus status, unsigned int& result)
     if (!value)
         return status;
     double number = 0.0;
-    if (!vnhost::argNumber(*value, number) || number < 0.0)
+    if (!vnhost::argNumber(*value, number) || number < 0.0
+        || !(std::trunc(number) <= static_cast<double>(std::numeric_limits<unsigned int>::max())))
         return MStatus::kInvalidParameter;
     result = static_cast<unsigned int>(std::trunc(number));
     return MStatus::kSuccess;

@@ -131,6 +131,25 @@ TEST_F(ArgParserTest, ReadsFlagsByEitherNameAnywhere)
     EXPECT_FALSE(status);
 }
 
+TEST_F(ArgParserTest, AnIntReadRefusesAnUnsignedValueAnIntCannotHold)
+{
+    MSyntax syntax;
+    syntax.addFlag("-u", "-unsigned", MSyntax::kUnsigned);
+    syntax.data()->commandName = "testCmd";
+    MStatus status;
+    MArgParser parser(syntax, argList({"-u", 4294967295.0}), &status);
+    ASSERT_TRUE(status) << "the syntax takes it as an unsigned";
+    parser.flagArgumentInt("-u", 0, &status);
+    EXPECT_EQ(status, MStatus::kInvalidParameter);
+    unsigned int value = 0;
+    EXPECT_TRUE(parser.getFlagArgument("-u", 0, value));
+    EXPECT_EQ(value, 4294967295u);
+
+    MArgParser largest(syntax, argList({"-u", 2147483647.0}), &status);
+    EXPECT_EQ(largest.flagArgumentInt("-u", 0, &status), 2147483647);
+    EXPECT_TRUE(status);
+}
+
 TEST_F(ArgParserTest, KeepsEachUseOfAMultiUseFlag)
 {
     MArgParser parser(makeSyntax(true), argList({"-m", "a", "-multi", "b", "-m", "c", "o"}));
