@@ -35,8 +35,10 @@ MStatus MPxSelectionContext::doRelease(MEvent& event)
     m_pressed = false;
     short x = 0, y = 0;
     event.getPosition(x, y);
+    // Further apart than a click: a marquee from the press to the release.
     if (std::abs(x - m_pressX) > kClickTolerance || std::abs(y - m_pressY) > kClickTolerance)
-        return MStatus::kSuccess;
+        return vnhost::interaction::selectionMarquee(
+            m_pressX, m_pressY, x, y, event.isModifierShift(), event.isModifierControl());
     return vnhost::interaction::selectionClick(
         m_pressX, m_pressY, event.isModifierShift(), event.isModifierControl());
 }

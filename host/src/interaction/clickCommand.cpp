@@ -24,6 +24,7 @@ namespace vnhost {
 namespace {
 
 constexpr const char* kCommand = "vnhostClick";
+constexpr const char* kMarqueeCommand = "vnhostMarquee";
 
 /// vnhostClick [-panel name] [-shift] [-ctrl] x y
 ///
@@ -32,88 +33,107 @@ constexpr const char* kCommand = "vnhostClick";
 /// path (a shape's transform) replaces the selection; with -shift it is toggled, with -ctrl
 /// removed, with both added. A click that hits nothing clears the selection, or changes nothing
 /// with a modifier. Undoable like select. Returns the picked path's name, "" on a miss.
+///
+/// vnhostMarquee [-panel name] [-shift] [-ctrl] x0 y0 x1 y1
+///
+/// The select tool's marquee: everything drawn in the rectangle with those corners, in the
+/// order drawn, with the click's modifiers applied to each. Returns the picked names.
 class ClickCommand : public MPxCommand {
 public:
-    static void* creator() { return new ClickCommand; }
-    static MSyntax newSyntax()
+    explicit ClickCommand(bool marquee) : m_marquee(marquee) { }
+    static void* creator() { return new ClickCommand(false); }
+    static void* marqueeCreator() { return new ClickCommand(true); }
+    static MSyntax syntaxWith(int pixels)
     {
         MSyntax syntax;
         syntax.addFlag("-p", "-panel", MSyntax::kString);
         syntax.addFlag("-sh", "-shift");
         syntax.addFlag("-ct", "-ctrl");
-        syntax.addArg(MSyntax::kLong);
-        syntax.addArg(MSyntax::kLong);
+        for (int i = 0; i < pixels; ++i)
+            syntax.addArg(MSyntax::kLong);
         return syntax;
     }
+    static MSyntax newSyntax() { return syntaxWith(2); }
+    static MSyntax marqueeSyntax() { return syntaxWith(4); }
     bool isUndoable() const override { return true; }
 
     MStatus doIt(const MArgList& args) override
     {
+        const char* const name = m_marquee ? kMarqueeCommand : kCommand;
         MStatus status;
         MArgDatabase parsed(syntax(), args, &status);
         if (!status)
             return status;
         if (!viewport::Panels::exist())
-            return commandError(kCommand, "There are no model panels in batch mode.");
+            return commandError(name, "There are no model panels in batch mode.");
         viewport::Panels& panels = viewport::Panels::instance();
         int index = panels.focusIndex();
         if (parsed.isFlagSet("-p")) {
-            const std::string name = parsed.flagArgumentString("-p", 0).str();
-            index = panels.indexOf(name);
+            const std::string panelName = parsed.flagArgumentString("-p", 0).str();
+            index = panels.indexOf(panelName);
             if (index < 0)
-                return viewport::unknownPanelError(kCommand, name);
+                return viewport::unknownPanelError(name, panelName);
         }
         viewport::Panel* panel = panels.at(index);
-        const int x = parsed.commandArgumentInt(0, &status);
-        const int y = status ? parsed.commandArgumentInt(1, &status) : 0;
+        const unsigned int count = m_marquee ? 4 : 2;
+        int pixel[4] = {0, 0, 0, 0};
+        for (unsigned int i = 0; i < count && status; ++i)
+            pixel[i] = parsed.commandArgumentInt(i, &status);
         if (!status)
-            return commandError(kCommand, "Give the pixel to click as two integers: x y.",
+            return commandError(name,
+                m_marquee ? "Give the marquee's corners as four integers: x0 y0 x1 y1."
+                          : "Give the pixel to click as two integers: x y.",
                 MStatus::kInvalidParameter);
-        if (x < 0 || y < 0 || x >= panel->width() || y >= panel->height())
-            return commandError(kCommand,
-                "The pixel (" + std::to_string(x) + ", " + std::to_string(y)
-                    + ") is outside panel '" + panel->name() + "', which is "
-                    + std::to_string(panel->width()) + " by " + std::to_string(panel->height())
-                    + " pixels.",
-                MStatus::kInvalidParameter);
+        for (unsigned int i = 0; i < count; i += 2) {
+            const int x = pixel[i], y = pixel[i + 1];
+            if (x < 0 || y < 0 || x >= panel->width() || y >= panel->height())
+                return commandError(name,
+                    "The pixel (" + std::to_string(x) + ", " + std::to_string(y)
+                        + ") is outside panel '" + panel->name() + "', which is "
+                        + std::to_string(panel->width()) + " by " + std::to_string(panel->height())
+                        + " pixels.",
+                    MStatus::kInvalidParameter);
+        }
 
         M3dView view = M3dViewAccess::make(index);
         std::vector<interaction::PickHit> hits;
-        status = interaction::pickObjectsAt(view, x, y, hits);
+        status = m_marquee
+            ? interaction::pickObjectsIn(view, pixel[0], pixel[1], pixel[2], pixel[3], hits)
+            : interaction::pickObjectsAt(view, pixel[0], pixel[1], hits);
         if (!status)
             return status;
+        // A click takes the nearest hit only.
+        if (!m_marquee && hits.size() > 1)
+            hits.resize(1);
 
         const bool shift = parsed.isFlagSet("-sh");
         const bool ctrl = parsed.isFlagSet("-ct");
         m_before = activeSelection();
         m_after = m_before;
+        MSelectionList items;
+        for (const interaction::PickHit& hit : hits) {
+            if (hit.items.length() > 0 && hit.component)
+                // The components a hilited shape's UI picked, as it gave them.
+                items.merge(hit.items);
+            else
+                items.add(interaction::selectionPathOf(hit.path));
+        }
+        MStringArray names;
+        items.getSelectionStrings(names);
         std::string picked;
-        if (hits.empty()) {
+        for (unsigned int i = 0; i < names.length(); ++i)
+            picked += std::string(i ? " " : "") + names[i].asChar();
+        if (items.length() == 0) {
             if (!shift && !ctrl)
                 m_after.clear();
+        } else if (shift && ctrl) {
+            m_after.merge(items, MSelectionList::kMergeNormal);
+        } else if (shift) {
+            m_after.merge(items, MSelectionList::kXORWithList);
+        } else if (ctrl) {
+            m_after.merge(items, MSelectionList::kRemoveFromList);
         } else {
-            const interaction::PickHit& hit = hits.front();
-            MSelectionList item;
-            if (hit.items.length() > 0 && hit.component) {
-                // The components a hilited shape's UI picked, as it gave them.
-                item = hit.items;
-                MStringArray names;
-                item.getSelectionStrings(names);
-                for (unsigned int i = 0; i < names.length(); ++i)
-                    picked += std::string(i ? " " : "") + names[i].asChar();
-            } else {
-                const MDagPath path = interaction::selectionPathOf(hit.path);
-                picked = path.partialPathName().asChar();
-                item.add(path);
-            }
-            if (shift && ctrl)
-                m_after.merge(item, MSelectionList::kMergeNormal);
-            else if (shift)
-                m_after.merge(item, MSelectionList::kXORWithList);
-            else if (ctrl)
-                m_after.merge(item, MSelectionList::kRemoveFromList);
-            else
-                m_after = item;
+            m_after = items;
         }
         setResult(MString(picked.c_str()));
         return redoIt();
@@ -130,6 +150,7 @@ public:
     }
 
 private:
+    const bool m_marquee;
     MSelectionList m_before;
     MSelectionList m_after;
 };
@@ -144,6 +165,8 @@ void registerInteractionCommands()
     viewport::installObjectCapture();
     CommandRegistry::instance().registerBuiltin(
         kCommand, ClickCommand::creator, ClickCommand::newSyntax);
+    CommandRegistry::instance().registerBuiltin(
+        kMarqueeCommand, ClickCommand::marqueeCreator, ClickCommand::marqueeSyntax);
 }
 
 } // namespace vnhost

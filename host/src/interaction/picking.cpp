@@ -40,27 +40,18 @@ MStatus runSelectPass(M3dView& view, std::vector<GLuint>& buffer, std::vector<MD
     return view.endGL();
 }
 
-} // namespace
-
-MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, int regionSize)
+/// The pick over the region (left, bottom, width, height) of the view: a click's hits nearest
+/// first, a marquee's in the order drawn.
+MStatus pickInRegion(M3dView& view, viewport::Panel& panel, int left, int bottom, int width,
+    int height, bool singleSelection, std::vector<PickHit>& hits)
 {
     hits.clear();
-    viewport::Panel* panel = M3dViewAccess::panel(view);
-    if (!panel) {
-        output::error("Cannot pick: the view refers to no model panel.");
-        return MStatus::kInvalidParameter;
-    }
-    if (regionSize < 1) {
-        output::error("Cannot pick in panel '" + panel->name() + "': the pick region size "
-            + std::to_string(regionSize) + " is not positive.");
-        return MStatus::kInvalidParameter;
-    }
     if (!viewport::GlDevice::instance().available()) {
-        output::error(viewport::noDeviceMessage("Picking in panel '" + panel->name() + "'"));
+        output::error(viewport::noDeviceMessage("Picking in panel '" + panel.name() + "'"));
         return MStatus::kFailure;
     }
-    const int half = regionSize / 2;
-    panel->setPickRegion(x - half, y - half, regionSize, regionSize);
+    viewport::Panel* const panelOfView = &panel;
+    panelOfView->setPickRegion(left, bottom, width, height);
 
     std::vector<GLuint> buffer(kFirstBufferSize, 0);
     std::vector<MDagPath> paths;
@@ -77,7 +68,7 @@ MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, i
     if (status) {
         for (const viewport::ShapeAtStatus& shape : shapes) {
             viewport::SurfaceShapePick pick;
-            if (!viewport::pickSurfaceShape(view, shape.path, shape.status, pick))
+            if (!viewport::pickSurfaceShape(view, shape.path, shape.status, pick, singleSelection))
                 continue;
             PickHit hit;
             hit.path = shape.path;
@@ -88,11 +79,11 @@ MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, i
             shapeHits.push_back(hit);
         }
     }
-    panel->clearPickRegion();
+    panelOfView->clearPickRegion();
     if (!status)
         return status;
     if (count < 0) {
-        output::error("Cannot pick in panel '" + panel->name()
+        output::error("Cannot pick in panel '" + panel.name()
             + "': too many objects under the cursor for the select buffer.");
         return MStatus::kFailure;
     }
@@ -120,12 +111,46 @@ MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, i
         at += 3 + names;
     }
     hits.insert(hits.end(), shapeHits.begin(), shapeHits.end());
-    std::stable_sort(hits.begin(), hits.end(), [](const PickHit& a, const PickHit& b) {
-        if (a.component != b.component)
-            return a.component;
-        return a.depth < b.depth;
-    });
+    if (singleSelection)
+        std::stable_sort(hits.begin(), hits.end(), [](const PickHit& a, const PickHit& b) {
+            if (a.component != b.component)
+                return a.component;
+            return a.depth < b.depth;
+        });
     return MStatus::kSuccess;
+}
+
+} // namespace
+
+MStatus pickObjectsAt(M3dView& view, int x, int y, std::vector<PickHit>& hits, int regionSize)
+{
+    hits.clear();
+    viewport::Panel* panel = M3dViewAccess::panel(view);
+    if (!panel) {
+        output::error("Cannot pick: the view refers to no model panel.");
+        return MStatus::kInvalidParameter;
+    }
+    if (regionSize < 1) {
+        output::error("Cannot pick in panel '" + panel->name() + "': the pick region size "
+            + std::to_string(regionSize) + " is not positive.");
+        return MStatus::kInvalidParameter;
+    }
+    const int half = regionSize / 2;
+    return pickInRegion(view, *panel, x - half, y - half, regionSize, regionSize, true, hits);
+}
+
+MStatus pickObjectsIn(M3dView& view, int x0, int y0, int x1, int y1, std::vector<PickHit>& hits)
+{
+    hits.clear();
+    viewport::Panel* panel = M3dViewAccess::panel(view);
+    if (!panel) {
+        output::error("Cannot pick: the view refers to no model panel.");
+        return MStatus::kInvalidParameter;
+    }
+    const int left = std::min(x0, x1);
+    const int bottom = std::min(y0, y1);
+    return pickInRegion(view, *panel, left, bottom, std::max(x0, x1) - left + 1,
+        std::max(y0, y1) - bottom + 1, false, hits);
 }
 
 MDagPath selectionPathOf(const MDagPath& hit)

@@ -39,6 +39,12 @@ struct PickHit {
 MStatus pickObjectsAt(
     M3dView& view, int x, int y, std::vector<PickHit>& hits, int regionSize = kPickRegionSize);
 
+/// The objects drawn anywhere in the rectangle with corners (x0, y0) and (x1, y1), both
+/// included, in the order they were drawn (a marquee). Plug-in surface shapes are picked through
+/// their UI's select as a region selection, so a hilited shape's UI may give several components.
+/// Fails as pickObjectsAt does.
+MStatus pickObjectsIn(M3dView& view, int x0, int y0, int x1, int y1, std::vector<PickHit>& hits);
+
 /// The path a click selects for a hit: the transform of a shape, the node itself otherwise.
 MDagPath selectionPathOf(const MDagPath& hit);
 

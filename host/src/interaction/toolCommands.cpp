@@ -24,6 +24,7 @@
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -341,22 +342,52 @@ public:
 
 } // namespace
 
-MStatus interaction::selectionClick(int x, int y, bool shift, bool control)
+namespace {
+
+/// Runs the select tool's click or marquee command at those pixels of the panel the current
+/// gesture is in (the focused panel outside a gesture).
+MStatus runSelection(const char* command, const std::vector<int>& pixels, bool shift, bool control)
 {
     if (!viewport::Panels::exist())
         return MStatus::kFailure;
     viewport::Panels& panels = viewport::Panels::instance();
-    const int gesture = MouseInput::instance().gesturePanel();
+    const int gesture = interaction::MouseInput::instance().gesturePanel();
     viewport::Panel* panel = panels.at(gesture >= 0 ? gesture : panels.focusIndex());
     if (!panel)
         return MStatus::kFailure;
-    std::string command = "vnhostClick -panel " + panel->name();
+    std::string text = std::string(command) + " -panel " + panel->name();
     if (shift)
-        command += " -shift";
+        text += " -shift";
     if (control)
-        command += " -ctrl";
-    command += " " + std::to_string(x) + " " + std::to_string(y);
-    return MGlobal::executeCommand(MString(command.c_str()), false, true);
+        text += " -ctrl";
+    for (int pixel : pixels)
+        text += " " + std::to_string(pixel);
+    return MGlobal::executeCommand(MString(text.c_str()), false, true);
+}
+
+} // namespace
+
+MStatus interaction::selectionClick(int x, int y, bool shift, bool control)
+{
+    return runSelection("vnhostClick", {x, y}, shift, control);
+}
+
+MStatus interaction::selectionMarquee(int x0, int y0, int x1, int y1, bool shift, bool control)
+{
+    // Corners outside the panel are brought to its edge, as a marquee dragged past the edge.
+    if (viewport::Panels::exist()) {
+        viewport::Panels& panels = viewport::Panels::instance();
+        const int gesture = MouseInput::instance().gesturePanel();
+        if (viewport::Panel* panel = panels.at(gesture >= 0 ? gesture : panels.focusIndex())) {
+            const int right = std::max(panel->width() - 1, 0);
+            const int top = std::max(panel->height() - 1, 0);
+            x0 = std::clamp(x0, 0, right);
+            x1 = std::clamp(x1, 0, right);
+            y0 = std::clamp(y0, 0, top);
+            y1 = std::clamp(y1, 0, top);
+        }
+    }
+    return runSelection("vnhostMarquee", {x0, y0, x1, y1}, shift, control);
 }
 
 void registerManipCommands();

@@ -566,8 +566,8 @@ void drawSurfaceShape(
     }
 }
 
-bool pickSurfaceShape(
-    M3dView& view, const MDagPath& path, M3dView::DisplayStatus status, SurfaceShapePick& pick)
+bool pickSurfaceShape(M3dView& view, const MDagPath& path, M3dView::DisplayStatus status,
+    SurfaceShapePick& pick, bool singleSelection)
 {
     MPxSurfaceShapeUI* ui = MPxSurfaceShapeAccess::uiOf(path.node());
     Panel* panel = M3dViewAccess::panel(view);
@@ -582,7 +582,7 @@ bool pickSurfaceShape(
     panel->setSelectObjectMatrix(&world);
     panel->resetSelectNearestDepth();
     MSelectInfo info = MDrawInfoAccess::selectInfo(
-        view, path, status, panel->displayStyle(), true, panel->viewMatrix());
+        view, path, status, panel->displayStyle(), singleSelection, panel->viewMatrix());
     MSelectionList list;
     MPointArray points;
     bool picked = false;

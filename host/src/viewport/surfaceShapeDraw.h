@@ -38,11 +38,12 @@ struct SurfaceShapePick {
 };
 
 /// Runs the UI's select for the shape at `path` in `view` (whose panel has its pick region
-/// set) as a single-selection click: the camera's matrices and the shape's world matrix are
-/// loaded, the alignment matrix is the camera's view matrix (z grows towards the viewer).
-/// True when the UI picked something.
-bool pickSurfaceShape(
-    M3dView& view, const MDagPath& path, M3dView::DisplayStatus status, SurfaceShapePick& pick);
+/// set) as a single-selection click, or as a region selection (a marquee) when
+/// `singleSelection` is false: the camera's matrices and the shape's world matrix are loaded,
+/// the alignment matrix is the camera's view matrix (z grows towards the viewer). True when the
+/// UI picked something.
+bool pickSurfaceShape(M3dView& view, const MDagPath& path, M3dView::DisplayStatus status,
+    SurfaceShapePick& pick, bool singleSelection = true);
 
 /// Lets MPxSurfaceShape::childChanged ask for a redraw. Called at start-up.
 void installSurfaceShapeRedraw();

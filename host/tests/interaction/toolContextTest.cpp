@@ -198,11 +198,11 @@ TEST_F(ToolContextTest, SelectToolClicksThroughTheMouseAndUndo)
     const std::string at = std::to_string(x) + " " + std::to_string(y);
     ok("vnhostMouse -panel modelPanel1 stroke " + at + " " + at);
     EXPECT_EQ(selection(), std::vector<std::string>{"left"});
-    // A press and release far apart is no click.
-    ok("select -clear");
-    ok("vnhostMouse -panel modelPanel1 stroke " + at + " " + std::to_string(x + 40) + " "
-        + std::to_string(y));
+    // A press and release far apart is a marquee: over nothing it clears the selection.
+    ok("vnhostMouse -panel modelPanel1 stroke " + std::to_string(x + 40) + " " + std::to_string(y)
+        + " " + std::to_string(x + 80) + " " + std::to_string(y + 30));
     EXPECT_TRUE(selection().empty());
+    ok("select -r left");
     ok("vnhostMouse -panel modelPanel1 stroke 2 2");
     EXPECT_TRUE(selection().empty());
     ok("vnhostMouse -panel modelPanel1 stroke " + at);
@@ -219,6 +219,50 @@ TEST_F(ToolContextTest, SelectToolClicksThroughTheMouseAndUndo)
     ok("vnhostMouse -panel modelPanel1 -shift stroke " + at);
     EXPECT_EQ(selection(), std::vector<std::string>{"left"});
     ok("setToolTo selectSuperContext");
+}
+
+TEST_F(ToolContextTest, AMarqueeSelectsEverythingDrawnInsideIt)
+{
+    ok("spaceLocator -n m1");
+    ok("move -6 0 0 m1");
+    ok("spaceLocator -n m2");
+    ok("move -2 0 0 m2");
+    ok("spaceLocator -n m3");
+    ok("move 4 0 0 m3");
+    ok("select -clear");
+    ok("flushUndo");
+    const auto [x1, y1] = pixelOf(MPoint(-6, 0, 0));
+    const auto [x2, y2] = pixelOf(MPoint(-2, 0, 0));
+    const auto [x3, y3] = pixelOf(MPoint(4, 0, 0));
+    // A locator counts when any of it is drawn inside. Round m1 and m2, dragged from the lower
+    // right to the upper left: both, not m3.
+    const std::string round12 = std::to_string(x2 + 8) + " " + std::to_string(y2 - 8) + " "
+        + std::to_string(x1 - 8) + " " + std::to_string(y1 + 8);
+    ok("vnhostMouse -panel modelPanel1 stroke " + round12);
+    EXPECT_EQ(selection(), (std::vector<std::string>{"m1", "m2"}));
+    ok("undo");
+    EXPECT_TRUE(selection().empty()) << "one undo step";
+    ok("redo");
+    // Shift toggles each object inside, ctrl removes them, both add them.
+    const std::string round23 = std::to_string(x2 - 8) + " " + std::to_string(y2 - 8) + " "
+        + std::to_string(x3 + 8) + " " + std::to_string(y3 + 8);
+    ok("vnhostMouse -panel modelPanel1 -shift stroke " + round23);
+    EXPECT_EQ(selection(), (std::vector<std::string>{"m1", "m3"}));
+    ok("vnhostMouse -panel modelPanel1 -ctrl stroke " + round12);
+    EXPECT_EQ(selection(), std::vector<std::string>{"m3"});
+    ok("vnhostMouse -panel modelPanel1 -shift -ctrl stroke " + round12);
+    EXPECT_EQ(selection(), (std::vector<std::string>{"m3", "m1", "m2"}));
+    // Over nothing with a modifier: nothing changes; past the panel's edge it is clipped.
+    ok("vnhostMouse -panel modelPanel1 -shift stroke 2 2 30 30");
+    EXPECT_EQ(selection().size(), 3u);
+    ok("vnhostMouse -panel modelPanel1 stroke " + std::to_string(x3 - 8) + " "
+        + std::to_string(y3 - 8) + " 5000 5000");
+    EXPECT_EQ(selection(), std::vector<std::string>{"m3"});
+    // The command itself.
+    EXPECT_EQ(ok("vnhostMarquee -panel modelPanel1 " + round12).asString(), MString("m1 m2"));
+    EXPECT_NE(fails("vnhostMarquee -panel modelPanel1 1 1 5000 2").find("outside panel"),
+        std::string::npos);
+    fails("vnhostMarquee -panel modelPanel1 1 1 20");
 }
 
 void countChange(void* count)
