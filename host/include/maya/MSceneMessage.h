@@ -12,7 +12,10 @@
 /// run before the before-message of `file -new`, `-open` and `-save`, with the answer set to
 /// true; one that sets it false cancels the operation ("File operation cancelled by user supplied
 /// callback.", an error, and the command fails) and the later check callbacks are not asked.
-/// addCheckFileCallback and addStringArrayCallback fail with kNotImplemented and an error
+/// File check callbacks (addCheckFileCallback: kBeforeOpenCheck and kBeforeSaveCheck are sent;
+/// kBeforeImportCheck, kBeforeExportCheck, kBeforeReferenceCheck and kBeforeLoadReferenceCheck
+/// are accepted) are asked first, with the file of the operation; changing the file object does
+/// not redirect the operation. addStringArrayCallback fails with kNotImplemented and an error
 /// naming the call.
 class OPENMAYA_EXPORT MSceneMessage : public MMessage {
 public:
@@ -33,15 +36,42 @@ public:
         kAfterSave = 13,
         kBeforeReference = 14,
         kAfterReference = 15,
+        kBeforeRemoveReference = 16,
+        kAfterRemoveReference = 17,
+        kBeforeImportReference = 18,
+        kAfterImportReference = 19,
+        kBeforeExportReference = 20,
+        kAfterExportReference = 21,
+        kBeforeUnloadReference = 22,
+        kAfterUnloadReference = 23,
+        kBeforeSoftwareRender = 24,
+        kAfterSoftwareRender = 25,
+        kBeforeSoftwareFrameRender = 26,
+        kAfterSoftwareFrameRender = 27,
+        kSoftwareRenderInterrupted = 28,
         kMayaInitialized = 29,
         kMayaExiting = 30,
         kBeforeNewCheck = 31,
         kBeforeOpenCheck = 32,
         kBeforeSaveCheck = 33,
+        kBeforeImportCheck = 34,
+        kBeforeExportCheck = 35,
+        kBeforeLoadReference = 36,
+        kAfterLoadReference = 37,
+        kBeforeLoadReferenceCheck = 38,
+        kBeforeReferenceCheck = 39,
+        kBeforeCreateReferenceCheck = kBeforeReferenceCheck,
         kBeforePluginLoad = 40,
         kAfterPluginLoad = 41,
         kBeforePluginUnload = 42,
         kAfterPluginUnload = 43,
+        kBeforeCreateReference = 44,
+        kAfterCreateReference = 45,
+        kExportStarted = 46,
+        kBeforeLoadReferenceAndRecordEdits = 47,
+        kAfterLoadReferenceAndRecordEdits = 48,
+        kBeforeCreateReferenceAndRecordEdits = 49,
+        kAfterCreateReferenceAndRecordEdits = 50,
         kLast = 51
     };
 

@@ -146,7 +146,7 @@ MStatus openSceneFile(const std::string& path)
         return MStatus::kFailure;
     }
     skipByteOrderMark(text);
-    if (!sendSceneCheck(MSceneMessage::kBeforeOpenCheck))
+    if (!sendSceneCheck(MSceneMessage::kBeforeOpenCheck, path))
         return cancelledByCallback();
     bool started = false;
     MStatus status;

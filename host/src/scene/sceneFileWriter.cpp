@@ -970,7 +970,7 @@ MStatus saveSceneFile(const std::string& path)
         output::error(error);
         return MStatus::kInvalidParameter;
     }
-    if (!sendSceneCheck(MSceneMessage::kBeforeSaveCheck)) {
+    if (!sendSceneCheck(MSceneMessage::kBeforeSaveCheck, path)) {
         output::error("File operation cancelled by user supplied callback.");
         return MStatus::kFailure;
     }

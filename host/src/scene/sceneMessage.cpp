@@ -3,6 +3,7 @@
 #include "dg/callbacks.h"
 #include "scene/sceneFileMessages.h"
 
+#include <maya/MFileObject.h>
 #include <maya/MSceneMessage.h>
 
 #include <string>
@@ -30,6 +31,25 @@ std::string checkTopicOf(MSceneMessage::Message message)
     return "sceneCheck:" + std::to_string(static_cast<int>(message));
 }
 
+std::string checkFileTopicOf(MSceneMessage::Message message)
+{
+    return "sceneCheckFile:" + std::to_string(static_cast<int>(message));
+}
+
+/// The checks addCheckFileCallback takes: those of operations on a named file.
+bool isFileCheckMessage(MSceneMessage::Message message)
+{
+    switch (message) {
+    case MSceneMessage::kBeforeOpenCheck:
+    case MSceneMessage::kBeforeSaveCheck:
+    case MSceneMessage::kBeforeImportCheck:
+    case MSceneMessage::kBeforeExportCheck:
+    case MSceneMessage::kBeforeReferenceCheck:
+    case MSceneMessage::kBeforeLoadReferenceCheck: return true;
+    default: return false;
+    }
+}
+
 bool isCheckMessage(MSceneMessage::Message message)
 {
     return message == MSceneMessage::kBeforeNewCheck || message == MSceneMessage::kBeforeOpenCheck
@@ -38,12 +58,27 @@ bool isCheckMessage(MSceneMessage::Message message)
 
 } // namespace
 
-bool sendSceneCheck(MSceneMessage::Message message)
+bool sendSceneCheck(MSceneMessage::Message message, const std::string& path)
 {
     const std::string topic = checkTopicOf(message);
-    if (!Callbacks::instance().has(topic))
-        return true;
+    const std::string fileTopic = checkFileTopicOf(message);
     bool goOn = true;
+    if (Callbacks::instance().has(fileTopic)) {
+        Callbacks::instance().forEach(fileTopic, nullptr, [&](const Callbacks::Entry& entry) {
+            if (!goOn)
+                return;
+            auto function
+                = reinterpret_cast<MMessage::MCheckFileFunction>(const_cast<void*>(entry.function));
+            MFileObject file;
+            if (!path.empty())
+                file.setRawFullName(MString(path.c_str()));
+            bool answer = true;
+            function(&answer, file, entry.clientData);
+            goOn = answer;
+        });
+    }
+    if (!goOn || !Callbacks::instance().has(topic))
+        return goOn;
     Callbacks::instance().forEach(topic, nullptr, [&](const Callbacks::Entry& entry) {
         if (!goOn)
             return;
@@ -104,9 +139,22 @@ MCallbackId MSceneMessage::addCheckCallback(
 }
 
 MCallbackId MSceneMessage::addCheckFileCallback(
-    Message, MMessage::MCheckFileFunction, void*, MStatus* ReturnStatus)
+    Message msg, MMessage::MCheckFileFunction func, void* clientData, MStatus* ReturnStatus)
 {
-    return vnhost::refuse("addCheckFileCallback", ReturnStatus);
+    if (!func || !vnhost::isFileCheckMessage(msg)) {
+        vnhost::output::error("MSceneMessage::addCheckFileCallback: give a function and one of "
+                              "kBeforeOpenCheck, kBeforeSaveCheck, kBeforeImportCheck, "
+                              "kBeforeExportCheck, kBeforeReferenceCheck or "
+                              "kBeforeLoadReferenceCheck.");
+        if (ReturnStatus)
+            *ReturnStatus = MStatus::kInvalidParameter;
+        return 0;
+    }
+    const MCallbackId id = vnhost::Callbacks::instance().add(
+        vnhost::checkFileTopicOf(msg), reinterpret_cast<const void*>(func), clientData);
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kSuccess;
+    return id;
 }
 
 MCallbackId MSceneMessage::addStringArrayCallback(

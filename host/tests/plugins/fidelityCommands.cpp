@@ -4,6 +4,7 @@
 #include <maya/MArgDatabase.h>
 #include <maya/MCallbackIdArray.h>
 #include <maya/MEventMessage.h>
+#include <maya/MFileObject.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MIOStream.h>
 #include <maya/MIntArray.h>
@@ -87,6 +88,14 @@ void checkFile(bool* answer, void*)
     *answer = g_allowFiles;
 }
 
+MString g_checkedFile;
+
+void checkNamedFile(bool* answer, MFileObject& file, void*)
+{
+    g_checkedFile = file.rawFullName();
+    *answer = g_allowFiles;
+}
+
 } // namespace
 
 void removeFidelityCallbacks()
@@ -109,6 +118,8 @@ MSyntax FidelityListen::newSyntax()
     syntax.addFlag("-w", "-watch", MSyntax::kString);
     syntax.addFlag("-m", "-messages");
     syntax.addFlag("-af", "-allowFiles", MSyntax::kBoolean);
+    syntax.addFlag("-cf", "-checkFiles", MSyntax::kBoolean);
+    syntax.addFlag("-lf", "-lastFile");
     syntax.addFlag("-s", "-stop");
     return syntax;
 }
@@ -167,6 +178,26 @@ MStatus FidelityListen::doIt(const MArgList& args)
                 return status;
             g_ids.append(id);
         }
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-cf")) {
+        g_allowFiles = parsed.flagArgumentBool("-cf", 0);
+        for (MSceneMessage::Message check :
+            {MSceneMessage::kBeforeOpenCheck, MSceneMessage::kBeforeSaveCheck}) {
+            const MCallbackId id
+                = MSceneMessage::addCheckFileCallback(check, checkNamedFile, nullptr, &status);
+            if (!status)
+                return status;
+            g_ids.append(id);
+        }
+        // A check of an operation without a file is refused.
+        MSceneMessage::addCheckFileCallback(
+            MSceneMessage::kBeforeNewCheck, checkNamedFile, nullptr, &status);
+        setResult(status == MStatus::kInvalidParameter);
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-lf")) {
+        setResult(g_checkedFile);
         return MStatus::kSuccess;
     }
     if (parsed.isFlagSet("-s")) {

@@ -27,6 +27,9 @@ private:
 ///   -watch NODE        record the attribute-changed messages of NODE
 ///   -messages          the recorded message bits, oldest first (cleared)
 ///   -allowFiles BOOL   what the before-new/open/save check callbacks answer
+///   -checkFiles BOOL   adds file check callbacks of open and save answering BOOL (returns
+///                      whether one for a new scene, which has no file, was refused)
+///   -lastFile          the file the last file check callback was given
 ///   -stop              remove every callback with MMessage::removeCallbacks (returns its status
 ///                      as an int: 0 for success)
 class FidelityListen : public MPxCommand {
