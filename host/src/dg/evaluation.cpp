@@ -132,7 +132,8 @@ bool isTime(const Attribute* attribute)
 
 bool isTimeOutput(const Node& node, const Attribute* attribute)
 {
-    return &node == TimeControl::instance().timeNode() && attribute->longName() == "outTime";
+    // The name first: finding the time node looks it up by name.
+    return attribute->longName() == "outTime" && &node == TimeControl::instance().timeNode();
 }
 
 Evaluation::BaseCompute g_baseCompute = nullptr;
@@ -185,9 +186,13 @@ Location evaluateNested(const PlugAddress& plug, Storage* storage)
 
 // After a compute, inputs it did not read may still be dirty while its output is clean: a
 // later change upstream would then stop at them and never reach the output. Evaluating them
-// keeps "clean downstream implies clean upstream".
+// keeps "clean downstream implies clean upstream". A timed context's storage serves one
+// evaluation and is never dirtied again, so there only what the computes read is pulled (an
+// animation curve's keys, say, are not copied and evaluated for every timed read).
 void settleInputs(const PlugAddress& computed, Storage* storage)
 {
+    if (storage)
+        return;
     Node& node = *computed.node;
     const std::vector<int>& inputs = node.type().affectedBy(computed.attribute->index());
     for (int index : inputs) {
@@ -455,6 +460,10 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
         walk.found.clear();
         dependencies(plug, storage, location, walk.found);
         for (const PlugAddress& dep : walk.found) {
+            // In a timed context only what a compute reads is pulled: stored values that depend
+            // on nothing upstream (an animation curve's keys) are left to be read on demand.
+            if (storage && Storage::holdsStoredValues(*dep.node, *dep.attribute))
+                continue;
             Location at = Evaluation::locate(dep, storage, false);
             if (at && (at.slot->dirty & maskOf(at)))
                 deps.push_back({dep, at});

@@ -285,27 +285,68 @@ void Slot::setInteger(MInt64 value, int component)
 
 // --- Storage ---------------------------------------------------------------------------------
 
+namespace {
+
+// Whether something below this attribute is computed (affected, or an output), or, with
+// `internal`, answered by the node itself.
+bool computedBelow(const Attribute& attribute, bool internal)
+{
+    if (attribute.isAffected() || !attribute.flags.writable
+        || (internal && attribute.flags.internal))
+        return true;
+    for (const auto& child : attribute.children())
+        if (computedBelow(*child, internal))
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool Storage::holdsStoredValues(const Node& node, const Attribute& attribute)
+{
+    const Attribute* root = attribute.root();
+    return !node.isDestinationRoot(root->index()) && !computedBelow(*root, false);
+}
+
+bool Storage::sharesNormalSlot(const Node& node, int index)
+{
+    // A stored value that no connection feeds and nothing computes (a key list, a rest pose,
+    // a setting) holds the same in every context: the context reads the node's own slot rather
+    // than a copy that it would evaluate again element by element. The time node's output is
+    // the one value that is the context's own without being computed.
+    const Attribute* attribute = node.attribute(static_cast<size_t>(index));
+    return attribute && holdsStoredValues(node, *attribute)
+        && !computedBelow(*attribute->root(), true) && node.type().name != "time";
+}
+
 Slot& Storage::slot(Node& node, int index)
 {
-    auto& entry = m_slots[Key{&node, index}];
-    if (!entry) {
-        entry = std::make_unique<Slot>(node.slot(index));
-        // Every copied value is evaluated again for this context's time.
-        std::vector<Slot*> pending{entry.get()};
-        while (!pending.empty()) {
-            Slot* s = pending.back();
-            pending.pop_back();
-            s->dirty = Slot::kAllDirty;
-            s->evaluating = 0;
-            if (s->elements)
-                for (auto& e : s->elements->items) {
-                    pending.push_back(&e->value);
-                    for (Slot& child : e->slots)
-                        pending.push_back(&child);
-                }
-        }
+    Entry& entry = m_slots[Key{&node, index}];
+    if (entry.slot && (entry.copy || entry.epoch == detail::g_graphEpoch))
+        return *entry.slot;
+    // New, or a shared slot whose node may have moved its slots or gained a connection since.
+    entry.epoch = detail::g_graphEpoch;
+    if (sharesNormalSlot(node, index)) {
+        entry.slot = &node.slot(index);
+        return *entry.slot;
     }
-    return *entry;
+    entry.copy = std::make_unique<Slot>(node.slot(index));
+    entry.slot = entry.copy.get();
+    // Every copied value is evaluated again for this context's time.
+    std::vector<Slot*> pending{entry.slot};
+    while (!pending.empty()) {
+        Slot* s = pending.back();
+        pending.pop_back();
+        s->dirty = Slot::kAllDirty;
+        s->evaluating = 0;
+        if (s->elements)
+            for (auto& e : s->elements->items) {
+                pending.push_back(&e->value);
+                for (Slot& child : e->slots)
+                    pending.push_back(&child);
+            }
+    }
+    return *entry.slot;
 }
 
 } // namespace vnhost

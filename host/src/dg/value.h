@@ -141,14 +141,24 @@ inline Element* ElementArray::findFast(unsigned int logical) const
 }
 
 /// Storage of one evaluation in a timed context: copies of the top-level slots of the nodes it
-/// touched, all dirty at first so every value is evaluated for that time. Normal-context values
-/// are never written while it is in use.
+/// touched, all dirty at first so every value is evaluated for that time. A top-level value
+/// that neither a connection nor a compute can change (see sharesNormalSlot) is the same in
+/// every context and is read from the node's own slot instead. Normal-context values are never
+/// written while it is in use.
 class Storage {
 public:
     explicit Storage(double timeSeconds) : m_seconds(timeSeconds) { }
     double timeSeconds() const { return m_seconds; }
-    /// The context's copy of a node's top-level slot, made on first use.
+    /// The context's copy of a node's top-level slot, made on first use, or the node's own
+    /// slot when sharesNormalSlot().
     Slot& slot(Node& node, int index);
+    /// Whether that slot holds the same value in every context: holdsStoredValues() and no
+    /// attribute in the hierarchy is internal (answered by the node).
+    static bool sharesNormalSlot(const Node& node, int index);
+    /// Whether the hierarchy of the attribute's top-level attribute holds only stored values:
+    /// no connection ends in it and nothing in it is computed (affected or not writable). Such
+    /// values depend on nothing upstream.
+    static bool holdsStoredValues(const Node& node, const Attribute& attribute);
 
 private:
     struct Key {
@@ -162,8 +172,13 @@ private:
             return std::hash<const void*>()(key.node) * 31u + static_cast<size_t>(key.index);
         }
     };
+    struct Entry {
+        Slot* slot = nullptr; ///< the copy, or the node's own slot
+        std::unique_ptr<Slot> copy;
+        unsigned long epoch = 0; ///< graph epoch at which a shared slot was taken
+    };
     double m_seconds;
-    std::unordered_map<Key, std::unique_ptr<Slot>, KeyHash> m_slots;
+    std::unordered_map<Key, Entry, KeyHash> m_slots;
 };
 
 } // namespace vnhost

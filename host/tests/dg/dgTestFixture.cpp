@@ -111,6 +111,40 @@ MStatus AddOneNode::compute(const MPlug& plug, MDataBlock& block)
     return MStatus::kSuccess;
 }
 
+const MTypeId KeyedNode::id(0x7e003);
+MObject KeyedNode::in, KeyedNode::keys, KeyedNode::out;
+int KeyedNode::internalReads = 0;
+
+MStatus KeyedNode::initialize()
+{
+    MFnNumericAttribute n;
+    in = n.create("in", "i", MFnNumericData::kDouble, 0.0);
+    keys = n.create("keys", "k", MFnNumericData::kDouble, 0.0);
+    n.setArray(true);
+    n.setInternal(true);
+    out = n.create("out", "o", MFnNumericData::kDouble, 0.0);
+    n.setWritable(false);
+    addAttribute(in);
+    addAttribute(keys);
+    addAttribute(out);
+    attributeAffects(keys, out);
+    return attributeAffects(in, out);
+}
+
+MStatus KeyedNode::compute(const MPlug& plug, MDataBlock& block)
+{
+    if (plug != out)
+        return MStatus::kUnknownParameter;
+    block.outputValue(out).set(block.inputValue(in).asDouble() + 1.0);
+    return MStatus::kSuccess;
+}
+
+bool KeyedNode::getInternalValue(const MPlug&, MDataHandle&)
+{
+    ++internalReads; // keys, its elements: the only internal attribute
+    return false; // the stored value stands
+}
+
 void DgTest::SetUpTestSuite()
 {
     startSession({MGlobal::kBatch});
@@ -120,6 +154,8 @@ void DgTest::SetUpTestSuite()
             ScaleNode::initialize, MPxNode::kDependNode, "dgTests");
         registry.registerPluginNode("dgAddOne", AddOneNode::id, AddOneNode::creator,
             AddOneNode::initialize, MPxNode::kDependNode, "dgTests");
+        registry.registerPluginNode("dgKeyed", KeyedNode::id, KeyedNode::creator,
+            KeyedNode::initialize, MPxNode::kDependNode, "dgTests");
     }
 }
 
@@ -128,6 +164,7 @@ void DgTest::SetUp()
     Scene::instance().clear();
     ScaleNode::computeCount.clear();
     AddOneNode::computeCount = 0;
+    KeyedNode::internalReads = 0;
     m_observer = output::addObserver([this](output::Kind kind, const std::string& text) {
         if (kind != output::Kind::Warning && kind != output::Kind::Error)
             return;

@@ -45,6 +45,20 @@ public:
     static int computeCount;
 };
 
+/// out = in + 1, with an internal array `keys` that affects out but that compute never reads
+/// (as an animation curve's key lists): counts the getInternalValue calls for it.
+class KeyedNode : public MPxNode {
+public:
+    static void* creator() { return new KeyedNode(); }
+    static MStatus initialize();
+    MStatus compute(const MPlug& plug, MDataBlock& block) override;
+    bool getInternalValue(const MPlug& plug, MDataHandle& handle) override;
+
+    static const MTypeId id;
+    static MObject in, keys, out;
+    static int internalReads;
+};
+
 /// A fresh scene per test with the test types registered; fails the test on any warning or
 /// error the test did not announce with expectMessage.
 class DgTest : public ::testing::Test {

@@ -285,5 +285,36 @@ TEST_F(EvaluationTest, AContextEvaluationLeavesNormalValuesAndDirtyStateAlone)
     EXPECT_EQ(number("b.out"), 6.0);
 }
 
+TEST_F(EvaluationTest, AContextEvaluationPullsOnlyWhatItsComputesRead)
+{
+    create("dgKeyed", "k");
+    create("dgScale", "s");
+    for (unsigned int i = 0; i < 3; ++i)
+        plug("k.keys").elementByLogicalIndex(i).setValue(0.5 * i);
+    plug("s.values").elementByLogicalIndex(4).setValue(2.5);
+    connect(plug("time1.outTime"), plug("k.in"));
+    connect(plug("k.out"), plug("s.in"));
+    EXPECT_EQ(number("s.out"), 4.0); // (frame 1 + 1) * 2
+
+    // At frame 10 the keys, which the compute never reads, are not evaluated (an animation
+    // curve read at another time must not go through all its keys).
+    KeyedNode::internalReads = 0;
+    const MDGContext atTen(MTime(10.0, MTime::kFilm));
+    EXPECT_EQ(plug("s.out").asDouble(atTen), 22.0);
+    EXPECT_EQ(plug("k.out").asDouble(atTen), 11.0);
+    EXPECT_EQ(KeyedNode::internalReads, 0);
+    // Stored values read in the context are the normal ones, and stay as they were.
+    EXPECT_EQ(plug("k.keys").elementByLogicalIndex(2).asDouble(atTen), 1.0);
+    EXPECT_EQ(plug("s.sum").asDouble(atTen), 2.5);
+    EXPECT_EQ(plug("s.values").elementByLogicalIndex(4).asDouble(), 2.5);
+    EXPECT_EQ(number("s.sum"), 2.5);
+    EXPECT_EQ(number("s.out"), 4.0);
+    // The normal context still changes with them.
+    plug("s.values").elementByLogicalIndex(4).setValue(1.0);
+    EXPECT_EQ(plug("s.sum").asDouble(atTen), 1.0);
+    plug("time1.outTime").setValue(2.0); // frames
+    EXPECT_EQ(number("s.out"), 6.0);
+}
+
 } // namespace
 } // namespace vnhost::testing
