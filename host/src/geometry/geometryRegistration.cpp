@@ -7,6 +7,7 @@
 #include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
 #include "geometry/polyCreatorNode.h"
+#include "geometry/polyHistoryNode.h"
 #include "geometry/surfaceComponentEdit.h"
 #include "geometry/surfaceShapeAccess.h"
 #include "scene/session.h"
@@ -38,6 +39,7 @@ void registerGeometryNodeTypes()
     NodeTypeRegistry::instance().registerBuiltin(mesh);
     geometry::registerSetNodeType();
     geometry::PolyCreatorNode::registerTypes();
+    geometry::PolyHistoryNode::registerTypes();
     dag::addShapeBounds([](const MObject& shape, MBoundingBox& box) {
         if (!shape.hasFn(MFn::kMesh))
             return false;

@@ -10,6 +10,7 @@
 #include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
 #include "geometry/meshData.h"
+#include "geometry/polyHistoryNode.h"
 #include "scene/dataSerializers.h"
 #include "scene/meshSceneForm.h"
 #include "scene/pluginLoader.h"
@@ -21,6 +22,7 @@
 
 #include <maya/MFnDependencyNode.h>
 #include <maya/MPlug.h>
+#include <maya/MPlugArray.h>
 #include <maya/MSelectionList.h>
 
 #include <algorithm>
@@ -292,6 +294,7 @@ public:
     void finish()
     {
         buildMeshes();
+        keepStoredShapesAfterHistory();
         if (m_keptKinds.empty())
             return;
         std::string text;
@@ -394,8 +397,27 @@ private:
             MPlug cached = MFnDependencyNode(node).findPlug("cachedInMesh", false);
             if (cached.isNull() || !cached.setMObject(MObject(mesh)))
                 report("The mesh '" + name + "' could not be set.");
+            else
+                m_builtMeshes.emplace_back(node, MObject(mesh));
         }
         m_meshes.clear();
+    }
+
+    /// A mesh the file gave its own geometry, fed by a modelling history node this host passes
+    /// through: the geometry is what the real host computed, so the history puts it out.
+    void keepStoredShapesAfterHistory()
+    {
+        for (const auto& [node, mesh] : m_builtMeshes) {
+            const Node* shape = Node::from(node);
+            if (!shape || !shape->inScene())
+                continue;
+            const MPlug input = MFnDependencyNode(node).findPlug("inMesh", false);
+            MPlugArray sources;
+            if (input.isNull() || !input.connectedTo(sources, true, false) || sources.length() == 0)
+                continue;
+            geometry::PolyHistoryNode::holdOutput(sources[0].node(), mesh);
+        }
+        m_builtMeshes.clear();
     }
 
     // --- what is kept without use -----------------------------------------------------------
@@ -979,6 +1001,7 @@ private:
     std::map<std::string, size_t> m_pluginOfType;
     std::map<std::string, Tally> m_keptKinds;
     std::map<const Node*, MeshParts> m_meshes;
+    std::vector<std::pair<MObject, MObject>> m_builtMeshes; ///< shape, the geometry it was given
 };
 
 int s_readingDepth = 0;

@@ -734,6 +734,88 @@ connectAttr "time1.msg" "old.dnsm[1]";
         << resaved;
 }
 
+const char* const kHistoryScene = R"(//Maya ASCII 2024 scene
+requires maya "2024";
+currentUnit -l centimeter -a degree -t film;
+createNode transform -n "pCube1";
+createNode mesh -n "pCubeShape1" -p "pCube1";
+	setAttr -k off ".v";
+	setAttr ".vir" yes;
+	setAttr ".uvst[0].uvsn" -type "string" "map1";
+	setAttr ".cuvs" -type "string" "map1";
+createNode transform -n "pCube2";
+	setAttr ".tx" 3;
+createNode mesh -n "pCubeShape2" -p "pCube2";
+	setAttr ".vt[0:3]" 0 0 0 2 0 0 2 2 0 0 2 0;
+	setAttr ".ed[0:3]" 0 1 0 1 2 0 2 3 0 3 0 0;
+	setAttr ".fc[0]" -type "polyFaces" f 4 0 1 2 3;
+createNode polyCube -n "polyCube1";
+	setAttr ".cuv" 4;
+createNode polyTweak -n "polyTweak1";
+	setAttr ".uopa" yes;
+	setAttr -s 2 ".tk[2:3]" -type "float3" 0 0.1 0 0 0.1 0;
+createNode polyExtrudeFace -n "polyExtrudeFace1";
+	setAttr ".ics" -type "componentList" 1 "f[1]";
+	setAttr ".ix" -type "matrix" 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1;
+	setAttr ".ws" yes;
+	setAttr ".pvt" -type "float3" 0 0.5 0 ;
+	setAttr ".rs" 1234;
+	setAttr ".lt" -type "double3" 0 0 0.5 ;
+createNode deleteComponent -n "deleteComponent1";
+	setAttr ".dc" -type "componentList" 1 "f[0]";
+createNode polyCube -n "polyCube2";
+createNode polySmoothFace -n "polySmoothFace1";
+	setAttr ".dv" 2;
+	setAttr ".ics" -type "componentList" 1 "f[*]";
+connectAttr "polyCube1.out" "polyTweak1.ip";
+connectAttr "polyTweak1.out" "polyExtrudeFace1.ip";
+connectAttr "pCubeShape1.wm" "polyExtrudeFace1.mp";
+connectAttr "polyExtrudeFace1.out" "deleteComponent1.ig";
+connectAttr "deleteComponent1.og" "pCubeShape1.i";
+connectAttr "polyCube2.out" "polySmoothFace1.ip";
+connectAttr "polySmoothFace1.out" "pCubeShape2.i";
+// End of hist.ma
+)";
+
+TEST_F(RealSceneFileTest, ModellingHistoryNodesAreKeptAndPassTheirInputOn)
+{
+    const std::string file = path("history.ma");
+    writeText(file, kHistoryScene);
+    auto check = [&]() {
+        EXPECT_EQ(ok("nodeType polyExtrudeFace1").asString(), "polyExtrudeFace");
+        EXPECT_EQ(ok("nodeType deleteComponent1").asString(), "deleteComponent");
+        // The cube passes through the tweak, extrusion and deletion this host does not do.
+        EXPECT_EQ(ok("polyEvaluate -v pCubeShape1").asInt(), 8);
+        EXPECT_EQ(ok("polyEvaluate -f pCubeShape1").asInt(), 6);
+        // A shape with its own geometry in the file keeps it, whatever the history upstream.
+        EXPECT_EQ(ok("polyEvaluate -v pCubeShape2").asInt(), 4);
+        EXPECT_EQ(ok("pointPosition -l pCube2.vtx[2]").asFloatArray(),
+            (std::vector<double>{2.0, 2.0, 0.0}));
+    };
+    ok("file -open -f \"" + file + "\"");
+    check();
+    ASSERT_EQ(warnings().size(), 1u) << joined(warnings());
+    EXPECT_EQ(warnings()[0].find("types this host lacks"), std::string::npos) << warnings()[0];
+    ok("setAttr polyCube2.w 5");
+    EXPECT_EQ(ok("polyEvaluate -v pCubeShape2").asInt(), 4);
+    ok("setAttr polyCube1.w 4");
+    EXPECT_EQ(ok("pointPosition -l pCube1.vtx[1]").asFloatArray(),
+        (std::vector<double>{2.0, -0.5, -0.5}));
+    ok("setAttr polyCube1.w 1; setAttr polyCube2.w 1");
+    const std::string saved = roundTrip(file, "history");
+    check();
+    for (const char* line : {"createNode \"polyExtrudeFace\" -n \"polyExtrudeFace1\";\n"
+                             "\tsetAttr \".ics\" -type \"componentList\" 1 \"f[1]\";\n",
+             "\tsetAttr \".lt\" -type \"double3\" 0 0 0.5;\n",
+             "\tsetAttr \".dc\" -type \"componentList\" 1 \"f[0]\";\n",
+             "\tsetAttr -s 2 \".tk[2:3]\" -type \"float3\" 0 0.1 0 0 0.1 0;\n",
+             "connectAttr \"polyTweak1.out\" \"polyExtrudeFace1.ip\";\n",
+             "connectAttr \"deleteComponent1.og\" \"pCubeShape1.i\";\n",
+             "connectAttr \"pCubeShape1.wm\" \"polyExtrudeFace1.mp\";\n",
+             "\tsetAttr -s 4 \".vt[0:3]\" 0 0 0 2 0 0 2 2 0 0 2 0;\n"})
+        EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
+}
+
 TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
 {
     for (const char* statement : {"setAttr \".b\" -type \"string\" (\"a\" + 1);",
