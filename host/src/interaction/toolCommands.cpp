@@ -80,6 +80,29 @@ public:
     }
 };
 
+/// MoveTool and SelectTool: the real host's runtime commands (the W and Q keys) that make its
+/// move or select tool current.
+class BuiltinToolCommand : public MPxCommand {
+public:
+    BuiltinToolCommand(const char* command, const char* tool) : m_command(command), m_tool(tool) { }
+    static void* moveTool() { return new BuiltinToolCommand("MoveTool", kMoveToolName); }
+    static void* selectTool() { return new BuiltinToolCommand("SelectTool", kSelectToolName); }
+    static MSyntax newSyntax() { return MSyntax(); }
+    MStatus doIt(const MArgList&) override
+    {
+        interaction::MouseInput::instance().cancel();
+        if (!ContextRegistry::instance().setCurrent(m_tool))
+            return commandError(m_command,
+                std::string("The tool '") + m_tool + "' went away while it was set up.",
+                MStatus::kFailure);
+        return MStatus::kSuccess;
+    }
+
+private:
+    const char* m_command;
+    const char* m_tool;
+};
+
 /// currentCtx: the current tool context's name.
 class CurrentCtxCommand : public MPxCommand {
 public:
@@ -406,6 +429,10 @@ void registerToolCommands()
     commands.registerBuiltin("setToolTo", SetToolToCommand::creator, SetToolToCommand::newSyntax);
     commands.registerBuiltin(
         "currentCtx", CurrentCtxCommand::creator, CurrentCtxCommand::newSyntax);
+    commands.registerBuiltin(
+        "MoveTool", BuiltinToolCommand::moveTool, BuiltinToolCommand::newSyntax);
+    commands.registerBuiltin(
+        "SelectTool", BuiltinToolCommand::selectTool, BuiltinToolCommand::newSyntax);
     commands.registerBuiltin(
         "contextInfo", ContextInfoCommand::creator, ContextInfoCommand::newSyntax);
     commands.registerBuiltin(
