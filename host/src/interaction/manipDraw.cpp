@@ -99,6 +99,23 @@ void square(M3dView& view, const MPoint& centre, double half)
     glEnd();
 }
 
+/// An arrow head: a small cone with its tip at `tip`, pointing along unit vector `axis`, sized
+/// in pixels (`unit` world units per pixel).
+void arrowHead(const MPoint& tip, const MVector& axis, double unit)
+{
+    MVector side = axis ^ (std::abs(axis.x) < 0.9 ? MVector(1, 0, 0) : MVector(0, 1, 0));
+    side.normalize();
+    const MVector side2 = axis ^ side;
+    const MPoint base = tip - axis * (12.0 * unit);
+    glBegin(GL_TRIANGLE_FAN);
+    vertex(tip);
+    for (int i = 0; i <= 8; ++i) {
+        const double a = 2.0 * M_PI * i / 8.0;
+        vertex(base + (side * std::cos(a) + side2 * std::sin(a)) * (4.0 * unit));
+    }
+    glEnd();
+}
+
 void drawTriad(M3dView& view, const std::shared_ptr<ManipChild>& child)
 {
     const ManipChild& c = *child;
@@ -114,17 +131,7 @@ void drawTriad(M3dView& view, const std::shared_ptr<ManipChild>& child)
         vertex(c.point);
         vertex(tip);
         glEnd();
-        // The arrow head: a small cone drawn as lines from the tip back round the axis.
-        MVector side = axes[k] ^ axes[(k + 1) % 3];
-        MVector side2 = axes[k] ^ side;
-        const MPoint base = tip - axes[k] * (12.0 * unit);
-        glBegin(GL_TRIANGLE_FAN);
-        vertex(tip);
-        for (int i = 0; i <= 8; ++i) {
-            const double a = 2.0 * M_PI * i / 8.0;
-            vertex(base + (side * std::cos(a) + side2 * std::sin(a)) * (4.0 * unit));
-        }
-        glEnd();
+        arrowHead(tip, axes[k], unit);
     }
     beginHandle(child, 0, kCentreColor);
     square(view, c.point, kHandlePixels * unit);
@@ -161,6 +168,10 @@ void drawDirection(M3dView& view, const std::shared_ptr<ManipChild>& child)
         vertex(c.start);
         vertex(end);
         glEnd();
+        // The arrow head at the end, behind its square.
+        const MVector along = end - c.start;
+        if (along.length() > 20.0 * unit)
+            arrowHead(end, along.normal(), unit);
         if (c.drawStart)
             square(view, c.start, 0.6 * kHandlePixels * worldPerPixel(view, c.start));
     }
