@@ -89,6 +89,10 @@ bool isSceneFilePath(const std::string& path, std::string* error)
 
 MStatus setSceneName(const std::string& path)
 {
+    if (path.empty()) {
+        storedSceneName().clear();
+        return MStatus::kSuccess;
+    }
     std::string named = path;
     if (!path.empty() && std::filesystem::path(path).extension().empty())
         named += ".ma";

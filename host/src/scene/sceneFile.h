@@ -14,7 +14,8 @@ class Node;
 /// The scene's file path ("" for a scene never saved or opened; file -q -sn answers it).
 const std::string& sceneName();
 /// Sets the scene's file path (file -rename). Refuses, with an error naming it, a path whose
-/// extension is neither .ma nor absent (".ma" is added to a path without one).
+/// extension is neither .ma nor absent (".ma" is added to a path without one). "" makes the
+/// scene unnamed again.
 MStatus setSceneName(const std::string& path);
 /// Whether the path names a scene file this host writes (.ma); `error` says why not.
 bool isSceneFilePath(const std::string& path, std::string* error);
