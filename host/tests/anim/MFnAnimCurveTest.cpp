@@ -158,12 +158,20 @@ struct MessageCounts {
     int curveEdited = 0;
     int keyframeEdited = 0;
     int nodeKeyframeEdited = 0;
+    // What the curve-edited listener read: the first key's value and the curve's output.
+    double firstValueSeen = 0.0;
+    double drivenSeen = 0.0;
 };
 
 void onCurveEdited(MObjectArray& objects, void* data)
 {
     auto* counts = static_cast<MessageCounts*>(data);
     counts->curveEdited += static_cast<int>(objects.length());
+    if (objects.length() == 1) {
+        const MFnAnimCurve curve(objects[0]);
+        counts->firstValueSeen = curve.value(0);
+        counts->drivenSeen = curve.findPlug("output", false).asDouble();
+    }
 }
 void onKeyframeEdited(MObjectArray& objects, void* data)
 {
@@ -197,6 +205,21 @@ TEST_F(AnimCurveTest, EveryEditSendsEachMessageOnce)
     EXPECT_FALSE(m_curve.setValue(9, 1.0));
     EXPECT_EQ(counts.curveEdited, 5);
     EXPECT_EQ(errors().size(), 1u);
+
+    // A key attribute set as a plug (as setAttr and scene files do) is an edit like the others,
+    // and so is its undo; what the listener reads is already the new curve.
+    ok("currentTime 1");
+    EXPECT_DOUBLE_EQ(number("ball.tx"), 2.0); // the output is clean before the set
+    ok("setAttr ball_translateX.ktv[0].kv 3");
+    EXPECT_EQ(counts.curveEdited, 6);
+    EXPECT_EQ(counts.keyframeEdited, 6);
+    EXPECT_EQ(counts.nodeKeyframeEdited, 6);
+    EXPECT_DOUBLE_EQ(counts.firstValueSeen, 3.0);
+    EXPECT_DOUBLE_EQ(counts.drivenSeen, 3.0);
+    ok("undo");
+    EXPECT_EQ(counts.curveEdited, 7);
+    EXPECT_DOUBLE_EQ(counts.firstValueSeen, 2.0);
+    EXPECT_DOUBLE_EQ(counts.drivenSeen, 2.0);
     MMessage::removeCallbacks(ids);
 }
 
