@@ -255,11 +255,14 @@ TEST_F(TrailShapeTest, ItsParentsMovesAndKeysRebuildIt)
     eval("currentTime 10");
     box();
     EXPECT_NEAR(key0().y, 20.0, 1e-9);
+    // A new parent carries it too.
+    eval("createNode transform -n grp2; setAttr grp2.tz 4; parent -r ball grp2;");
+    box();
+    EXPECT_NEAR(key0().z, 4.0, 1e-9);
     // A deleted trail (kept by the undo queue) hears of time changes without harm.
     eval("delete trail1; currentTime 3; undo; currentTime 4;");
     box();
-    EXPECT_NEAR(key0().y, std::stod(eval("getAttr grp.ty")), 1e-4); // getAttr prints 6 digits
-    EXPECT_GT(key0().y, 1.0);
+    EXPECT_TRUE(key0().isEquivalent(MPoint(0.0, 0.0, 4.0), 1e-9)) << key0();
 }
 
 TEST_F(TrailShapeTest, UnconnectedAndBrokenTrailsStayEmpty)
