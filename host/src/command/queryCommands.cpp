@@ -447,7 +447,9 @@ public:
         std::string members;
         for (unsigned int i = 0; i < objects.length(); ++i) {
             const MObject node = findNode(objects[i].str());
-            if (node.isNull() || !node.hasFn(MFn::kDagNode))
+            if (node.isNull())
+                return commandError("group", lookupError(objects[i].str()));
+            if (!node.hasFn(MFn::kDagNode))
                 return commandError(
                     "group", "'" + objects[i].str() + "' is not an object of the DAG.");
             members += " \"" + displayName(node, true) + "\"";

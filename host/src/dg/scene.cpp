@@ -491,7 +491,8 @@ std::string Scene::uniqueNameOf(const Node& node) const
 
 std::string Scene::lookupError(const std::string& name) const
 {
-    if (findNodes(name).size() > 1)
+    // A plug or component text ("box.vtx[0]") is ambiguous when its node is.
+    if (findNodes(name.substr(0, name.find('.'))).size() > 1)
         return "More than one object matches name: " + name;
     return "No object matches name: '" + name + "'.";
 }
@@ -627,8 +628,7 @@ MStatus Scene::resolvePlug(const std::string& text, MPlug& plug, std::string* er
     const std::string nodeName = text.substr(0, dot);
     MObject object = findNode(nodeName);
     if (object.isNull())
-        return fail(findNodes(nodeName).size() > 1 ? "More than one object matches name: " + text
-                                                   : "No object matches name: '" + nodeName + "'.");
+        return fail(findNodes(nodeName).size() > 1 ? lookupError(text) : lookupError(nodeName));
     Node* node = Node::from(object);
     PlugAddress address;
     address.node = node;

@@ -84,7 +84,8 @@ public:
     /// Every alive node the name or DAG path matches, in no particular order.
     std::vector<MObject> findNodes(const std::string& name) const;
     /// Why findNode(name) found nothing: "More than one object matches name: NAME" when the name
-    /// is ambiguous, else "No object matches name: 'NAME'.".
+    /// (or the node part of a plug or component text, "ctrl.tx") is ambiguous, else "No object
+    /// matches name: 'NAME'.".
     std::string lookupError(const std::string& name) const;
     /// Alive nodes in creation order.
     std::vector<MObject> nodes() const;

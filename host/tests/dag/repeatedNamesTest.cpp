@@ -57,6 +57,10 @@ TEST_F(RepeatedNamesTest, PathsFindOneNodeAndAShortNameMatchingTwoIsAnError)
         {"delete ctrl", "delete: More than one object matches name: ctrl"},
         {"listRelatives -p ctrl", "listRelatives: More than one object matches name: ctrl"},
         {"parent ctrl a", "parent: More than one object matches name: ctrl"},
+        {"group ctrl", "group: More than one object matches name: ctrl"},
+        {"xform -q -t ctrl", "xform: More than one object matches name: ctrl"},
+        {"move 1 0 0 ctrl", "move: More than one object matches name: ctrl"},
+        {"setKeyframe ctrl.tx", "setKeyframe: More than one object matches name: ctrl.tx"},
     };
     for (const auto& row : ambiguous)
         EXPECT_NE(fails(row.command).find(row.error), std::string::npos)
