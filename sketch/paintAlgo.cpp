@@ -4,7 +4,9 @@
 #include "sketch/paintFile.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace paintAlgo {
@@ -30,19 +32,45 @@ pointInfo& cellAt(vnPaintData& store, int x, int y)
     return column[size_t(y)];
 }
 
+/// Writes the points (x, first + i, 0), i < count, to `out`: four points at a time as three
+/// 16-byte stores, which is most of the cost of a drag's point list.
+void writeColumnPoints(vnPaintData::Vector3f* out, float x, int first, size_t count)
+{
+    static_assert(sizeof(vnPaintData::Vector3f) == 3 * sizeof(float));
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    size_t i = 0;
+#if defined(__GNUC__)
+    // Rows are whole numbers below 2^24, so adding 4 in float is exact.
+    using Float4 = float __attribute__((vector_size(16)));
+    const float y = float(first);
+    Float4 a = {x, y, 0.0f, x};
+    Float4 b = {y + 1.0f, 0.0f, x, y + 2.0f};
+    Float4 c = {0.0f, x, y + 3.0f, 0.0f};
+    const Float4 stepA = {0.0f, 4.0f, 0.0f, 0.0f};
+    const Float4 stepB = {4.0f, 0.0f, 0.0f, 4.0f};
+    const Float4 stepC = {0.0f, 0.0f, 4.0f, 0.0f};
+    for (; i + 4 <= count; i += 4) {
+        unsigned char* block = bytes + i * sizeof(vnPaintData::Vector3f);
+        std::memcpy(block, &a, 16);
+        std::memcpy(block + 16, &b, 16);
+        std::memcpy(block + 32, &c, 16);
+        a += stepA;
+        b += stepB;
+        c += stepC;
+    }
+#endif
+    for (; i < count; ++i) {
+        const vnPaintData::Vector3f point{x, float(first + int(i)), 0.0f};
+        std::memcpy(bytes + i * sizeof point, &point, sizeof point);
+    }
+}
+
 pointFrame* firstFrame(vnPaintData& store, int frame)
 {
     for (pointFrame& stored : store.frames)
         if (stored.frame == frame)
             return &stored;
     return nullptr;
-}
-
-/// Room for `extra` more elements, growing geometrically as appending one by one does.
-template <class T> void reserveMore(std::vector<T>& list, size_t extra)
-{
-    if (list.capacity() < list.size() + extra)
-        list.reserve(std::max(list.size() + extra, 2 * list.capacity()));
 }
 
 bool positiveSize(float size)
@@ -92,6 +120,18 @@ std::vector<vnPaintData::Vector3f> strokeSamples(vnPaintData& store, short x, sh
 void stampDisc(vnPaintData& store, int cx, int cy, float radius, const MColor& color)
 {
     const double r = radius;
+    if (!std::isfinite(r))
+        return;
+    constexpr double kLimit = paintFile::kCanvasLimit;
+    // Room for every cell of the disc that lies on the canvas, so that the drag's point list
+    // grows once per disc; it is cut back to the cells stamped at the end.
+    const double columns = std::clamp(
+        std::min(cx + r, kLimit) - std::max(std::trunc(cx - r), 1.0) + 1.0, 0.0, kLimit);
+    const double rows
+        = std::clamp(std::min(cy + r, kLimit) - std::max(cy - r, 1.0) + 1.0, 0.0, kLimit);
+    size_t stamped = store.stampPoints.size();
+    store.stampPoints.resize(stamped + size_t(columns) * size_t(rows));
+
     for (int j = int(std::trunc(cx - r)); j < cx + r; ++j) {
         if (j < 1 || j >= paintFile::kCanvasLimit)
             continue;
@@ -105,26 +145,27 @@ void stampDisc(vnPaintData& store, int cx, int cy, float radius, const MColor& c
         const int end = std::min(cy + half, paintFile::kCanvasLimit);
         if (first >= end)
             continue;
-        // Grow the column once for the whole run of rows, and the stroke buffers once.
+        // The whole run of rows is painted at once: the column grows once, the drag's points
+        // take the run as one block, and the stroke's pixels and the log take it as one entry
+        // each. Every list ends up as appending cell by cell, in stamping order, makes it.
         cellAt(store, j, end - 1);
         pointInfo* cells = store.grid[size_t(j)].data();
-        const size_t count = size_t(end - first);
-        reserveMore(store.strokePixels, count);
-        reserveMore(store.stampPoints, count);
-        reserveMore(store.strokeLog, count);
         const float x = float(j);
         for (int k = first; k < end; ++k) {
-            const vnPaintData::Vector3f pixel{x, float(k), 0.0f};
-            store.strokePixels.push_back(pixel);
-            store.stampPoints.push_back(pixel);
             pointInfo& cell = cells[k];
             cell.color = color;
             cell.x = x;
             cell.y = float(k);
             cell.z = 0.0f;
-            store.strokeLog.push_back(cell);
         }
+        const size_t count = size_t(end - first);
+        assert(stamped + count <= store.stampPoints.size());
+        writeColumnPoints(store.stampPoints.data() + stamped, x, first, count);
+        stamped += count;
+        store.strokePixels.appendRun(x, first, int(count));
+        store.strokeLog.appendRun(color, x, first, int(count));
     }
+    store.stampPoints.resize(stamped);
 }
 
 void reloadCanvas(vnPaintData& store, int frame)

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -68,6 +69,66 @@ bool writeBesideAndRename(const std::string& path, const std::string& text, std:
 }
 
 } // namespace
+
+vnPaintData::Vector3f vnPaintData::StrokePixels::operator[](size_t index) const
+{
+    // The last run starting at or before the index.
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+        [](size_t i, const Run& run) { return i < run.start; });
+    const Run& run = *(after - 1);
+    return Vector3f{run.column, float(run.firstRow + int(index - run.start)), 0.0f};
+}
+
+std::vector<vnPaintData::Vector3f> vnPaintData::StrokePixels::points() const
+{
+    std::vector<Vector3f> all;
+    all.reserve(m_size);
+    for (const Run& run : m_runs)
+        for (int offset = 0; offset < run.count; ++offset)
+            all.push_back(Vector3f{run.column, float(run.firstRow + offset), 0.0f});
+    return all;
+}
+
+void vnPaintData::StrokePixels::clear()
+{
+    m_runs.clear();
+    m_size = 0;
+}
+
+pointInfo vnPaintData::StrokeLog::pixel(const Run& run, int offset)
+{
+    pointInfo cell;
+    cell.color = run.color;
+    cell.x = run.column;
+    cell.y = float(run.firstRow + offset);
+    cell.z = 0.0f;
+    return cell;
+}
+
+pointInfo vnPaintData::StrokeLog::operator[](size_t index) const
+{
+    // The last run starting at or before the index.
+    const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
+        [](size_t i, const Run& run) { return i < run.start; });
+    const Run& run = *(after - 1);
+    return pixel(run, int(index - run.start));
+}
+
+std::vector<pointInfo> vnPaintData::StrokeLog::points() const
+{
+    std::vector<pointInfo> all;
+    all.reserve(m_size);
+    for (const Run& run : m_runs)
+        for (int offset = 0; offset < run.count; ++offset)
+            all.push_back(pixel(run, offset));
+    return all;
+}
+
+void vnPaintData::StrokeLog::clear()
+{
+    m_runs.clear();
+    m_size = 0;
+}
 
 vnPaintData::vnPaintData(const MString& storeName) : name(storeName) { }
 

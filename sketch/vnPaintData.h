@@ -6,6 +6,7 @@
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -52,6 +53,86 @@ public:
     };
     static_assert(sizeof(Vector3f) == 12, "Vector3f is a packed vertex");
 
+    /// The pixels the tool stamped during the current stroke, in stamping order, each as the
+    /// point (column, row, 0).
+    ///
+    /// A stroke stamps thousands of pixels per drag event, always as runs of rows of one canvas
+    /// column, so the list keeps each run as one entry: a run of a brush of radius 20 costs one
+    /// entry instead of up to 40 points, and keeping a drag's pixels costs a small part of
+    /// painting them. Reading gives back the points appending one by one would have made.
+    class StrokePixels {
+    public:
+        /// Appends the points of rows [firstRow, firstRow + count) of column `column`.
+        /// O(1) amortised.
+        void appendRun(float column, int firstRow, int count)
+        {
+            if (count <= 0)
+                return;
+            m_runs.push_back(Run{m_size, column, firstRow, count});
+            m_size += size_t(count);
+        }
+        size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        /// The `index`-th point (index < size()). O(log runs).
+        Vector3f operator[](size_t index) const;
+        /// Every point, in stamping order. O(size()).
+        std::vector<Vector3f> points() const;
+        void clear();
+
+    private:
+        struct Run {
+            size_t start = 0; ///< the index of the run's first point
+            float column = 0.0f;
+            int firstRow = 0;
+            int count = 0;
+        };
+        std::vector<Run> m_runs;
+        size_t m_size = 0;
+    };
+
+    /// Every pixel the tool stamped into the canvas since the store was made, in stamping
+    /// order, each as its canvas cell just after it was painted: the paint colour, the
+    /// position (column, row, 0), and brush, reserved and port values of 0 (canvas cells never
+    /// hold others).
+    ///
+    /// The log only grows, so it keeps each stamped run of rows of one column as one entry (its
+    /// colour, column and rows), as StrokePixels does. Reading gives back the records appending
+    /// cell by cell would have made.
+    class StrokeLog {
+    public:
+        /// Appends the pixels of rows [firstRow, firstRow + count) of column `column`, painted
+        /// in `color`. O(1) amortised.
+        void appendRun(const MColor& color, float column, int firstRow, int count)
+        {
+            if (count <= 0)
+                return;
+            m_runs.push_back(Run{m_size, color, column, firstRow, count});
+            m_size += size_t(count);
+        }
+        size_t size() const { return m_size; }
+        bool empty() const { return m_size == 0; }
+        /// The `index`-th pixel stamped (index < size()). O(log runs).
+        pointInfo operator[](size_t index) const;
+        /// Every pixel, in stamping order. O(size()).
+        std::vector<pointInfo> points() const;
+        /// Forgets every pixel. The tool never does; benchmarks and tests start from empty
+        /// logs.
+        void clear();
+
+    private:
+        struct Run {
+            size_t start = 0; ///< the index of the run's first pixel
+            MColor color;
+            float column = 0.0f;
+            int firstRow = 0;
+            int count = 0;
+        };
+        static pointInfo pixel(const Run& run, int offset);
+
+        std::vector<Run> m_runs;
+        size_t m_size = 0;
+    };
+
     /// An empty store named `name`, appended to `instances`; `gridStale` set.
     static vnPaintData* create(const MString& name);
     /// The first attached store whose name equals `name` exactly, or null.
@@ -71,10 +152,12 @@ public:
 
     std::vector<Vector3f> stampPoints;
     std::vector<Vector3f> strokeInput;
-    std::vector<Vector3f> strokePixels;
-    std::vector<std::vector<pointInfo>> grid; ///< the canvas, [x][y]
+    StrokePixels strokePixels;
+    /// The canvas, [x][y]. Its cells hold a colour and a position; their brush, reserved and
+    /// port values are never written and stay 0.
+    std::vector<std::vector<pointInfo>> grid;
     std::vector<pointInfo> framePoints;
-    std::vector<pointInfo> strokeLog;
+    StrokeLog strokeLog;
     std::vector<pointFrame> frames;
     MString name;
     MString panel;

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
 #include <utility>
 
@@ -86,7 +88,7 @@ TEST(PaintAlgoTest, TheSecondDragFillsTheGapEveryHalfRadius)
     vnPaintData& band = freshStore();
     paintAlgo::paintDrag(band, 50, 50, 4.0f, 1, kRed, 1);
     paintAlgo::paintDrag(band, 80, 50, 4.0f, 1, kRed, 1);
-    const auto cells = cellsOf(band.strokePixels);
+    const auto cells = cellsOf(band.strokePixels.points());
     for (int x = 48; x <= 82; ++x)
         EXPECT_TRUE(cells.count({x, 50})) << x;
 }
@@ -120,6 +122,142 @@ TEST(PaintAlgoTest, ColumnAndRowZeroAndCellsPastTheLimitAreNeverPainted)
     far.strokeInput.clear();
     paintAlgo::paintDrag(far, -300, 20, 6.0f, 1, kRed, 1);
     EXPECT_TRUE(far.stampPoints.empty());
+}
+
+/// The stroke pixels and the stamp log as plain lists, appended one by one.
+struct PlainBuffers {
+    std::vector<vnPaintData::Vector3f> strokePixels;
+    std::vector<pointInfo> strokeLog;
+};
+
+/// The disc stamp cell by cell, as the tool's rule states it: each covered cell grows the
+/// canvas to hold it, is appended to the stroke buffers, painted, and logged as it now is.
+void stampDiscCellByCell(
+    vnPaintData& store, PlainBuffers& plain, int cx, int cy, float radius, const MColor& color)
+{
+    const double r = radius;
+    for (int j = int(std::trunc(cx - r)); j < cx + r; ++j) {
+        if (j < 1 || j >= paintFile::kCanvasLimit)
+            continue;
+        const double left = r * r - double((j - cx) * (j - cx));
+        if (left < 0.0)
+            continue;
+        const int half = int(std::trunc(std::sqrt(left)));
+        for (int k = cy - half; k < cy + half; ++k) {
+            if (k < 1 || k >= paintFile::kCanvasLimit)
+                continue;
+            if (store.grid.size() < size_t(j) + 1)
+                store.grid.resize(size_t(j) + 1);
+            auto& column = store.grid[size_t(j)];
+            pointInfo empty;
+            empty.x = -1.0f;
+            if (column.size() < size_t(k) + 1)
+                column.resize(size_t(k) + 1, empty);
+            plain.strokePixels.push_back({float(j), float(k), 0.0f});
+            store.stampPoints.push_back({float(j), float(k), 0.0f});
+            pointInfo& cell = column[size_t(k)];
+            cell.color = color;
+            cell.x = float(j);
+            cell.y = float(k);
+            cell.z = 0.0f;
+            plain.strokeLog.push_back(cell);
+        }
+    }
+}
+
+void paintDragCellByCell(vnPaintData& store, PlainBuffers& plain, short x, short y, float brushSize,
+    int paintMode, const MColor& drawColor, int frame)
+{
+    if ((paintMode == 0 || paintMode == 1) && store.gridStale)
+        paintAlgo::reloadCanvas(store, frame);
+    const float radius = paintAlgo::brushRadius(brushSize);
+    const MColor color(drawColor.r, drawColor.g, drawColor.b, float(paintMode));
+    store.stampPoints.clear();
+    for (const vnPaintData::Vector3f& sample : paintAlgo::strokeSamples(store, x, y, radius))
+        stampDiscCellByCell(
+            store, plain, int(std::trunc(sample.x)), int(std::trunc(sample.y)), radius, color);
+}
+
+template <class T> bool sameBytes(const std::vector<T>& a, const std::vector<T>& b)
+{
+    return a.size() == b.size()
+        && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+bool sameFrames(const std::vector<pointFrame>& a, const std::vector<pointFrame>& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i].frame != b[i].frame || a[i].reserved != b[i].reserved
+            || !sameBytes(a[i].points, b[i].points))
+            return false;
+    return true;
+}
+
+TEST(PaintAlgoTest, StampingMatchesTheCellByCellRuleExactly)
+{
+    // Random strokes near the canvas's low edges and across its far ones, with whole and
+    // fractional brushes, every paint mode, time changes and releases between strokes: every
+    // buffer, the canvas and the stored frames come out byte for byte as painting cell by cell
+    // gives them.
+    std::mt19937 random(13);
+    std::uniform_int_distribution<int> position(-40, 300);
+    constexpr int kFar = paintFile::kCanvasLimit - 100;
+    std::uniform_int_distribution<int> near(-30, 30);
+    const float brushes[] = {0.5f, 2.0f, 3.0f, 3.7f, 8.0f, 20.0f, 31.5f};
+    vnPaintData& fast = freshStore();
+    vnPaintData& cellByCell = freshStore();
+    PlainBuffers plain;
+    const std::vector<pointInfo>& log = plain.strokeLog;
+    for (int stroke = 0; stroke < 40; ++stroke) {
+        // One big brush over the far corner: most of each disc is off the canvas.
+        const float brush = stroke == 30 ? 150.0f : brushes[random() % std::size(brushes)];
+        const int mode = int(random() % 3);
+        const int frame = int(random() % 4);
+        const MColor color(float(random() % 256) / 255.0f, 0.25f, 1.0f, 1.0f);
+        if (random() % 3 == 0)
+            fast.gridStale = cellByCell.gridStale = true;
+        for (vnPaintData* store : {&fast, &cellByCell}) {
+            store->stampPoints.clear();
+            store->strokePixels.clear();
+            store->strokeInput.clear();
+        }
+        plain.strokePixels.clear();
+        int x = position(random), y = position(random);
+        if (stroke == 19 || stroke == 39)
+            (stroke == 19 ? x : y) += kFar;
+        if (stroke == 30)
+            x = y = paintFile::kCanvasLimit - 20;
+        for (int drag = 0; drag < 6; ++drag) {
+            paintAlgo::paintDrag(fast, short(x), short(y), brush, mode, color, frame);
+            paintDragCellByCell(cellByCell, plain, short(x), short(y), brush, mode, color, frame);
+            ASSERT_TRUE(sameBytes(fast.stampPoints, cellByCell.stampPoints)) << stroke;
+            x += near(random);
+            y += near(random);
+        }
+        ASSERT_TRUE(sameBytes(fast.strokePixels.points(), plain.strokePixels)) << stroke;
+        for (size_t i = 0; i < plain.strokePixels.size(); i += 101) {
+            const vnPaintData::Vector3f pixel = fast.strokePixels[i];
+            ASSERT_EQ(std::memcmp(&pixel, &plain.strokePixels[i], sizeof pixel), 0) << i;
+        }
+        ASSERT_TRUE(sameBytes(fast.strokeInput, cellByCell.strokeInput)) << stroke;
+        paintAlgo::storeCanvas(fast, frame, brush, 1920, 1080);
+        paintAlgo::storeCanvas(cellByCell, frame, brush, 1920, 1080);
+    }
+    ASSERT_EQ(fast.grid.size(), cellByCell.grid.size());
+    for (size_t column = 0; column < fast.grid.size(); ++column)
+        ASSERT_TRUE(sameBytes(fast.grid[column], cellByCell.grid[column])) << column;
+    ASSERT_TRUE(sameBytes(fast.strokeLog.points(), log));
+    ASSERT_EQ(fast.strokeLog.size(), log.size());
+    for (size_t i = 0; i < log.size(); i += i % 2 ? 997 : 1) {
+        const pointInfo logged = fast.strokeLog[i];
+        EXPECT_EQ(std::memcmp(&log[i], &logged, sizeof(pointInfo)), 0) << i;
+    }
+    const pointInfo last = fast.strokeLog[log.size() - 1];
+    EXPECT_EQ(std::memcmp(&log.back(), &last, sizeof(pointInfo)), 0);
+    EXPECT_TRUE(sameFrames(fast.frames, cellByCell.frames));
+    EXPECT_GT(fast.strokeLog.size(), 50000u);
 }
 
 TEST(PaintAlgoTest, ReleaseStoresTheWholeCanvas)
