@@ -2,6 +2,7 @@
 #include "dg/callbacks.h"
 
 #include "dg/graph.h"
+#include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
 #include "dgTestFixture.h"
 
@@ -9,8 +10,10 @@
 #include <maya/MCallbackIdArray.h>
 #include <maya/MDGMessage.h>
 #include <maya/MEventMessage.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MNodeMessage.h>
+#include <maya/MPxLocatorNode.h>
 #include <maya/MTime.h>
 
 namespace vnhost::testing {
@@ -108,19 +111,105 @@ TEST_F(CallbacksTest, AttributeChangesReportTheirBitsOncePerChange)
         (std::vector<Call>{{kBroken, "a.out", "b.in"}, {kBroken | kIncoming, "b.in", "a.out"}}));
 }
 
-TEST_F(CallbacksTest, NodeAddedAndRemovedFollowTheTypeFilter)
+/// A plug-in locator: its type sits under the host's "locator".
+class FilterLocator : public MPxLocatorNode {
+public:
+    static void* creator() { return new FilterLocator(); }
+    static MStatus initialize() { return MStatus::kSuccess; }
+    static const MTypeId id;
+};
+const MTypeId FilterLocator::id(0x7e0f1);
+
+TEST_F(CallbacksTest, NodeAddedAndRemovedCallbacksFollowTheirTypeFilter)
 {
-    std::vector<std::string> added, addedScale, removed;
-    keep(MDGMessage::addNodeAddedCallback(onNode, MDGMessage::kDefaultNodeType, &added));
-    keep(MDGMessage::addNodeAddedCallback(onNode, "dgScale", &addedScale));
-    keep(MDGMessage::addNodeRemovedCallback(onNode, "dgAddOne", &removed));
-    MObject a = create("dgScale", "a");
-    MObject b = create("dgAddOne", "b");
-    EXPECT_EQ(added, (std::vector<std::string>{"a", "b"}));
-    EXPECT_EQ(addedScale, (std::vector<std::string>{"a"}));
-    ASSERT_TRUE(Scene::instance().deleteNode(a));
-    ASSERT_TRUE(Scene::instance().deleteNode(b));
-    EXPECT_EQ(removed, (std::vector<std::string>{"b"}));
+    NodeTypeRegistry& registry = NodeTypeRegistry::instance();
+    if (!registry.find("dgFilterLocator")) {
+        ASSERT_TRUE(registry.registerPluginNode("dgFilterLocator", FilterLocator::id,
+            FilterLocator::creator, FilterLocator::initialize, MPxNode::kLocatorNode, "dgTests"));
+    }
+
+    // A filter takes its type and every type derived from it: built-in and plug-in types,
+    // plug-in types under the host's base of their kind, and everything for "dependNode".
+    using Names = std::vector<std::string>;
+    // A plug-in locator made without a parent comes with its transform ("loc", "locShape").
+    const Names everyNode = {"t", "j", "s", "a", "loc", "locShape"};
+    const struct Case {
+        const char* filter;
+        Names reported;
+    } cases[] = {
+        {"dependNode", everyNode},
+        {"transform", {"t", "j", "loc"}},
+        {"joint", {"j"}},
+        {"dagNode", {"t", "j", "loc", "locShape"}},
+        {"dgScale", {"s"}},
+        {"dgAddOne", {"a"}},
+        {"locator", {"locShape"}},
+        {"dgFilterLocator", {"locShape"}},
+        {"mesh", {}},
+        {"noSuchType", {}},
+    };
+    struct Heard {
+        Names added, removed;
+        MCallbackId addedId = 0, removedId = 0;
+    };
+    std::vector<Heard> heard(std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        heard[i].addedId
+            = keep(MDGMessage::addNodeAddedCallback(onNode, cases[i].filter, &heard[i].added));
+        heard[i].removedId
+            = keep(MDGMessage::addNodeRemovedCallback(onNode, cases[i].filter, &heard[i].removed));
+    }
+    // Without a filter the callbacks hear every node.
+    Names unfiltered;
+    keep(MDGMessage::addNodeAddedCallback(onNode, MDGMessage::kDefaultNodeType, &unfiltered));
+
+    const auto makeAll = [&] {
+        std::vector<MObject> made;
+        made.push_back(create("transform", "t"));
+        made.push_back(create("joint", "j"));
+        made.push_back(create("dgScale", "s"));
+        made.push_back(create("dgAddOne", "a"));
+        MFnDagNode dag;
+        MStatus status;
+        made.push_back(dag.create("dgFilterLocator", "loc", MObject::kNullObj, &status));
+        EXPECT_TRUE(status);
+        return made;
+    };
+    std::vector<MObject> made = makeAll();
+    // Deleted children first, so that each node is removed by itself.
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        ASSERT_TRUE(Scene::instance().deleteNode(*it));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(heard[i].added, cases[i].reported) << cases[i].filter;
+        Names removed = heard[i].removed;
+        std::reverse(removed.begin(), removed.end());
+        EXPECT_EQ(removed, cases[i].reported) << cases[i].filter;
+    }
+    EXPECT_EQ(unfiltered, everyNode);
+
+    // A node put back (as undoing its deletion does) is announced again; a removed callback
+    // hears nothing more, while the others go on.
+    MObject back = create("transform", "back");
+    DetachedNode record;
+    ASSERT_TRUE(Scene::instance().detachNode(back, &record));
+    const size_t transformCase = 1;
+    ASSERT_EQ(std::string(cases[transformCase].filter), "transform");
+    EXPECT_EQ(heard[transformCase].removed.back(), "back");
+    for (MCallbackId id : {heard[transformCase].addedId, heard[transformCase].removedId}) {
+        ASSERT_TRUE(MMessage::removeCallback(id));
+        m_ids.erase(std::find(m_ids.begin(), m_ids.end(), id));
+    }
+    ASSERT_TRUE(Scene::instance().restore(record));
+    EXPECT_EQ(heard[0].added.back(), "back");
+    EXPECT_EQ(heard[transformCase].added, (Names{"t", "j", "loc", "back"}));
+    heard[0].added.clear();
+    heard[transformCase].added.clear();
+    heard[transformCase].removed.clear();
+    made = makeAll();
+    EXPECT_EQ(heard[0].added, everyNode);
+    EXPECT_TRUE(heard[transformCase].added.empty());
+    ASSERT_TRUE(Scene::instance().deleteNode(made[0]));
+    EXPECT_TRUE(heard[transformCase].removed.empty());
 }
 
 TEST_F(CallbacksTest, RemovedCallbacksAreNotCalledAndIdsAreInspectable)
