@@ -12,6 +12,7 @@
 
 #include <GL/gl.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <charconv>
@@ -94,7 +95,8 @@ const std::string& sketchPath()
 {
     static const std::string path = [] {
         const char* folder = std::getenv("TMPDIR");
-        return std::string(folder && *folder ? folder : "/tmp") + "/tolvaneSketchBench.vnpaint";
+        return std::string(folder && *folder ? folder : "/tmp") + "/tolvaneSketchBench-"
+            + std::to_string(::getpid()) + ".vnpaint";
     }();
     return path;
 }

@@ -2,6 +2,7 @@
 #include "sketch/paintFile.h"
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <limits>
 #include <random>
 #include <sstream>
+#include <string>
 
 namespace {
 
@@ -289,12 +291,37 @@ TEST(PaintFileTest, BinaryDataIsRefusedWhole)
     EXPECT_TRUE(frames.empty());
 }
 
+/// The scratch folder of this test process (suites of several builds may run at once),
+/// removed when the process ends.
+const std::filesystem::path& processFolder()
+{
+    static const struct Folder {
+        std::filesystem::path path = std::filesystem::path(::testing::TempDir())
+            / ("tolvaneSketchFile-" + std::to_string(::getpid()));
+        ~Folder()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } folder;
+    return folder.path;
+}
+
+/// An empty folder of this process's own.
+std::filesystem::path scratchFolder(const char* name)
+{
+    const std::filesystem::path folder = processFolder() / name;
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder;
+}
+
 TEST(PaintFileTest, AFileWithoutLineFeedsIsReadInBoundedLines)
 {
     // A megabyte with no line feed, then a frame: one long line passed over.
     std::string text(1 << 20, 'x');
     text += "\n###PointFrame###\n5\n0\n";
-    const std::string path = ::testing::TempDir() + "paintFileLongLine.vnpaint";
+    const std::string path = (scratchFolder("paintFileLongLine") / "long.vnpaint").string();
     std::FILE* out = std::fopen(path.c_str(), "wb");
     ASSERT_TRUE(out);
     std::fwrite(text.data(), 1, text.size(), out);
@@ -330,14 +357,6 @@ std::vector<std::string> folderEntries(const std::filesystem::path& folder)
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::filesystem::path scratchFolder(const char* name)
-{
-    const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder;
 }
 
 TEST(PaintDataFileTest, AFailedSaveKeepsThePreviousFileWhole)
