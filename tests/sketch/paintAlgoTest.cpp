@@ -287,6 +287,15 @@ TEST(PaintAlgoTest, ReleaseStoresTheWholeCanvas)
     paintAlgo::storeCanvas(store, 11, 3.0f, 640, 480);
     ASSERT_EQ(store.frames.size(), 2u);
     EXPECT_TRUE(store.frames[1].points.empty());
+    // Two drawings of one frame (a sketch file loaded twice): a release replaces the first.
+    store.frames.push_back(store.frames[0]);
+    store.strokeInput.clear();
+    paintAlgo::paintDrag(store, 300, 300, 3.0f, 1, kRed, 10);
+    paintAlgo::storeCanvas(store, 10, 3.0f, 640, 480);
+    ASSERT_EQ(store.frames.size(), 3u);
+    EXPECT_EQ(cellsOf(store.frames[0]).count({300, 300}), 1u);
+    EXPECT_EQ(store.frames[0].points.size(), 22u);
+    EXPECT_EQ(store.frames[2].points.size(), 44u);
 }
 
 TEST(PaintAlgoTest, ErasingRemovesCellsFromTheStoredFrame)
