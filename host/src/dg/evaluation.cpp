@@ -511,6 +511,243 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
     }
 }
 
+// A recorded pull region: the depth-first walk upstreamOrder() makes from one plug, written
+// down once for the whole region upstream (clean or dirty) as a tree in walk order, so that
+// pulling the plug again finds the dirty part by reading dirty flags along a list instead of
+// listing each plug's dependencies, searching connection lists and locating every plug.
+//
+// Each step is a dependency the walk meets: kVisit the first time its slot is met (the steps
+// below it, up to `end`, are what the walk goes on to from it), kSeen when met again after its
+// walk finished, kCycle when met again while it is being walked. Replaying keeps the walk's
+// rule that only dirty dependencies are followed: a clean step is skipped with everything below
+// it. The walk's order is the post-order of the dirty steps taken. Where replaying cannot tell
+// what the walk would do (a dirty step met again whose first visit was skipped, which only
+// happens when a dirty value lies upstream of a clean one, or a dirty cycle, which the walk
+// reports) the walk itself runs. A region holds while the graph epoch stays the same; it is
+// only used for the normal context.
+struct PullStep {
+    enum Kind : unsigned char { kVisit, kSeen, kCycle };
+    Slot* slot;
+    unsigned int end; ///< kVisit: the step after the last one below it
+    unsigned char mask;
+    Kind kind;
+};
+
+struct PullRegion {
+    enum class State : unsigned char { kSeen, kRecorded, kWalked };
+    unsigned long epoch = 0;
+    State state = State::kSeen;
+    std::vector<PullStep> steps; ///< step 0 is the pulled plug
+    std::vector<PlugAddress> plugs; ///< by step
+    std::vector<Location> locations; ///< by step
+};
+
+// Regions larger than this are not recorded: the walk, which only visits the dirty part, is
+// then used.
+constexpr size_t kMaxPullSteps = 1u << 20;
+
+// Records the region upstream of `root` (normal context); false when it is too large or the
+// root has no value.
+bool recordPull(const PlugAddress& root, PullRegion& region)
+{
+    region.steps.clear();
+    region.plugs.clear();
+    region.locations.clear();
+    Location rootLocation = Evaluation::locate(root, nullptr, false);
+    if (!rootLocation)
+        return false;
+    const unsigned int onStack = 2 * (++g_session.mark);
+    const unsigned int done = onStack + 1;
+    struct Dep {
+        PlugAddress plug;
+        Location location;
+    };
+    struct Frame {
+        size_t step;
+        size_t begin, end, next;
+    };
+    std::vector<Dep> deps;
+    std::vector<Frame> stack;
+    std::vector<PlugAddress> found;
+    auto add = [&](const PlugAddress& plug, const Location& location, PullStep::Kind kind) {
+        region.steps.push_back({location.slot, 0, maskOf(location), kind});
+        region.plugs.push_back(plug);
+        region.locations.push_back(location);
+        return region.steps.size() - 1;
+    };
+    auto expand = [&](size_t step) {
+        Frame frame{step, deps.size(), 0, 0};
+        found.clear();
+        dependencies(region.plugs[step], nullptr, region.locations[step], found);
+        for (const PlugAddress& dep : found)
+            if (Location at = Evaluation::locate(dep, nullptr, false))
+                deps.push_back({dep, at});
+        frame.end = deps.size();
+        frame.next = frame.begin;
+        region.locations[step].slot->mark = onStack;
+        stack.push_back(frame);
+    };
+    expand(add(root, rootLocation, PullStep::kVisit));
+    while (!stack.empty()) {
+        if (region.steps.size() > kMaxPullSteps) {
+            // Leave no walk marks behind that a later walk could take for its own: they are
+            // of this walk's number only, which no later walk uses.
+            return false;
+        }
+        Frame& top = stack.back();
+        if (top.next < top.end) {
+            const Dep dep = deps[top.next++];
+            const unsigned int mark = dep.location.slot->mark;
+            if (mark == done) {
+                add(dep.plug, dep.location, PullStep::kSeen);
+            } else if (mark == onStack) {
+                add(dep.plug, dep.location, PullStep::kCycle);
+            } else {
+                expand(add(dep.plug, dep.location, PullStep::kVisit));
+            }
+        } else {
+            const Frame finished = top;
+            stack.pop_back();
+            region.steps[finished.step].end = static_cast<unsigned int>(region.steps.size());
+            region.locations[finished.step].slot->mark = done;
+            deps.resize(finished.begin);
+        }
+    }
+    return true;
+}
+
+// The steps of a recorded region the walk would evaluate, in its order (indices into the
+// region's steps); false when replaying cannot tell (see PullRegion).
+bool replayPull(const PullRegion& region, std::vector<unsigned int>& order)
+{
+    const PullStep* steps = region.steps.data();
+    const unsigned int n = static_cast<unsigned int>(region.steps.size());
+    const unsigned int taken = 2 * (++g_session.mark);
+    static std::vector<unsigned int> open;
+    open.clear();
+    order.clear();
+    steps[0].slot->mark = taken;
+    constexpr unsigned int kAhead = 8;
+    unsigned int i = 1;
+    while (i < n) {
+        while (!open.empty() && steps[open.back()].end <= i) {
+            order.push_back(open.back());
+            open.pop_back();
+        }
+        if (i + kAhead < n)
+            __builtin_prefetch(steps[i + kAhead].slot);
+        const PullStep& step = steps[i];
+        if (!(step.slot->dirty & step.mask)) {
+            i = step.kind == PullStep::kVisit ? step.end : i + 1;
+            continue;
+        }
+        if (step.kind != PullStep::kVisit) {
+            if (step.kind == PullStep::kSeen && step.slot->mark == taken) {
+                ++i;
+                continue;
+            }
+            return false;
+        }
+        step.slot->mark = taken;
+        open.push_back(i);
+        ++i;
+    }
+    while (!open.empty()) {
+        order.push_back(open.back());
+        open.pop_back();
+    }
+    return true;
+}
+
+struct PullKeyHash {
+    size_t operator()(const PlugAddress& plug) const noexcept
+    {
+        size_t h = std::hash<const void*>()(plug.node);
+        h = h * 31u + std::hash<const void*>()(plug.attribute);
+        for (int k = 0; k < plug.count; ++k)
+            h = h * 31u + plug.indices[k];
+        return h;
+    }
+};
+
+// The recorded pull regions by pulled plug. As with dirty regions, a plug's region is recorded
+// the second time it is pulled dirty in one epoch (the first time only its key is noted), and
+// the regions are forgotten when their number passes a bound.
+constexpr size_t kMaxPullRegions = 256;
+std::unordered_map<PlugAddress, PullRegion, PullKeyHash> g_pulls;
+
+struct SeenPull {
+    PlugAddress plug;
+    unsigned long epoch = 0;
+    bool used = false;
+};
+constexpr size_t kSeenPulls = 64;
+SeenPull g_seenPulls[kSeenPulls];
+
+// The recorded region of a plug for this epoch, or null when the walk is to be used.
+const PullRegion* pullRegionOf(const PlugAddress& root)
+{
+    const unsigned long epoch = detail::g_graphEpoch;
+    auto it = g_pulls.find(root);
+    if (it == g_pulls.end()) {
+        SeenPull& seen = g_seenPulls[PullKeyHash()(root) % kSeenPulls];
+        if (!seen.used || seen.epoch != epoch || !(seen.plug == root)) {
+            seen = {root, epoch, true};
+            return nullptr;
+        }
+        if (g_pulls.size() >= kMaxPullRegions)
+            g_pulls.clear();
+        it = g_pulls.try_emplace(root).first;
+        it->second.epoch = epoch;
+        it->second.state = PullRegion::State::kSeen;
+    }
+    PullRegion& region = it->second;
+    if (region.epoch != epoch) {
+        region.epoch = epoch;
+        region.state = PullRegion::State::kSeen;
+        return nullptr;
+    }
+    if (region.state == PullRegion::State::kSeen)
+        region.state
+            = recordPull(root, region) ? PullRegion::State::kRecorded : PullRegion::State::kWalked;
+    return region.state == PullRegion::State::kRecorded ? &region : nullptr;
+}
+
+// Evaluates the dirty region upstream of `root` deepest first, as the walk orders it.
+void pullUpstream(const PlugAddress& root, Storage* storage)
+{
+    if (!storage) {
+        if (const PullRegion* region = pullRegionOf(root)) {
+            static std::vector<unsigned int> order;
+            static bool inUse = false;
+            if (!inUse && replayPull(*region, order)) {
+                inUse = true;
+                struct Release {
+                    ~Release() { inUse = false; }
+                } release;
+                const unsigned long epoch = detail::g_graphEpoch;
+                for (unsigned int step : order) {
+                    const PlugAddress& plug = region->plugs[step];
+                    if (detail::g_graphEpoch != epoch) {
+                        // A compute changed where values live: locate again from here on.
+                        evaluateNested(plug, nullptr);
+                        continue;
+                    }
+                    const Location& location = region->locations[step];
+                    if ((location.slot->dirty & maskOf(location))
+                        || answersInternally(plug.attribute))
+                        evaluateOne(plug, nullptr, location);
+                }
+                return;
+            }
+        }
+    }
+    WalkBuffers buffers;
+    upstreamOrder(root, storage, buffers.walk());
+    for (const PlugAddress& upstream : buffers.walk().order)
+        evaluateNested(upstream, storage);
+}
+
 } // namespace
 
 // --- plug arithmetic ---------------------------------------------------------------------
@@ -784,12 +1021,8 @@ Location Evaluation::evaluate(const PlugAddress& plug, Storage* storage, MStatus
     if (top)
         g_session.cycleReported = false;
     ++g_session.depth;
-    if (top && location) {
-        WalkBuffers buffers;
-        upstreamOrder(plug, storage, buffers.walk());
-        for (const PlugAddress& upstream : buffers.walk().order)
-            evaluateNested(upstream, storage);
-    }
+    if (top && location)
+        pullUpstream(plug, storage);
     location = top ? evaluateOne(plug, storage) : evaluateOne(plug, storage, location);
     --g_session.depth;
     return location;

@@ -20,6 +20,7 @@ const MTypeId ScaleNode::id(0x7e001);
 MObject ScaleNode::in, ScaleNode::factor, ScaleNode::values, ScaleNode::triple, ScaleNode::out,
     ScaleNode::sum, ScaleNode::pair, ScaleNode::pairA, ScaleNode::pairB, ScaleNode::ignored;
 std::map<std::string, int> ScaleNode::computeCount;
+std::vector<std::string> ScaleNode::computed;
 int ScaleNode::destroyed = 0;
 
 MStatus ScaleNode::initialize()
@@ -61,6 +62,8 @@ MStatus ScaleNode::compute(const MPlug& plug, MDataBlock& block)
 {
     const MString name = MFnAttribute(plug.attribute()).name();
     ++computeCount[name.asChar()];
+    computed.push_back(
+        std::string(MFnDependencyNode(thisMObject()).name().asChar()) + "." + name.asChar());
     if (plug == out) {
         const double value = block.inputValue(in).asDouble() * block.inputValue(factor).asDouble();
         block.outputValue(out).set(value);
@@ -163,6 +166,7 @@ void DgTest::SetUp()
 {
     Scene::instance().clear();
     ScaleNode::computeCount.clear();
+    ScaleNode::computed.clear();
     AddOneNode::computeCount = 0;
     KeyedNode::internalReads = 0;
     m_observer = output::addObserver([this](output::Kind kind, const std::string& text) {

@@ -29,6 +29,7 @@ public:
     static const MTypeId id;
     static MObject in, factor, values, triple, out, sum, pair, pairA, pairB, ignored;
     static std::map<std::string, int> computeCount; ///< by requested attribute's long name
+    static std::vector<std::string> computed; ///< "node.attribute" of each compute, in order
     static int destroyed;
     ~ScaleNode() override { ++destroyed; }
 };

@@ -227,8 +227,8 @@ TEST_F(EvaluationTest, SettingAPlugAgainDirtiesWhatTheWalkWould)
         plug("a.in").setValue(2.0);
         const std::string walked = states();
         // The replay: set twice in one epoch, the region is recorded.
-        settle(1.0);
         settle(3.0);
+        settle(1.0);
         const unsigned long epoch = detail::g_graphEpoch;
         poke(dirtied);
         plug("a.in").setValue(2.0);
@@ -254,6 +254,67 @@ TEST_F(EvaluationTest, SettingAPlugAgainDirtiesWhatTheWalkWould)
     }
     EXPECT_EQ(calls, 3);
     MMessage::removeCallback(id);
+}
+
+// Pulling the same plug again replays the pull region recorded from it: the computes must run
+// as the walk runs them, also with values left dirty below clean ones or clean below dirty
+// ones, and a cycle is still reported on every pull that meets it.
+TEST_F(EvaluationTest, PullingAPlugAgainComputesWhatTheWalkWould)
+{
+    for (const char* name : {"a", "b", "c", "d"})
+        create("dgScale", name);
+    connect(plug("a.out"), plug("b.in"));
+    connect(plug("a.out"), plug("c.in"));
+    connect(plug("b.out"), plug("d.in"));
+    connect(plug("c.out"), plug("d.factor"));
+    auto setDirty = [&](const std::string& name, bool dirty) {
+        if (name.empty())
+            return;
+        Location location = Evaluation::locate(PlugAccess::address(plug(name)), nullptr, false);
+        ASSERT_TRUE(location);
+        location.slot->dirty = dirty ? Slot::kAllDirty : 0;
+    };
+    // Sets a.in after leaving `dirtied` dirty, then cleans `cleaned`, pulls d.out and gives the
+    // computes with the value.
+    auto pull = [&](const std::string& dirtied, const std::string& cleaned) {
+        setDirty(dirtied, true);
+        plug("a.in").setValue(2.0);
+        setDirty(cleaned, false);
+        ScaleNode::computed.clear();
+        const double value = number("d.out");
+        std::string text = std::to_string(value);
+        for (const std::string& c : ScaleNode::computed)
+            text += " " + c;
+        return text;
+    };
+    auto settle = [&](double v) {
+        plug("a.in").setValue(v);
+        for (const char* p : {"a.out", "b.out", "c.out", "d.out"})
+            number(p);
+    };
+    const std::pair<std::string, std::string> cases[] = {{"", ""}, {"b.out", ""}, {"c.in", ""},
+        {"", "d.in"}, {"", "b.in"}, {"", "c.out"}, {"a.out", "d.factor"}};
+    for (const auto& [dirtied, cleaned] : cases) {
+        settle(1.0);
+        graphChanged(); // the walk itself
+        const std::string walked = pull(dirtied, cleaned);
+        // Pulled dirty twice in one epoch, the region is recorded.
+        settle(3.0);
+        settle(1.0);
+        const unsigned long epoch = detail::g_graphEpoch;
+        EXPECT_EQ(pull(dirtied, cleaned), walked) << dirtied << " dirty, " << cleaned << " clean";
+        EXPECT_EQ(detail::g_graphEpoch, epoch);
+    }
+
+    // A cycle closed since: every pull reports it.
+    settle(1.0);
+    connect(plug("d.out"), plug("a.factor"));
+    for (int i = 0; i < 3; ++i) {
+        expectMessage("Cycle on");
+        plug("a.in").setValue(4.0 + i);
+        number("d.out");
+    }
+    EXPECT_EQ(messages().size(), 3u);
 }
 
 TEST_F(EvaluationTest, AContextEvaluationLeavesNormalValuesAndDirtyStateAlone)
