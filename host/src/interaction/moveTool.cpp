@@ -180,7 +180,10 @@ public:
         MFnFreePointTriadManip triad(m_triadPath);
         m_pointIndex = triad.pointIndex();
         addPlugToManipConversion(m_pointIndex);
-        manipData().dragCancelled = [this] { putBack(); };
+        manipData().dragCancelled = [this] {
+            putBack();
+            m_dragging = false;
+        };
         return MStatus::kSuccess;
     }
 
