@@ -2,6 +2,7 @@
 #include "scene/session.h"
 
 #include "base/output.h"
+#include "command/contextRegistry.h"
 #include "command/undoQueue.h"
 #include "dg/callbacks.h"
 #include "dg/scene.h"
@@ -48,6 +49,8 @@ void endSession()
     if (!s_started)
         return;
     messages::event("quitApplication");
+    // The current tool cleans up (callbacks, manipulators) while the scene is still there.
+    ContextRegistry::instance().setCurrent(kSelectToolName);
     // Plug-in nodes must go before their modules: first the undo queue, then the scene.
     UndoQueue::instance().flush();
     Scene::instance().clear();
