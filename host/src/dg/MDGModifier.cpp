@@ -134,14 +134,24 @@ private:
     MStatus apply(bool connect)
     {
         std::string why;
-        MStatus status = connect ? graph::connect(m_source, m_destination, false, &why)
-                                 : graph::disconnect(m_source, m_destination, &why);
+        MStatus status;
+        if (connect) {
+            status = graph::connect(m_source, m_destination, false, &why);
+            // Undoing a disconnect puts the connection back where it was in both lists.
+            if (status && !m_connect)
+                graph::moveTo(m_source, m_destination, m_place);
+        } else {
+            if (m_connect || !graph::placeOf(m_source, m_destination, &m_place))
+                m_place = graph::ConnectionPlace();
+            status = graph::disconnect(m_source, m_destination, &why);
+        }
         if (!status)
             output::error(why);
         return status;
     }
     MPlug m_source, m_destination;
     bool m_connect;
+    graph::ConnectionPlace m_place;
 };
 
 class AttributeOperation : public ModifierOperation {

@@ -255,6 +255,35 @@ MStatus disconnect(const MPlug& sourcePlug, const MPlug& destinationPlug, std::s
     return MStatus::kSuccess;
 }
 
+bool placeOf(const MPlug& sourcePlug, const MPlug& destinationPlug, ConnectionPlace* place)
+{
+    const PlugAddress source = PlugAccess::address(sourcePlug);
+    const PlugAddress destination = PlugAccess::address(destinationPlug);
+    if (source.isNull() || destination.isNull())
+        return false;
+    auto indexIn = [&](const std::vector<Connection>& list, size_t* index) {
+        for (size_t i = 0; i < list.size(); ++i)
+            if (list[i].source == source && list[i].destination == destination) {
+                *index = i;
+                return true;
+            }
+        return false;
+    };
+    return indexIn(source.node->outgoing(), &place->outgoing)
+        && indexIn(destination.node->incoming(), &place->incoming);
+}
+
+void moveTo(const MPlug& sourcePlug, const MPlug& destinationPlug, const ConnectionPlace& place)
+{
+    const PlugAddress source = PlugAccess::address(sourcePlug);
+    const PlugAddress destination = PlugAccess::address(destinationPlug);
+    if (source.isNull() || destination.isNull())
+        return;
+    const Connection c{source, destination};
+    source.node->moveOutgoing(c, place.outgoing);
+    destination.node->moveIncoming(c, place.incoming);
+}
+
 bool isConnected(const MPlug& sourcePlug, const MPlug& destinationPlug)
 {
     const PlugAddress source = PlugAccess::address(sourcePlug);

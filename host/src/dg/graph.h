@@ -29,6 +29,18 @@ MStatus connect(const MPlug& source, const MPlug& destination, bool force, std::
 /// Breaks an existing connection (refused with `why` when there is none), with messages; the
 /// destination keeps the last value it received.
 MStatus disconnect(const MPlug& source, const MPlug& destination, std::string* why);
+/// Where a connection sits in its nodes' lists: the source node's outgoing and the destination
+/// node's incoming connections (the order they are listed and saved in).
+struct ConnectionPlace {
+    size_t outgoing = 0;
+    size_t incoming = 0;
+};
+/// The place of an existing connection; false when there is none.
+bool placeOf(const MPlug& source, const MPlug& destination, ConnectionPlace* place);
+/// Moves an existing connection to `place` (an index past a list's end: last in it). Undoing a
+/// disconnect reconnects, then puts the connection back at the place it had.
+void moveTo(const MPlug& source, const MPlug& destination, const ConnectionPlace& place);
+
 /// Whether that exact connection exists.
 bool isConnected(const MPlug& source, const MPlug& destination);
 /// The source of the connection into `destination` exactly (not into its parent), or null.

@@ -227,6 +227,37 @@ bool Node::removeOutgoing(const Connection& connection)
     return true;
 }
 
+namespace {
+
+void moveInList(std::vector<Connection>& list, const Connection& connection, size_t index)
+{
+    auto it = std::find_if(list.begin(), list.end(),
+        [&](const Connection& c) { return sameConnection(c, connection); });
+    if (it == list.end())
+        return;
+    const auto to = list.begin() + static_cast<long>(std::min(index, list.size() - 1));
+    if (to == it)
+        return;
+    if (to < it)
+        std::rotate(to, it, it + 1);
+    else
+        std::rotate(it, it + 1, to + 1);
+    // Recorded dirty regions may hold the lists' order.
+    graphChanged();
+}
+
+} // namespace
+
+void Node::moveIncoming(const Connection& connection, size_t index)
+{
+    moveInList(m_incoming, connection, index);
+}
+
+void Node::moveOutgoing(const Connection& connection, size_t index)
+{
+    moveInList(m_outgoing, connection, index);
+}
+
 std::shared_ptr<NodeKeeper> Node::keeper()
 {
     std::shared_ptr<NodeKeeper> keeper = m_keeper.lock();
@@ -244,6 +275,7 @@ bool Node::createUserNode(std::string* error)
     try {
         made = m_type->creator ? m_type->creator() : new MPxNode();
     } catch (const std::exception& e) {
+        output::noteIfOutOfMemory();
         *error = "the creator of node type '" + m_type->name + "' threw: " + e.what();
         return false;
     } catch (...) {

@@ -109,6 +109,11 @@ public:
     void addOutgoing(const Connection& connection);
     bool removeIncoming(const Connection& connection);
     bool removeOutgoing(const Connection& connection);
+    /// Moves an existing connection to `index` in the list (past the end: last), so that an
+    /// undone disconnect puts it back where it was. The lists' order is the order connections
+    /// are listed and saved in.
+    void moveIncoming(const Connection& connection, size_t index);
+    void moveOutgoing(const Connection& connection, size_t index);
 
     // --- life ----------------------------------------------------------------------------------
     /// A keeper for this node's MPxNode (shared with other keepers).

@@ -55,6 +55,31 @@ TEST_F(NodeCommandsTest, UndoOfCreateDeleteAndRenameRestoresExactly)
     EXPECT_EQ(ok("ls -l ball"), Value(Names{"|grp|ball"}));
 }
 
+TEST_F(NodeCommandsTest, UndoPutsConnectionsBackInTheirOrder)
+{
+    // One source feeding three nodes, one destination fed by three: the lists' order is the
+    // order listConnections answers (and a save writes).
+    ok("createNode transform -n src; createNode transform -n dst;"
+       "createNode transform -n a; createNode transform -n b; createNode transform -n c;"
+       "connectAttr src.tx a.tx; connectAttr src.tx b.tx; connectAttr src.tx c.tx;"
+       "connectAttr a.ty dst.tx; connectAttr b.ty dst.ty; connectAttr c.ty dst.tz");
+    const auto order = [&]() {
+        return std::make_pair(ok("listConnections -p 1 src").asStringArray(),
+            ok("listConnections -p 1 dst").asStringArray());
+    };
+    const auto before = order();
+    for (const std::string edit : {"delete b", "disconnectAttr src.tx b.tx",
+             "disconnectAttr b.ty dst.ty", "connectAttr -f src.ty dst.ty", "delete a c"}) {
+        ok(edit);
+        EXPECT_NE(order(), before) << edit;
+        ok("undo");
+        EXPECT_EQ(order(), before) << edit;
+        ok("redo");
+        ok("undo");
+        EXPECT_EQ(order(), before) << edit;
+    }
+}
+
 TEST_F(NodeCommandsTest, DeleteAndRenameNameWhatIsMissing)
 {
     ok("createNode -n ball transform; select -cl");
