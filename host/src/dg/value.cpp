@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
+#include <limits>
 
 namespace vnhost {
 
@@ -109,14 +111,27 @@ HeavyValue& Slot::heavyValue()
 
 namespace {
 
+/// A number held by an integer attribute: truncated toward zero and, beyond the type's range,
+/// its nearest end (NaN is 0); converting such a double directly is undefined.
+template <typename T> T integral(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value <= static_cast<double>(std::numeric_limits<T>::min()))
+        return std::numeric_limits<T>::min();
+    if (value >= static_cast<double>(std::numeric_limits<T>::max()))
+        return std::numeric_limits<T>::max();
+    return static_cast<T>(value);
+}
+
 void setComponent(Slot& slot, ValueType type, int c, double value)
 {
     switch (type) {
     case ValueType::Bool: slot.number.b = value != 0.0; break;
-    case ValueType::Char: slot.number.c = static_cast<char>(value); break;
-    case ValueType::Short: slot.number.s[c] = static_cast<short>(value); break;
-    case ValueType::Int: slot.number.i[c] = static_cast<int>(value); break;
-    case ValueType::Int64: slot.number.l = static_cast<MInt64>(value); break;
+    case ValueType::Char: slot.number.c = integral<char>(value); break;
+    case ValueType::Short: slot.number.s[c] = integral<short>(value); break;
+    case ValueType::Int: slot.number.i[c] = integral<int>(value); break;
+    case ValueType::Int64: slot.number.l = integral<MInt64>(value); break;
     case ValueType::Float: slot.number.f[c] = static_cast<float>(value); break;
     case ValueType::Double: slot.number.d[c] = value; break;
     default: break;
