@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <new>
 
 namespace vnhost::output {
 namespace {
@@ -88,6 +89,25 @@ unsigned long warningCount()
 unsigned long errorCount()
 {
     return s_errors;
+}
+
+namespace {
+unsigned long s_outOfMemory = 0;
+}
+
+void noteIfOutOfMemory()
+{
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        ++s_outOfMemory;
+    } catch (...) {
+    }
+}
+
+unsigned long outOfMemoryCount()
+{
+    return s_outOfMemory;
 }
 
 int addObserver(Observer observer)

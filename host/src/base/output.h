@@ -25,6 +25,13 @@ void diagnostic(const std::string& text);
 unsigned long warningCount();
 unsigned long errorCount();
 
+/// Out of memory that a guard around a command or plug-in code caught and reported as an ordinary
+/// error: counted, so that work that must apply whole (opening a scene) can tell that a part of
+/// it was lost. Call noteIfOutOfMemory() inside a catch block; it looks at the exception being
+/// handled.
+void noteIfOutOfMemory();
+unsigned long outOfMemoryCount();
+
 /// An observer sees every piece of output after it is written (the test fixture uses one to fail
 /// a test on an unexpected error). Returns an id for removeObserver.
 using Observer = std::function<void(Kind, const std::string&)>;

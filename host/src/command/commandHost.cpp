@@ -219,6 +219,7 @@ bool CommandRunner::runCommand(const std::string& name, const std::vector<script
                 ? runContextCommand(entry, argList, result)
                 : runPlainCommand(entry, args, argList, result);
         } catch (const std::exception& e) {
+            output::noteIfOutOfMemory();
             output::error(name + ": internal error: " + e.what());
             ok = false;
         } catch (...) {

@@ -266,9 +266,13 @@ void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
         if (c.destination.node != node.get())
             all.push_back(c);
     for (const Connection& c : all) {
-        record->connections.push_back(c);
+        const MPlug source = PlugAccess::plug(c.source);
+        const MPlug destination = PlugAccess::plug(c.destination);
+        graph::ConnectionPlace place;
+        graph::placeOf(source, destination, &place);
+        record->connections.push_back({c, place.outgoing, place.incoming});
         std::string why;
-        graph::disconnect(PlugAccess::plug(c.source), PlugAccess::plug(c.destination), &why);
+        graph::disconnect(source, destination, &why);
     }
     record->name = node->name();
     if (Node::DagLinks* links = node->dag()) {
@@ -372,15 +376,20 @@ void Scene::restoreOne(DetachedNode& record)
 
 void Scene::restoreConnections(DetachedNode& record)
 {
-    for (const Connection& c : record.connections) {
+    for (auto it = record.connections.rbegin(); it != record.connections.rend(); ++it) {
+        const Connection& c = it->connection;
         if (!c.source.node->inScene() || !c.destination.node->inScene())
             continue;
+        const MPlug source = PlugAccess::plug(c.source);
+        const MPlug destination = PlugAccess::plug(c.destination);
         std::string why;
-        if (graph::isConnected(PlugAccess::plug(c.source), PlugAccess::plug(c.destination)))
+        if (graph::isConnected(source, destination))
             continue;
-        if (!graph::connect(
-                PlugAccess::plug(c.source), PlugAccess::plug(c.destination), false, &why))
+        if (!graph::connect(source, destination, false, &why)) {
             output::warning("A connection of '" + record.name + "' could not be restored: " + why);
+            continue;
+        }
+        graph::moveTo(source, destination, {it->outgoingIndex, it->incomingIndex});
     }
 }
 
@@ -392,10 +401,11 @@ MStatus Scene::restore(DetachedNode& record)
     restoreOne(record);
     for (auto it = record.descendants.rbegin(); it != record.descendants.rend(); ++it)
         restoreOne(*it);
-    // Connections once every node is back, the descendants' first, the deepest first.
-    for (DetachedNode& descendant : record.descendants)
-        restoreConnections(descendant);
+    // Connections once every node is back, in the opposite order they were broken: this node's
+    // (broken last), then its descendants' from the last taken out.
     restoreConnections(record);
+    for (auto it = record.descendants.rbegin(); it != record.descendants.rend(); ++it)
+        restoreConnections(*it);
     return MStatus::kSuccess;
 }
 
@@ -612,6 +622,47 @@ void Scene::clear()
     createCoreDefaultNodes();
     createDagDefaultNodes();
     createSceneDefaultNodes();
+}
+
+void Scene::takeOut(StashedScene* stash)
+{
+    *stash = StashedScene();
+    stash->world = m_world;
+    m_clearing = true;
+    stash->nodes.reserve(m_order.size());
+    try {
+        while (!m_order.empty()) {
+            stash->nodes.emplace_back();
+            detachNode(m_order.back()->node()->object(), &stash->nodes.back());
+        }
+    } catch (...) {
+        // Out of memory part way: what was taken out goes back, and the scene stays whole.
+        m_clearing = false;
+        if (!stash->nodes.empty() && !stash->nodes.back().keeper) {
+            restoreConnections(stash->nodes.back());
+            stash->nodes.pop_back();
+        }
+        for (auto it = stash->nodes.rbegin(); it != stash->nodes.rend(); ++it)
+            restore(*it);
+        *stash = StashedScene();
+        throw;
+    }
+    m_clearing = false;
+    m_world.reset();
+}
+
+void Scene::putBack(StashedScene& stash)
+{
+    m_clearing = true;
+    while (!m_order.empty())
+        deleteNode(m_order.back()->node()->object());
+    m_clearing = false;
+    m_world = stash.world;
+    // The last taken out first: each node finds its DAG parent and the ends of its connections
+    // back in place, and each list gets its entries back where they were.
+    for (auto it = stash.nodes.rbegin(); it != stash.nodes.rend(); ++it)
+        restore(*it);
+    stash = StashedScene();
 }
 
 MStatus Scene::resolvePlug(const std::string& text, MPlug& plug, std::string* error) const

@@ -21,14 +21,31 @@ namespace vnhost {
 /// The descendants are one flat list (each entry's own list empty), so that neither taking a
 /// deep hierarchy out, nor putting it back, nor dropping the record recurses once per level.
 struct DetachedNode {
+    /// A broken connection with its places in the two nodes' lists at the moment it was broken.
+    struct BrokenConnection {
+        Connection connection;
+        size_t outgoingIndex = 0;
+        size_t incomingIndex = 0;
+    };
     std::shared_ptr<NodeKeeper> keeper;
     std::string name;
     std::weak_ptr<Node> dagParent;
     size_t dagIndex = 0;
-    std::vector<Connection> connections;
+    /// In the order broken; made again in the opposite order, each at its place, so every list
+    /// gets its order back.
+    std::vector<BrokenConnection> connections;
     /// In the order they were taken out: each after its descendants, the last child first.
     /// Restored in the opposite order, after this node.
     std::vector<DetachedNode> descendants;
+};
+
+/// A whole scene taken out of the session and kept alive, so it can be put back exactly: what a
+/// failed open restores.
+struct StashedScene {
+    /// In the order taken out, the last-made node first (as clear() deletes them).
+    std::vector<DetachedNode> nodes;
+    std::weak_ptr<Node> world;
+    bool empty() const { return nodes.empty(); }
 };
 
 /// Node names follow the host's rules: [A-Za-z_][A-Za-z0-9_]*. A dependency node's name is
@@ -107,6 +124,12 @@ public:
     /// Empties the scene (file -new): every node goes, then createCoreDefaultNodes() and
     /// createDagDefaultNodes() make the default nodes again.
     void clear();
+    /// Takes every node out of the scene as clear() deletes them (messages included), but keeps
+    /// them in `stash`; the scene is left without nodes (no default nodes are made).
+    void takeOut(StashedScene* stash);
+    /// Deletes every node the scene has now and puts the stashed nodes back as they were taken
+    /// out: names, DAG places, connections in their lists' order, the world.
+    void putBack(StashedScene& stash);
 
     /// Finds a plug by text: "node.attr", "node.attr[3]", "node.attr[3].child", short names,
     /// compound children by their own name ("node.tx"), DAG paths for the node. `error` names

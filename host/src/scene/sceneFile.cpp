@@ -7,11 +7,17 @@
 #include "command/undoQueue.h"
 #include "dg/callbacks.h"
 #include "dg/scene.h"
+#include "dg/timeControl.h"
 #include "scene/sceneFileMessages.h"
+#include "scene/session.h"
 
+#include <maya/MAngle.h>
+#include <maya/MDistance.h>
 #include <maya/MSceneMessage.h>
 #include <maya/MSelectionList.h>
+#include <maya/MTime.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -38,23 +44,85 @@ void emptyScene()
     keptSceneText() = KeptSceneText();
 }
 
-/// Commands run while a file is read are not undoable one by one: opening is not undone.
-class UndoPause {
+/// What an open replaces, kept aside while the file is read: the nodes (alive, as they were),
+/// the scene name, modified state, selection, units, time settings and the kept lines of the
+/// file it came from. The undo queue stays as it is until the open has succeeded. A failed read
+/// deletes what it made and puts all of it back.
+class SceneBeforeOpen {
 public:
-    UndoPause() : m_enabled(UndoQueue::instance().isEnabled())
+    SceneBeforeOpen()
+        : m_name(storedSceneName())
+        , m_modified(isSceneModified())
+        , m_linear(MDistance::uiUnit())
+        , m_angle(MAngle::uiUnit())
+        , m_time(MTime::uiUnit())
+        , m_timeControl(TimeControl::instance())
+        , m_selection(activeSelection())
+        , m_hilite(hiliteList())
     {
-        UndoQueue::instance().setEnabled(false);
     }
-    ~UndoPause()
+    SceneBeforeOpen(const SceneBeforeOpen&) = delete;
+    SceneBeforeOpen& operator=(const SceneBeforeOpen&) = delete;
+
+    /// Takes the scene out and leaves a new, empty one (default nodes made again).
+    void takeOut()
     {
-        UndoQueue::instance().setEnabled(m_enabled);
+        m_saved = true;
+        setActiveSelection(MSelectionList());
+        setHiliteList(MSelectionList());
+        m_kept = std::move(keptSceneText());
+        keptSceneText() = KeptSceneText();
+        Scene::instance().takeOut(&m_nodes);
+        m_nodesTaken = true;
+        TimeControl::instance().reset();
+        createCoreDefaultNodes();
+        createDagDefaultNodes();
+        createSceneDefaultNodes();
+    }
+
+    /// Deletes what the read made and puts the scene back as it was.
+    void putBack()
+    {
+        if (!m_saved)
+            return;
+        setActiveSelection(MSelectionList());
+        setHiliteList(MSelectionList());
+        if (m_nodesTaken)
+            Scene::instance().putBack(m_nodes);
+        keptSceneText() = std::move(m_kept);
+        storedSceneName() = m_name;
+        MDistance::setUIUnit(m_linear);
+        MAngle::setUIUnit(m_angle);
+        MTime::setUIUnit(m_time);
+        TimeControl::instance() = m_timeControl;
+        setHiliteList(m_hilite);
+        setActiveSelection(m_selection);
+        setSceneModified(m_modified);
+        m_saved = m_nodesTaken = false;
+    }
+
+    /// The open succeeded: the old nodes and the commands that could undo into them go.
+    void drop()
+    {
         UndoQueue::instance().flush();
+        m_nodes = StashedScene();
+        m_kept = KeptSceneText();
+        m_saved = m_nodesTaken = false;
     }
-    UndoPause(const UndoPause&) = delete;
-    UndoPause& operator=(const UndoPause&) = delete;
 
 private:
-    bool m_enabled;
+    std::string m_name;
+    bool m_modified;
+    MDistance::Unit m_linear;
+    MAngle::Unit m_angle;
+    MTime::Unit m_time;
+    TimeControl m_timeControl;
+    MSelectionList m_selection;
+    MSelectionList m_hilite;
+    KeptSceneText m_kept;
+    StashedScene m_nodes;
+    bool m_saved = false;
+    bool m_nodesTaken = false;
 };
 
 } // namespace
@@ -152,19 +220,42 @@ MStatus openSceneFile(const std::string& path)
     skipByteOrderMark(text);
     if (!sendSceneCheck(MSceneMessage::kBeforeOpenCheck, path))
         return cancelledByCallback();
+    // A read that stops part way (out of memory, a fault thrown by code it runs) applies
+    // nothing: the scene before it comes back whole, with its name and modified state.
+    SceneBeforeOpen previous;
     bool started = false;
     MStatus status;
+    std::string failure;
+    const unsigned long shortagesBefore = output::outOfMemoryCount();
     {
-        UndoPause pause;
-        status = readSceneText(text, path, [&]() {
-            started = true;
-            sendSceneMessage(MSceneMessage::kBeforeOpen);
-            emptyScene();
-            setSceneName(path);
-        });
+        UndoQueue::Suspend notUndoable;
+        try {
+            status = readSceneText(text, path, [&]() {
+                started = true;
+                sendSceneMessage(MSceneMessage::kBeforeOpen);
+                previous.takeOut();
+                setSceneName(path);
+            });
+        } catch (const std::bad_alloc&) {
+            failure = "there is not enough memory to read it";
+        } catch (const std::exception& e) {
+            failure = e.what();
+        } catch (...) {
+            failure = "an unknown fault stopped the read";
+        }
+    }
+    // Memory that ran out where a statement's errors are caught lost a part of the file too.
+    if (failure.empty() && output::outOfMemoryCount() != shortagesBefore)
+        failure = "there is not enough memory to read it";
+    if (!failure.empty()) {
+        previous.putBack();
+        output::error("Cannot open the scene file '" + path + "': " + failure
+            + ". The scene is as it was before.");
+        return MStatus::kFailure;
     }
     if (!started)
         return status;
+    previous.drop();
     setSceneModified(false);
     sendSceneMessage(MSceneMessage::kAfterOpen);
     messages::event("SceneOpened");

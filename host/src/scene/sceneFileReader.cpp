@@ -316,19 +316,44 @@ private:
     void report(const std::string& message) const { output::error(at() + message); }
     void warn(const std::string& message) const { output::warning(at() + message); }
 
+    /// Keeps the error (and, when asked, warning) lines shown while it lives instead of writing
+    /// them; it stops at the end of its scope, also when a statement throws (out of memory).
+    class QuietCollector {
+    public:
+        explicit QuietCollector(bool warningsToo)
+        {
+            m_observer = output::addObserver([this, warningsToo](
+                                                 output::Kind kind, const std::string& text) {
+                if (kind == output::Kind::Error || (warningsToo && kind == output::Kind::Warning))
+                    messages.push_back(text);
+            });
+            output::pushQuiet();
+        }
+        ~QuietCollector()
+        {
+            output::popQuiet();
+            output::removeObserver(m_observer);
+        }
+        QuietCollector(const QuietCollector&) = delete;
+        QuietCollector& operator=(const QuietCollector&) = delete;
+
+        std::vector<std::string> messages;
+
+    private:
+        int m_observer = 0;
+    };
+
     /// Runs a host command; its error lines are shown again with the file's line.
     bool passThrough(const std::string& name, const std::vector<Value>& args)
     {
         std::vector<std::string> messages;
-        const int observer = output::addObserver([&](output::Kind kind, const std::string& text) {
-            if (kind == output::Kind::Error || kind == output::Kind::Warning)
-                messages.push_back(text);
-        });
-        output::pushQuiet();
-        Value result;
-        const bool ok = CommandRunner::instance().runCommand(name, args, result, *m_where);
-        output::popQuiet();
-        output::removeObserver(observer);
+        bool ok = false;
+        {
+            QuietCollector collector(true);
+            Value result;
+            ok = CommandRunner::instance().runCommand(name, args, result, *m_where);
+            messages = std::move(collector.messages);
+        }
         for (const std::string& message : messages)
             (ok ? output::warning(at() + message) : output::error(at() + message));
         return ok;
@@ -646,16 +671,14 @@ private:
             = !unknown ? type : (dag ? kUnknownDagNodeType : kUnknownNodeType);
 
         MStatus status;
-        output::pushQuiet();
         std::vector<std::string> messages;
-        const int observer = output::addObserver([&](output::Kind kind, const std::string& text) {
-            if (kind == output::Kind::Error)
-                messages.push_back(text);
-        });
-        MObject node = dag ? dag::createDagNode(madeType, name, parent, &status)
-                           : Scene::instance().createNode(madeType, name, MObject(), &status);
-        output::removeObserver(observer);
-        output::popQuiet();
+        MObject node;
+        {
+            QuietCollector collector(false);
+            node = dag ? dag::createDagNode(madeType, name, parent, &status)
+                       : Scene::instance().createNode(madeType, name, MObject(), &status);
+            messages = std::move(collector.messages);
+        }
         if (!status || node.isNull()) {
             report("createNode " + type + " '" + name + "' failed"
                 + (messages.empty() ? std::string(".") : ": " + messages.front()));
