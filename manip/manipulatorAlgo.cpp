@@ -124,7 +124,9 @@ MVector followerTranslateStep(int directionMode, const MVector& delta, const MMa
     const MMatrix& followerWorld)
 {
     switch (directionMode) {
-    case 0: return delta * leadParent * leadWorldInverse * followerParentInverse * followerWorld;
+    // Along the manipulated object's own axes: the same step along the follower's own axes, in
+    // the follower's parent space (its local matrix is followerWorld × followerParentInverse).
+    case 0: return delta * leadParent * leadWorldInverse * followerWorld * followerParentInverse;
     case 1: return delta;
     default: return delta * leadParent * followerParentInverse;
     }

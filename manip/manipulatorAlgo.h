@@ -74,9 +74,10 @@ struct PivotedMotion {
 PivotedMotion rotateAboutCustomPivot(const MMatrix& reference, const MPoint& customPivot,
     const MEulerRotation& rotate, const TransformFrame& frame);
 
-/// A follower's translate step for the manipulated object's step `delta` (in its parent's
-/// space), by direction mode: 0 re-expressed through the objects' frames, 1 as it is, any
-/// other in the follower's parent space.
+/// A follower's translate step, in its parent's space, for the manipulated object's step `delta`
+/// (in the manipulated object's parent's space), by direction mode: 0 the same step along the
+/// follower's own axes as the manipulated object made along its own, 1 as it is, any other the
+/// same step in world space.
 MVector followerTranslateStep(int directionMode, const MVector& delta, const MMatrix& leadParent,
     const MMatrix& leadWorldInverse, const MMatrix& followerParentInverse,
     const MMatrix& followerWorld);

@@ -168,6 +168,15 @@ TEST(ManipulatorAlgo, IndependentFollowersMoveByTheSameWorldStep)
     const MVector step = followerTranslateStep(
         0, delta, MMatrix(), leadWorld.inverse(), followerParentTurned.inverse(), followerWorld);
     expectNear(step * followerParentTurned, delta, "a follower oriented like the lead");
+
+    // A follower turned under a turned parent: it moves along its own X axis as the lead moved
+    // along its own.
+    const MMatrix turnedParent = degrees(0, 0, 90).asMatrix();
+    const MMatrix turnedFollower = degrees(0, 90, 0).asMatrix() * turnedParent;
+    const MMatrix unturnedLead;
+    const MVector own = followerTranslateStep(
+        0, delta, MMatrix(), unturnedLead, turnedParent.inverse(), turnedFollower);
+    expectNear(own * turnedParent, MVector(1, 0, 0) * turnedFollower, "along its own X axis");
 }
 
 TEST(ManipulatorAlgo, GroupPivotCarriesFollowersRoundTheManipulatedObject)
