@@ -149,6 +149,20 @@ MMatrix followerLocal(const MMatrix& groupInverse, const MMatrix& leadWorld,
         followerOrientation, followerStart * motion * followerParentInverse, true);
 }
 
+MVector followerTranslateFor(
+    const MMatrix& local, const MTransformationMatrix& transformation, bool joint)
+{
+    const MVector row(local.matrix[3][0], local.matrix[3][1], local.matrix[3][2]);
+    if (joint)
+        return row;
+    // What the pivots add to the translation row with the new rotation and no translate.
+    MTransformationMatrix rest = transformation;
+    rest.rotateTo(rotationOfLocal(local, transformation.eulerRotation().order));
+    rest.setTranslation(MVector(0.0, 0.0, 0.0), MSpace::kTransform);
+    const MMatrix restMatrix = rest.asMatrix();
+    return row - MVector(restMatrix.matrix[3][0], restMatrix.matrix[3][1], restMatrix.matrix[3][2]);
+}
+
 MEulerRotation rotationOfLocal(const MMatrix& local, MEulerRotation::RotationOrder order)
 {
     MEulerRotation rotation = MTransformationMatrix(local).eulerRotation();

@@ -91,6 +91,13 @@ MMatrix followerLocal(const MMatrix& groupInverse, const MMatrix& leadWorld,
     const MMatrix& followerStart, bool aboutFollower, const MMatrix& followerParentInverse,
     const Orientation& followerOrientation);
 
+/// A follower's new translate for its new local matrix `local` (orientations taken out, as
+/// followerLocal gives it): the value that, with the follower's own pivots, rotate orientation
+/// and scale (`transformation`) and the rotation of `local` in the follower's order, gives that
+/// matrix. A joint, whose pivots do not move it, takes the matrix's translation row.
+MVector followerTranslateFor(
+    const MMatrix& local, const MTransformationMatrix& transformation, bool joint);
+
 /// The rotation of a local matrix read as a transformation matrix, in rotation order `order`.
 MEulerRotation rotationOfLocal(const MMatrix& local, MEulerRotation::RotationOrder order);
 

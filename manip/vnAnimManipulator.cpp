@@ -23,6 +23,7 @@ MPoint vnAnimManipulator::customPivotLocation(-111.0, -222.0, -333.0, 1.0);
 
 using tolvane::manip::compensateOrient;
 using tolvane::manip::followerLocal;
+using tolvane::manip::followerTranslateFor;
 using tolvane::manip::followerTranslateStep;
 using tolvane::manip::Orientation;
 using tolvane::manip::PivotedMotion;
@@ -296,8 +297,15 @@ MStatus vnAnimManipulator::SetChildPaths(MDagPathArray paths)
         // A follower's orientation and rotation order cannot change while it is dragged: they
         // are read once here (at every press and release) instead of at every conversion.
         FollowerFrame frame;
-        frame.known = orientationOf(m_childPaths[i], frame.orientation)
-            && GetLocalRotation(frame.rotation, m_childPaths[i]);
+        MStatus status;
+        MFnTransform transform(m_childPaths[i], &status);
+        frame.known = status && orientationOf(m_childPaths[i], frame.orientation);
+        if (frame.known) {
+            frame.transformation = transform.transformation(&status);
+            frame.known = status;
+            frame.rotation = frame.transformation.eulerRotation();
+            frame.joint = m_childPaths[i].hasFn(MFn::kJoint);
+        }
         m_followerFrames.push_back(frame);
     }
     return MStatus::kSuccess;
@@ -560,8 +568,17 @@ MManipData vnAnimManipulator::followerConversion(unsigned int index)
     const bool independent = m_multiMode == 0 && m_pivotMode == 0;
     if (static_cast<unsigned int>(m_childTranslateIndices[i]) == index) {
         if (!independent) {
-            const MVector t = MTransformationMatrix(RotateChildPaths(i, false))
-                                  .getTranslation(MSpace::kTransform);
+            const MMatrix local = RotateChildPaths(i, false);
+            MVector t;
+            if (i < m_followerFrames.size() && m_followerFrames[i].known) {
+                t = followerTranslateFor(
+                    local, m_followerFrames[i].transformation, m_followerFrames[i].joint);
+            } else {
+                MFnTransform followerTransform(follower, &status);
+                VN_CHECK_MSTATUS(status);
+                t = followerTranslateFor(
+                    local, followerTransform.transformation(), follower.hasFn(MFn::kJoint));
+            }
             return threeDoubles(t.x, t.y, t.z);
         }
         MFnTransform followerTransform(follower, &status);

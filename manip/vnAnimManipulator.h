@@ -18,6 +18,7 @@
 #include <maya/MPxManipContainer.h>
 #include <maya/MQuaternion.h>
 #include <maya/MString.h>
+#include <maya/MTransformationMatrix.h>
 #include <maya/MTypeId.h>
 #include <maya/MVector.h>
 
@@ -121,8 +122,10 @@ private:
     /// Per follower, read when the followers are set: its orientation and its rotation order.
     struct FollowerFrame {
         bool known = false;
+        bool joint = false;
         tolvane::manip::Orientation orientation;
         MEulerRotation rotation;
+        MTransformationMatrix transformation;
     };
     std::vector<FollowerFrame> m_followerFrames;
     /// The last RotateChildPaths result and what it was computed from.

@@ -229,6 +229,27 @@ TEST(ManipulatorAlgo, GroupPivotCarriesFollowersRoundTheManipulatedObject)
         "carried round under a parent");
     expectNear(axis.before.asMatrix() * rotationOfLocal(local, MEulerRotation::kXYZ).asMatrix(),
         degrees(0, 0, 30).asMatrix() * quarterY, "the rotate axis is not counted twice");
+
+    // A follower with its rotate pivot moved and a scale: the whole of it is carried, so its
+    // pivot goes round with it rather than staying put.
+    MTransformationMatrix pivoted;
+    pivoted.setTranslation(MVector(2, 0, 0), MSpace::kTransform);
+    pivoted.setRotatePivot(MPoint(0, 1, 0), MSpace::kTransform, false);
+    const double scale[3] = {1, 2, 1};
+    pivoted.setScale(scale, MSpace::kTransform);
+    const MMatrix pivotedStart = pivoted.asMatrix();
+    const MMatrix quarterX = degrees(90, 0, 0).asMatrix();
+    const MMatrix carried
+        = followerLocal(MMatrix(), quarterX, pivotedStart, false, MMatrix(), Orientation());
+    MTransformationMatrix moved = pivoted;
+    moved.rotateTo(rotationOfLocal(carried, MEulerRotation::kXYZ));
+    moved.setTranslation(followerTranslateFor(carried, pivoted, false), MSpace::kTransform);
+    expectNear(moved.asMatrix(), pivotedStart * quarterX, "carried rigidly, pivot and all");
+    expectNear(MVector(moved.rotatePivot(MSpace::kPostTransform)), MVector(2, 0, 1),
+        "its pivot carried round");
+    // A joint's pivots do not move it: it takes the translation row.
+    expectNear(followerTranslateFor(carried, pivoted, true),
+        MVector(carried.matrix[3][0], carried.matrix[3][1], carried.matrix[3][2]), "a joint");
 }
 
 TEST(ManipulatorAlgo, AConversionIndexOfNoFollowerFindsNone)
