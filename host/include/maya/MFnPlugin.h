@@ -4,6 +4,7 @@
 #include <maya/MFnBase.h>
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>
+#include <maya/MPxTransform.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
 #include <maya/MTypeId.h>
@@ -29,6 +30,13 @@ public:
     MStatus registerShape(const MString& typeName, const MTypeId& typeId,
         MCreatorFunction creatorFunction, MInitializeFunction initFunction,
         MCreatorFunction uiCreatorFunction, const MString* classification = nullptr);
+    /// Registers a plug-in transform (an MPxTransform) with its matrix class:
+    /// `xformCreatorFunction` makes the node's MPxTransformationMatrix (null: the default class).
+    /// Deregister with deregisterNode.
+    MStatus registerTransform(const MString& typeName, const MTypeId& typeId,
+        MCreatorFunction creatorFunction, MInitializeFunction initFunction,
+        MCreateXformMatrixFunction xformCreatorFunction, const MTypeId& xformId,
+        const MString* classification = nullptr);
     MStatus registerCommand(const MString& commandName, MCreatorFunction creatorFunction,
         MCreateSyntaxFunction createSyntaxFunction = nullptr);
     MStatus deregisterCommand(const MString& commandName);

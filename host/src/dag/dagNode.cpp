@@ -15,6 +15,7 @@
 #include <maya/MFnMatrixAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MPlug.h>
+#include <maya/MPxTransform.h>
 
 namespace vnhost::dag {
 
@@ -68,6 +69,9 @@ MStatus computePluginDagOutputs(MPxNode& user, const MPlug& plug, MDataBlock& bl
 {
     if (dynamic_cast<DagNode*>(&user))
         return MStatus::kUnknownParameter;
+    // A plug-in transform whose compute passed the matrix outputs on.
+    if (auto* transform = dynamic_cast<MPxTransform*>(&user))
+        return transform->MPxTransform::compute(plug, block);
     const Node* node = Node::of(&user);
     if (!node || !node->type().isDag)
         return MStatus::kUnknownParameter;

@@ -117,6 +117,7 @@ void registerDagNodeTypes()
     // Plug-in node kinds that live in the DAG start from these types' attributes.
     registry.setKindBase(MPxNode::kLocatorNode, "locator");
     registry.setKindBase(MPxNode::kSurfaceShape, "shape");
+    registry.setKindBase(MPxNode::kTransformNode, "transform");
     dag::installBoundsAttributes();
 }
 

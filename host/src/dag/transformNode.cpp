@@ -2,6 +2,7 @@
 #include "dag/transformNode.h"
 
 #include "dag/attributeAlgo.h"
+#include "dag/pluginTransform.h"
 #include "dg/attribute.h"
 
 #include <maya/MAngle.h>
@@ -170,6 +171,7 @@ MStatus TransformNode::initialize()
         if (!status)
             return status;
     }
+    bindPluginTransformAttributes();
     return MStatus::kSuccess;
 }
 

@@ -1,5 +1,6 @@
 // MFnPlugin: a plug-in's registrations, routed to the host's registries.
 #include "command/commandRegistry.h"
+#include "dag/pluginTransform.h"
 #include "dg/nodeTypeRegistry.h"
 #include "scene/pluginLoader.h"
 
@@ -76,10 +77,24 @@ MStatus MFnPlugin::registerNode(const MString& typeName, const MTypeId& typeId,
     return logged(m_plugin, "registerNode", typeName, status);
 }
 
+MStatus MFnPlugin::registerTransform(const MString& typeName, const MTypeId& typeId,
+    MCreatorFunction creatorFunction, MInitializeFunction initFunction,
+    MCreateXformMatrixFunction xformCreatorFunction, const MTypeId&, const MString*)
+{
+    if (!pluginOf(m_plugin))
+        return MStatus::kInvalidParameter;
+    MStatus status = vnhost::NodeTypeRegistry::instance().registerPluginNode(typeName, typeId,
+        creatorFunction, initFunction, MPxNode::kTransformNode, pluginName(m_plugin));
+    if (status)
+        vnhost::dag::setTransformMatrixCreator(typeId.id(), xformCreatorFunction);
+    return logged(m_plugin, "registerTransform", typeName, status);
+}
+
 MStatus MFnPlugin::deregisterNode(const MTypeId& typeId)
 {
     if (!pluginOf(m_plugin))
         return MStatus::kInvalidParameter;
+    vnhost::dag::forgetTransformMatrixCreator(typeId.id());
     MStatus status
         = vnhost::NodeTypeRegistry::instance().deregisterNode(typeId, pluginName(m_plugin));
     return logged(m_plugin, "deregisterNode", MString("") + typeId.id(), status);

@@ -2,6 +2,7 @@
 // registered as a third-party plug-in registers them.
 #include "fidelityCommands.h"
 #include "fidelityNodes.h"
+#include "fidelityTransform.h"
 
 #include <maya/MFnPlugin.h>
 #include <maya/MGlobal.h>
@@ -17,6 +18,9 @@ MStatus initializePlugin(MObject object)
     if (status)
         status = plugin.registerNode("fidelityMarker", FidelityMarker::id, FidelityMarker::creator,
             FidelityMarker::initialize, MPxNode::kLocatorNode);
+    if (status)
+        status = plugin.registerTransform("fidelityRock", FidelityRock::id, FidelityRock::creator,
+            FidelityRock::initialize, FidelityRockMatrix::creator, FidelityRockMatrix::id);
     if (status)
         status
             = plugin.registerCommand("fidelityRig", FidelityRig::creator, FidelityRig::newSyntax);
@@ -38,6 +42,7 @@ MStatus uninitializePlugin(MObject object)
     plugin.deregisterCommand("fidelityHold");
     plugin.deregisterCommand("fidelityListen");
     plugin.deregisterCommand("fidelityRig");
+    plugin.deregisterNode(FidelityRock::id);
     plugin.deregisterNode(FidelityMarker::id);
     plugin.deregisterNode(FidelityLift::id);
     plugin.deregisterNode(FidelityRamp::id);

@@ -1,0 +1,58 @@
+// The plug-in transform of the fidelity test plug-in.
+#include "fidelityTransform.h"
+
+#include <maya/MAngle.h>
+#include <maya/MDataBlock.h>
+#include <maya/MDataHandle.h>
+#include <maya/MFnUnitAttribute.h>
+#include <maya/MMatrix.h>
+
+#include <cmath>
+
+MTypeId FidelityRockMatrix::id(0x0007F110);
+MTypeId FidelityRock::id(0x0007F111);
+MObject FidelityRock::rock;
+
+MPxTransformationMatrix* FidelityRockMatrix::creator()
+{
+    return new FidelityRockMatrix;
+}
+
+MMatrix FidelityRockMatrix::asMatrix() const
+{
+    MMatrix tilt;
+    tilt[1][1] = std::cos(rockAngle);
+    tilt[1][2] = std::sin(rockAngle);
+    tilt[2][1] = -std::sin(rockAngle);
+    tilt[2][2] = std::cos(rockAngle);
+    return tilt * ParentClass::asMatrix();
+}
+
+void* FidelityRock::creator()
+{
+    return new FidelityRock;
+}
+
+MStatus FidelityRock::initialize()
+{
+    MFnUnitAttribute unit;
+    rock = unit.create("rock", "rk", MFnUnitAttribute::kAngle, 0.0);
+    unit.setKeyable(true);
+    MStatus status = addAttribute(rock);
+    for (MObject* output : {&matrix, &inverseMatrix, &worldMatrix, &worldInverseMatrix})
+        if (status)
+            status = attributeAffects(rock, *output);
+    return status;
+}
+
+MPxTransformationMatrix* FidelityRock::createTransformationMatrix()
+{
+    return new FidelityRockMatrix;
+}
+
+MStatus FidelityRock::computeLocalTransformation(MPxTransformationMatrix* xform, MDataBlock& data)
+{
+    if (auto* rocking = dynamic_cast<FidelityRockMatrix*>(xform))
+        rocking->rockAngle = data.inputValue(rock).asAngle().asRadians();
+    return MPxTransform::computeLocalTransformation(xform, data);
+}

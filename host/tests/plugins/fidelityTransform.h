@@ -1,0 +1,28 @@
+// A plug-in transform of the fidelity test plug-in, written as the devkit's rocking transform
+// examples are: an extra "rock" angle that tilts the matrix about X, through its own matrix class.
+#pragma once
+
+#include <maya/MPxTransform.h>
+#include <maya/MPxTransformationMatrix.h>
+#include <maya/MTypeId.h>
+
+/// The matrix: the usual channels, then a turn of `rockAngle` radians about X applied first.
+class FidelityRockMatrix : public MPxTransformationMatrix {
+public:
+    typedef MPxTransformationMatrix ParentClass;
+    static MTypeId id;
+    static MPxTransformationMatrix* creator();
+    MMatrix asMatrix() const override;
+    double rockAngle = 0.0;
+};
+
+/// fidelityRock: a transform with a `rock` angle (degrees in the UI).
+class FidelityRock : public MPxTransform {
+public:
+    static MTypeId id;
+    static MObject rock;
+    static void* creator();
+    static MStatus initialize();
+    MPxTransformationMatrix* createTransformationMatrix() override;
+    MStatus computeLocalTransformation(MPxTransformationMatrix* xform, MDataBlock& data) override;
+};
