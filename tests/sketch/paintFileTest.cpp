@@ -406,6 +406,13 @@ TEST(PaintDataFileTest, LoadingRefusesWhatIsNoSketchFile)
     std::fwrite("\x89PNG\r\n\x1a\n\0\0\0\rIHDR###PointFrame###\n", 1, 34, out);
     std::fclose(out);
     EXPECT_EQ(load(binary), MStatus::kFailure);
+    // A file its reader may not open (root opens any file, so only when run as another user).
+    if (::geteuid() != 0) {
+        const std::string locked = (folder / "locked.vnpaint").string();
+        ASSERT_TRUE(store.savePaintData(locked.c_str()));
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        EXPECT_EQ(load(locked), MStatus::kFailure);
+    }
     EXPECT_TRUE(store.frames.empty());
     // A node name without a store.
     const std::string good = (folder / "good.vnpaint").string();
