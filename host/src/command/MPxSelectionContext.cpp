@@ -1,4 +1,5 @@
 // MPxSelectionContext: tool contexts that also select.
+#include "interaction/marqueeBand.h"
 #include "interaction/selectionClick.h"
 
 #include <maya/MEvent.h>
@@ -23,8 +24,15 @@ MStatus MPxSelectionContext::doPress(MEvent& event)
     return MStatus::kSuccess;
 }
 
-MStatus MPxSelectionContext::doDrag(MEvent&)
+MStatus MPxSelectionContext::doDrag(MEvent& event)
 {
+    if (!m_pressed)
+        return MStatus::kSuccess;
+    short x = 0, y = 0;
+    event.getPosition(x, y);
+    // Once the pointer is further than a click from the press, the marquee shows.
+    if (std::abs(x - m_pressX) > kClickTolerance || std::abs(y - m_pressY) > kClickTolerance)
+        vnhost::interaction::showMarqueeBand(m_pressX, m_pressY, x, y);
     return MStatus::kSuccess;
 }
 
@@ -33,6 +41,7 @@ MStatus MPxSelectionContext::doRelease(MEvent& event)
     if (!m_pressed)
         return MStatus::kSuccess;
     m_pressed = false;
+    vnhost::interaction::hideMarqueeBand();
     short x = 0, y = 0;
     event.getPosition(x, y);
     // Further apart than a click: a marquee from the press to the release.

@@ -7,6 +7,7 @@
 #include "dg/scene.h"
 #include "interaction/manipContainer.h"
 #include "interaction/manipDrag.h"
+#include "interaction/marqueeBand.h"
 #include "viewport/glDevice.h"
 #include "viewport/viewAccess.h"
 
@@ -270,9 +271,9 @@ void drawContainers(M3dView& view, MPxContext& context, bool update)
 void drawToolManipulators(M3dView& view)
 {
     MPxContext* context = ContextRegistry::instance().current();
-    if (!context || ContextAccess::manipulators(*context).empty())
-        return;
-    drawContainers(view, *context, true);
+    if (context && !ContextAccess::manipulators(*context).empty())
+        drawContainers(view, *context, true);
+    interaction::drawMarqueeBand(view);
 }
 
 bool pickHandle(M3dView& view, MPxContext& context, int x, int y, Handle& handle)

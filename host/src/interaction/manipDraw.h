@@ -43,7 +43,8 @@ void drawChildren(ContainerData& data, M3dView& view);
 bool activeChild(const ContainerData& data, MFn::Type type, MObject& manip);
 
 /// Draws the manipulators of the current tool context into a view (each container's
-/// plug-to-manip update first). Called by a panel's refresh after the scene's objects.
+/// plug-to-manip update first), then a selection marquee being dragged over it. Called by a
+/// panel's refresh after the scene's objects.
 void drawToolManipulators(M3dView& view);
 /// The handle of the context's manipulators drawn nearest under view pixel (x, y); false when
 /// there is none (or no device).

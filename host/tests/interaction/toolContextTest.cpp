@@ -3,6 +3,7 @@
 #include "command/commandRegistry.h"
 #include "command/contextRegistry.h"
 #include "interactionTestFixture.h"
+#include "viewport/panel.h"
 
 #include <maya/MEvent.h>
 #include <maya/MModelMessage.h>
@@ -263,6 +264,41 @@ TEST_F(ToolContextTest, AMarqueeSelectsEverythingDrawnInsideIt)
     EXPECT_NE(fails("vnhostMarquee -panel modelPanel1 1 1 5000 2").find("outside panel"),
         std::string::npos);
     fails("vnhostMarquee -panel modelPanel1 1 1 20");
+}
+
+TEST_F(ToolContextTest, AMarqueeShowsItsRectangleWhileDragged)
+{
+    // White pixels of the panel's bottom edge of the rectangle, as the panel shows it now.
+    auto whiteOnEdge = [] {
+        viewport::Panel* panel
+            = viewport::Panels::instance().at(viewport::Panels::instance().indexOf(kPanel));
+        std::vector<unsigned char> rgba;
+        EXPECT_TRUE(panel && panel->readPixels(rgba, viewport::Panel::ColorBuffer::Front));
+        int count = 0;
+        for (int x = 40; x <= 120 && panel; ++x) {
+            const unsigned char* p = &rgba[4 * (40 * panel->width() + x)];
+            count += p[0] == 255 && p[1] == 255 && p[2] == 255;
+        }
+        return count;
+    };
+    ok("select -clear");
+    ok("refresh");
+    EXPECT_EQ(whiteOnEdge(), 0);
+    ok("vnhostMouse -panel modelPanel1 press 40 40");
+    ok("vnhostMouse -panel modelPanel1 drag 42 41");
+    EXPECT_EQ(whiteOnEdge(), 0) << "no marquee within a click's distance";
+    ok("vnhostMouse -panel modelPanel1 drag 120 90");
+    const int dashed = whiteOnEdge();
+    EXPECT_GT(dashed, 20) << "the dashed edge";
+    EXPECT_LT(dashed, 70) << "dashed, not solid";
+    ok("vnhostMouse -panel modelPanel1 release 120 90");
+    EXPECT_EQ(whiteOnEdge(), 0) << "gone with the release";
+    // A gesture dropped by a tool change leaves no rectangle either.
+    ok("vnhostMouse -panel modelPanel1 press 40 40");
+    ok("vnhostMouse -panel modelPanel1 drag 120 90");
+    ok("setToolTo moveSuperContext");
+    ok("refresh");
+    EXPECT_EQ(whiteOnEdge(), 0);
 }
 
 void countChange(void* count)
