@@ -549,9 +549,22 @@ private:
     {
         if (!name.empty() && name[0] == ':')
             name.erase(0, 1);
-        if (auto found = m_renamed.find(name); found != m_renamed.end())
-            name = found->second;
-        return Scene::instance().findNode(name);
+        if (m_renamed.empty())
+            return Scene::instance().findNode(name);
+        // Each name of a DAG path is followed ("|a|ctrl" after a became a1: "|a1|ctrl").
+        std::string followed;
+        size_t start = 0;
+        while (true) {
+            const size_t bar = name.find('|', start);
+            const std::string part = name.substr(start, bar - start);
+            const auto found = m_renamed.find(part);
+            followed += found != m_renamed.end() ? found->second : part;
+            if (bar == std::string::npos)
+                break;
+            followed += '|';
+            start = bar + 1;
+        }
+        return Scene::instance().findNode(followed);
     }
 
     /// "node.attr" with the node part mapped to its name now; ".attr" on the current node.
