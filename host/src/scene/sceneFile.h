@@ -4,12 +4,17 @@
 #include <maya/MStatus.h>
 
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace vnhost {
 
 class Node;
+namespace geometry {
+class MeshData;
+}
 
 /// The scene's file path ("" for a scene never saved or opened; file -q -sn answers it).
 const std::string& sceneName();
@@ -40,6 +45,14 @@ void rememberNewSceneValues(Node& node);
 /// connections). Emptied with the scene.
 struct KeptSceneText {
     std::vector<std::string> head, plugins, declarations, fileInfo, tail;
+    /// A mesh whose file form holds what this host does not keep (face holes, colour indices):
+    /// its statements as the file gave them, written back instead of the mesh's own form while
+    /// its geometry is still the one built from them (`mesh` shares its buffers).
+    struct MeshForm {
+        std::shared_ptr<const geometry::MeshData> mesh;
+        std::string text;
+    };
+    std::map<const Node*, MeshForm> meshForms;
 };
 KeptSceneText& keptSceneText();
 

@@ -415,10 +415,15 @@ private:
                 report("The mesh '" + name + "' cannot be built: " + error + "; it is left empty.");
                 continue;
             }
-            if (parts.builder.droppedFaceParts() > 0)
-                report("The mesh '" + name
-                    + "': " + std::to_string(parts.builder.droppedFaceParts())
-                    + " face holes or colour lists are not kept; the faces are read without them.");
+            if (parts.builder.droppedFaceParts() > 0) {
+                // Holes and colour indices are not part of the mesh here: the statements are
+                // written back as they were while the geometry stays unchanged.
+                std::string text;
+                for (const std::string& statement : parts.statements)
+                    text += "\t" + statement + ";\n";
+                keptSceneText().meshForms[shape] = {mesh, std::move(text)};
+                countKept("meshes with face holes or colour indices (drawn without them)", name);
+            }
             MPlug cached = MFnDependencyNode(node).findPlug("cachedInMesh", false);
             if (cached.isNull() || !cached.setMObject(MObject(mesh)))
                 report("The mesh '" + name + "' could not be set.");

@@ -588,7 +588,17 @@ void writeNodeValues(Node& node, std::string& out)
         if (mesh && attribute->longName() == "cachedInMesh") {
             // A mesh's own geometry goes in the real host's form (vertices, edges, faces, UVs).
             const MObject held = plug.asMObject();
-            if (const auto* data = dynamic_cast<const geometry::MeshData*>(Data::from(held)))
+            const auto* data = dynamic_cast<const geometry::MeshData*>(Data::from(held));
+            if (!data)
+                continue;
+            const auto& forms = keptSceneText().meshForms;
+            const auto kept = forms.find(&node);
+            if (kept != forms.end() && data->sharesPointsWith(*kept->second.mesh)
+                && data->sharesFacesWith(*kept->second.mesh)
+                && &data->uvSets() == &kept->second.mesh->uvSets()
+                && &data->edges() == &kept->second.mesh->edges())
+                out += kept->second.text;
+            else
                 out += meshFormText(*data);
             continue;
         }

@@ -816,6 +816,47 @@ TEST_F(RealSceneFileTest, ModellingHistoryNodesAreKeptAndPassTheirInputOn)
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
 }
 
+TEST_F(RealSceneFileTest, FaceHolesAndColoursAreWrittenBackWhileTheMeshIsUnchanged)
+{
+    const std::string file = path("hole.ma");
+    writeText(file, R"(requires maya "2024";
+createNode transform -n "frame";
+createNode mesh -n "frameShape" -p "frame";
+	setAttr ".uvst[0].uvsn" -type "string" "map1";
+	setAttr -s 8 ".vt[0:7]" 0 0 0 3 0 0 3 3 0 0 3 0 1 1 0 2 1 0 2 2 0 1 2 0;
+	setAttr -s 8 ".ed[0:7]" 0 1 0 1 2 0 2 3 0 3 0 0 4 5 0 5 6 0 6 7 0 7 4 0;
+	setAttr -ch 8 ".fc[0]" -type "polyFaces"
+		f 4 0 1 2 3
+		h 4 -8 -7 -6 -5
+		fc 4 0 1 2 3;
+)");
+    ok("file -open -f \"" + file + "\"");
+    EXPECT_EQ(ok("polyEvaluate -v frameShape").asInt(), 8);
+    EXPECT_EQ(ok("polyEvaluate -f frameShape").asInt(), 1);
+    EXPECT_TRUE(errors().empty()) << joined(errors());
+    ASSERT_EQ(warnings().size(), 1u);
+    EXPECT_NE(warnings()[0].find("1 meshes with face holes or colour indices"), std::string::npos)
+        << warnings()[0];
+    const std::string faces = "\tsetAttr -ch 8 \".fc[0]\" -type \"polyFaces\" \"f\" 4 0 1 2 3 "
+                              "\"h\" 4 -8 -7 -6 -5 \"fc\" 4 0 1 2 3;\n";
+    const std::string saved = roundTrip(file, "hole");
+    EXPECT_NE(saved.find(faces), std::string::npos) << saved;
+    // Point tweaks leave the shape's own geometry as it was.
+    ok("move -r 0 0 1 frame.vtx[4]");
+    EXPECT_NE(readText(save("tweaked.ma")).find(faces), std::string::npos);
+
+    // New geometry is written in this host's own form.
+    MPlug cached;
+    ASSERT_TRUE(Scene::instance().resolvePlug("frameShape.cim", cached, nullptr));
+    auto changed
+        = std::make_shared<geometry::MeshData>(*geometry::MeshData::from(cached.asMObject()));
+    changed->editPoints()[0] = MPoint(-1.0, -1.0, 0.0);
+    ASSERT_TRUE(cached.setMObject(MObject(changed)));
+    const std::string edited = readText(save("edited.ma"));
+    EXPECT_EQ(edited.find("\"h\""), std::string::npos) << edited;
+    EXPECT_NE(edited.find("\".vt[0:7]\" -1 -1 0 3 0 0"), std::string::npos) << edited;
+}
+
 TEST_F(RealSceneFileTest, ComputedArgumentsOtherThanJoinedStringsStillApplyNothing)
 {
     for (const char* statement : {"setAttr \".b\" -type \"string\" (\"a\" + 1);",
