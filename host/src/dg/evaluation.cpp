@@ -525,12 +525,24 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
 // happens when a dirty value lies upstream of a clean one, or a dirty cycle, which the walk
 // reports) the walk itself runs. A region holds while the graph epoch stays the same; it is
 // only used for the normal context.
+//
+// Evaluating a step the region knows more about needs no call: a stored container (no
+// connection, no compute, nothing internal) whose dependencies are all clean by its turn only
+// has its own flag left to clear, and a connection destination of a plain number takes the
+// number of its source, the step below it, once that is clean. Anything else, or the same
+// after the graph changed, is evaluated as the walk's order would.
 struct PullStep {
     enum Kind : unsigned char { kVisit, kSeen, kCycle };
+    enum Action : unsigned char {
+        kEvaluate, ///< evaluateOne()
+        kContainer, ///< clean the flag once the steps directly below are clean
+        kCopy ///< copy the number of the step below (the source), once clean
+    };
     Slot* slot;
     unsigned int end; ///< kVisit: the step after the last one below it
     unsigned char mask;
     Kind kind;
+    Action action;
 };
 
 struct PullRegion {
@@ -545,6 +557,47 @@ struct PullRegion {
 // Regions larger than this are not recorded: the walk, which only visits the dirty part, is
 // then used.
 constexpr size_t kMaxPullSteps = 1u << 20;
+
+// A plain number: what the quick copy of a connection handles.
+bool plainNumber(const PlugAddress& plug, const Location& location)
+{
+    const Attribute* attribute = plug.attribute;
+    return location.component < 0 && !location.slot->elements && !location.slot->heavy
+        && attribute->children().empty() && !answersInternally(attribute)
+        && componentCount(location.slot->type) > 0 && location.slot->type != ValueType::Addr;
+}
+
+// How the finished kVisit step `index` of a region being recorded can be evaluated (see
+// PullStep).
+PullStep::Action pullAction(const PullRegion& region, size_t index)
+{
+    const PlugAddress& plug = region.plugs[index];
+    const Location& location = region.locations[index];
+    Attribute* attribute = plug.attribute;
+    if (answersInternally(attribute))
+        return PullStep::kEvaluate;
+    PlugAddress source, destination;
+    if (Evaluation::incomingConnection(plug, &source, &destination)) {
+        const size_t below = index + 1;
+        if (destination == plug && below < region.steps[index].end && region.plugs[below] == source
+            && plainNumber(plug, location) && plainNumber(source, region.locations[below])
+            && location.slot->type == region.locations[below].slot->type
+            && isTime(attribute) == isTime(source.attribute))
+            return PullStep::kCopy;
+        return PullStep::kEvaluate;
+    }
+    if (isComputed(plug))
+        return PullStep::kEvaluate;
+    // The container's own evaluation goes over its elements (and their children, for an array
+    // of compounds, which lie below the elements here) or its children.
+    if (location.slot->elements && !attribute->children().empty() && !attribute->isPacked())
+        return PullStep::kEvaluate;
+    for (size_t j = index + 1; j < region.steps[index].end;
+         j = region.steps[j].kind == PullStep::kVisit ? region.steps[j].end : j + 1)
+        if (answersInternally(region.plugs[j].attribute))
+            return PullStep::kEvaluate;
+    return PullStep::kContainer;
+}
 
 // Records the region upstream of `root` (normal context); false when it is too large or the
 // root has no value.
@@ -570,7 +623,7 @@ bool recordPull(const PlugAddress& root, PullRegion& region)
     std::vector<Frame> stack;
     std::vector<PlugAddress> found;
     auto add = [&](const PlugAddress& plug, const Location& location, PullStep::Kind kind) {
-        region.steps.push_back({location.slot, 0, maskOf(location), kind});
+        region.steps.push_back({location.slot, 0, maskOf(location), kind, PullStep::kEvaluate});
         region.plugs.push_back(plug);
         region.locations.push_back(location);
         return region.steps.size() - 1;
@@ -609,6 +662,7 @@ bool recordPull(const PlugAddress& root, PullRegion& region)
             const Frame finished = top;
             stack.pop_back();
             region.steps[finished.step].end = static_cast<unsigned int>(region.steps.size());
+            region.steps[finished.step].action = pullAction(region, finished.step);
             region.locations[finished.step].slot->mark = done;
             deps.resize(finished.begin);
         }
@@ -733,10 +787,31 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                         evaluateNested(plug, nullptr);
                         continue;
                     }
-                    const Location& location = region->locations[step];
-                    if ((location.slot->dirty & maskOf(location))
-                        || answersInternally(plug.attribute))
-                        evaluateOne(plug, nullptr, location);
+                    const PullStep& at = region->steps[step];
+                    Slot& slot = *at.slot;
+                    if (!(slot.dirty & at.mask) && !answersInternally(plug.attribute))
+                        continue;
+                    if (at.action == PullStep::kCopy) {
+                        const PullStep& from = region->steps[step + 1];
+                        const Slot& source = *from.slot;
+                        if (!(source.dirty & from.mask) && !source.heavy && !slot.heavy
+                            && !slot.elements && source.type == slot.type) {
+                            slot.number = source.number;
+                            slot.dirty = 0;
+                            continue;
+                        }
+                    } else if (at.action == PullStep::kContainer) {
+                        const PullStep* steps = region->steps.data();
+                        bool clean = true;
+                        for (unsigned int j = step + 1; clean && j < at.end;
+                             j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1)
+                            clean = !(steps[j].slot->dirty & steps[j].mask);
+                        if (clean) {
+                            slot.dirty &= static_cast<unsigned char>(~at.mask);
+                            continue;
+                        }
+                    }
+                    evaluateOne(plug, nullptr, region->locations[step]);
                 }
                 return;
             }

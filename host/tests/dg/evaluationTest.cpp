@@ -267,6 +267,8 @@ TEST_F(EvaluationTest, PullingAPlugAgainComputesWhatTheWalkWould)
     connect(plug("a.out"), plug("c.in"));
     connect(plug("b.out"), plug("d.in"));
     connect(plug("c.out"), plug("d.factor"));
+    connect(plug("c.out"), plug("d.values").elementByLogicalIndex(2));
+    plug("d.values").elementByLogicalIndex(0).setValue(0.5);
     auto setDirty = [&](const std::string& name, bool dirty) {
         if (name.empty())
             return;
@@ -281,19 +283,19 @@ TEST_F(EvaluationTest, PullingAPlugAgainComputesWhatTheWalkWould)
         plug("a.in").setValue(2.0);
         setDirty(cleaned, false);
         ScaleNode::computed.clear();
-        const double value = number("d.out");
-        std::string text = std::to_string(value);
+        std::string text = std::to_string(number("d.out")) + " " + std::to_string(number("d.sum"));
         for (const std::string& c : ScaleNode::computed)
             text += " " + c;
         return text;
     };
     auto settle = [&](double v) {
         plug("a.in").setValue(v);
-        for (const char* p : {"a.out", "b.out", "c.out", "d.out"})
+        for (const char* p : {"a.out", "b.out", "c.out", "d.out", "d.sum"})
             number(p);
     };
-    const std::pair<std::string, std::string> cases[] = {{"", ""}, {"b.out", ""}, {"c.in", ""},
-        {"", "d.in"}, {"", "b.in"}, {"", "c.out"}, {"a.out", "d.factor"}};
+    const std::pair<std::string, std::string> cases[]
+        = {{"", ""}, {"b.out", ""}, {"c.in", ""}, {"", "d.in"}, {"", "b.in"}, {"", "c.out"},
+            {"a.out", "d.factor"}, {"", "d.values[2]"}, {"d.values[0]", "d.values"}};
     for (const auto& [dirtied, cleaned] : cases) {
         settle(1.0);
         graphChanged(); // the walk itself
