@@ -79,7 +79,7 @@ TransformValues readTransformValues(const MObject& node)
     return values;
 }
 
-MStatus writeTransformValues(const MObject& node, const TransformValues& values)
+MStatus writeTransformValues(const MObject& node, const TransformValues& values, bool skipDriven)
 {
     if (!node.hasFn(MFn::kTransform)) {
         output::error("'" + nodeName(node) + "' is not a transform.");
@@ -96,7 +96,7 @@ MStatus writeTransformValues(const MObject& node, const TransformValues& values)
                 continue;
             MPlug plug(node, *channel.children[i]);
             // A driven inverse scale follows its parent joint: it is not ours to write.
-            if (channel.member == &TransformValues::inverseScale && isDriven(plug))
+            if ((skipDriven || channel.member == &TransformValues::inverseScale) && isDriven(plug))
                 continue;
             writes.push_back({plug, want[i], false});
         }
@@ -145,7 +145,7 @@ MStatus TransformEdit::apply(const MObject& node, const TransformValues& values)
 MStatus TransformEdit::undo() const
 {
     for (auto it = m_records.rbegin(); it != m_records.rend(); ++it) {
-        const MStatus status = writeTransformValues(it->node, it->before);
+        const MStatus status = writeTransformValues(it->node, it->before, true);
         if (!status)
             return status;
     }
@@ -155,7 +155,7 @@ MStatus TransformEdit::undo() const
 MStatus TransformEdit::redo() const
 {
     for (const Record& record : m_records) {
-        const MStatus status = writeTransformValues(record.node, record.after);
+        const MStatus status = writeTransformValues(record.node, record.after, true);
         if (!status)
             return status;
     }

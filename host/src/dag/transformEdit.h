@@ -16,8 +16,11 @@ TransformValues readTransformValues(const MObject& node);
 /// Sets every channel whose value differs from the node's current one (inverse scale only
 /// when it is not driven). Before writing anything it checks that each of those channels can be
 /// set: a channel that is the destination of a connection or locked is refused with an error
-/// naming the plug, and nothing is written.
-MStatus writeTransformValues(const MObject& node, const TransformValues& values);
+/// naming the plug, and nothing is written. With `skipDriven` a channel that is the destination
+/// of a connection is left to its source instead (undo and redo: the edit never wrote one, and
+/// its source is put back by the same undo).
+MStatus writeTransformValues(
+    const MObject& node, const TransformValues& values, bool skipDriven = false);
 
 /// The channels of several nodes before and after a command changed them, so that the command
 /// can undo and redo exactly. Not copyable work: one per command.

@@ -136,6 +136,8 @@ private:
         std::string why;
         MStatus status;
         if (connect) {
+            if (m_connect)
+                keepDestinationValue();
             status = graph::connect(m_source, m_destination, false, &why);
             // Undoing a disconnect puts the connection back where it was in both lists.
             if (status && !m_connect)
@@ -144,14 +146,54 @@ private:
             if (m_connect || !graph::placeOf(m_source, m_destination, &m_place))
                 m_place = graph::ConnectionPlace();
             status = graph::disconnect(m_source, m_destination, &why);
+            // Undoing a connect gives the destination back the value it had before, not the
+            // last one the connection brought.
+            if (status && m_connect)
+                restoreDestinationValue();
         }
         if (!status)
             output::error(why);
         return status;
     }
+    void keepDestinationValue()
+    {
+        const PlugAddress a = PlugAccess::address(m_destination);
+        m_hadValue = false;
+        // Only plain values: a message, generic or compound plug holds none of its own.
+        if (a.isNull() || !a.attribute->children().empty()
+            || a.attribute->kind() == Attribute::Kind::Message
+            || a.attribute->kind() == Attribute::Kind::Generic
+            || a.attribute->kind() == Attribute::Kind::Compound)
+            return;
+        Location l = Evaluation::locate(a, nullptr, false);
+        m_hadValue = static_cast<bool>(l);
+        if (l) {
+            m_previous = *l.slot;
+            m_component = l.component;
+        }
+    }
+    void restoreDestinationValue()
+    {
+        const PlugAddress a = PlugAccess::address(m_destination);
+        if (!m_hadValue || a.isNull() || !a.node->isAlive())
+            return;
+        Location l = Evaluation::locate(a, nullptr, false);
+        if (!l)
+            return;
+        Evaluation::set(a, [&](const Location& at) {
+            if (m_component >= 0)
+                at.slot->setNumber(m_previous.asDouble(m_component), m_component);
+            else
+                at.slot->copyValueFrom(m_previous);
+        });
+    }
+
     MPlug m_source, m_destination;
     bool m_connect;
     graph::ConnectionPlace m_place;
+    Slot m_previous;
+    int m_component = -1;
+    bool m_hadValue = false;
 };
 
 class AttributeOperation : public ModifierOperation {

@@ -1,0 +1,255 @@
+// Undo as a property: a random sequence of edits, undone to the start, gives a scene whose saved
+// text is the start's; redone to the end, the end's. A failing sequence is shrunk to a short one
+// that still fails and printed with its seed.
+//
+// Fixed seeds run in the suite; VNHOST_UNDO_SEEDS=N runs N more (seeds 1000 to 1000 + N - 1),
+// VNHOST_UNDO_SEED=S runs that one alone.
+#include "command/undoQueue.h"
+#include "scene/sceneFile.h"
+#include "sceneFileTestFixture.h"
+
+#include <cstdlib>
+#include <random>
+
+namespace vnhost::testing {
+namespace {
+
+class UndoPropertyTest : public SceneFileTest {
+protected:
+    void SetUp() override
+    {
+        SceneFileTest::SetUp();
+        ok("loadPlugin \"tolvane\"");
+        UndoQueue::instance().setMaxLength(100000);
+    }
+
+    /// Names of the nodes the sequence made (they all start with "p_"), of the given types.
+    std::vector<std::string> nodes(const std::string& type = "")
+    {
+        const std::string query = type.empty() ? "ls \"p_*\"" : "ls -type " + type + " \"p_*\"";
+        return run(query).value.asStringArray();
+    }
+
+    /// A random edit of the current scene, as command text (it may fail: then it must change
+    /// nothing and is not undone).
+    std::string randomEdit(std::mt19937& random, int serial)
+    {
+        auto pick = [&](const std::vector<std::string>& items) {
+            return items[std::uniform_int_distribution<size_t>(0, items.size() - 1)(random)];
+        };
+        auto chance = [&](int percent) {
+            return std::uniform_int_distribution<int>(0, 99)(random) < percent;
+        };
+        auto number = [&]() {
+            return std::to_string(std::uniform_int_distribution<int>(-40, 40)(random) / 4.0);
+        };
+        const std::string id = std::to_string(serial);
+        const std::vector<std::string> transforms = nodes("transform");
+        const std::vector<std::string> all = nodes();
+        const std::vector<std::string> numeric{"tx", "ty", "tz", "rx", "ry", "sx", "v"};
+        const int kind = std::uniform_int_distribution<int>(0, 13)(random);
+        if (all.empty() || kind == 0) {
+            const std::string type = pick({"transform", "joint", "locator", "multiplyDivide",
+                "vnMultiTrigger", "plusMinusAverage"});
+            std::string text = "createNode " + type + " -n p_" + type.substr(0, 3) + id;
+            if ((type == "transform" || type == "joint" || type == "locator") && !transforms.empty()
+                && chance(50))
+                text += " -p " + pick(transforms);
+            return text;
+        }
+        const std::string node = pick(all);
+        switch (kind) {
+        case 1:
+        case 2:
+            if (!transforms.empty())
+                return "setAttr " + pick(transforms) + "." + pick(numeric) + " " + number();
+            return "setAttr " + node + ".nodeState 1";
+        case 3:
+            if (!transforms.empty())
+                return "setAttr " + pick(transforms) + ".t " + number() + " " + number() + " "
+                    + number();
+            return "setAttr " + node + ".caching 1";
+        case 4:
+            return chance(50) ? "addAttr -ln d" + id + " -at double " + node
+                              : "addAttr -ln s" + id + " -dt \"string\" " + node;
+        case 5: {
+            // A value on a dynamic attribute, when the node has one.
+            const std::vector<std::string> dynamic
+                = run("listAttr -ud " + node).value.asStringArray();
+            if (dynamic.empty())
+                return "setAttr " + node + ".nodeState 0";
+            const std::string attribute = pick(dynamic);
+            return attribute[0] == 's'
+                ? "setAttr -type \"string\" " + node + "." + attribute + " \"text " + id + "\""
+                : "setAttr " + node + "." + attribute + " " + number();
+        }
+        case 6:
+        case 7: {
+            if (transforms.size() < 2)
+                return "createNode transform -n p_tra" + id;
+            const std::string from = pick(transforms) + "." + pick(numeric);
+            const std::string to = pick(transforms) + "." + pick(numeric);
+            return std::string(chance(30) ? "connectAttr -f " : "connectAttr ") + from + " " + to;
+        }
+        case 8: {
+            const std::vector<std::string> pairs
+                = run("listConnections -s 0 -d 1 -c 1 -p 1 " + node).value.asStringArray();
+            if (pairs.size() < 2)
+                return "delete " + node;
+            const size_t at
+                = 2 * std::uniform_int_distribution<size_t>(0, pairs.size() / 2 - 1)(random);
+            return "disconnectAttr " + pairs[at] + " " + pairs[at + 1];
+        }
+        case 9:
+            if (transforms.size() >= 2 && chance(70))
+                return "parent " + pick(transforms) + " " + pick(transforms);
+            return transforms.empty() ? "delete " + node : "parent -w " + pick(transforms);
+        case 10: return "rename " + node + " p_ren" + id;
+        case 11: return "delete " + node;
+        case 12:
+            if (transforms.empty())
+                return "delete " + node;
+            return "setKeyframe -t " + std::to_string(1 + serial % 12) + " -v " + number() + " "
+                + pick(transforms) + "." + pick(numeric);
+        default:
+            if (transforms.empty())
+                return "delete " + node;
+            return chance(50)
+                ? "cutKey -t " + std::to_string(1 + serial % 12) + " " + pick(transforms) + "."
+                    + pick(numeric)
+                : "keyframe -e -r -vc " + number() + " " + pick(transforms) + "." + pick(numeric);
+        }
+    }
+
+    /// Runs the edits on a new scene, undoes them all and redoes them all; "" when both ends
+    /// match, else what differed.
+    std::string check(const std::vector<std::string>& edits)
+    {
+        ok("file -new -f");
+        UndoQueue::instance().flush();
+        const std::string start = sceneFileText("probe");
+        for (const std::string& edit : edits)
+            run(edit);
+        const std::string end = sceneFileText("probe");
+        const size_t steps = UndoQueue::instance().undoCount();
+        for (size_t i = 0; i < steps; ++i)
+            if (!run("undo").ok)
+                return "undo " + std::to_string(i + 1) + " of " + std::to_string(steps) + " failed";
+        const std::string undone = sceneFileText("probe");
+        if (undone != start)
+            return "after undo:\n" + lineDifferences(start, undone);
+        for (size_t i = 0; i < steps; ++i)
+            if (!run("redo").ok)
+                return "redo " + std::to_string(i + 1) + " of " + std::to_string(steps) + " failed";
+        const std::string redone = sceneFileText("probe");
+        if (redone != end)
+            return "after redo:\n" + lineDifferences(end, redone);
+        return "";
+    }
+
+    static std::string lineDifferences(const std::string& expected, const std::string& actual)
+    {
+        auto lines = [](const std::string& text) {
+            std::vector<std::string> out;
+            std::istringstream in(text);
+            for (std::string line; std::getline(in, line);)
+                out.push_back(line);
+            return out;
+        };
+        const std::vector<std::string> a = lines(expected), b = lines(actual);
+        size_t first = 0;
+        while (first < a.size() && first < b.size() && a[first] == b[first])
+            ++first;
+        std::string text = "  first difference at line " + std::to_string(first + 1) + "\n";
+        for (size_t i = first; i < std::min(a.size(), first + 4); ++i)
+            text += "  expected: " + a[i] + "\n";
+        for (size_t i = first; i < std::min(b.size(), first + 4); ++i)
+            text += "  actual:   " + b[i] + "\n";
+        return text;
+    }
+
+    /// Removes edits while the sequence still fails: chunks of halving size, then single edits.
+    std::vector<std::string> shrink(std::vector<std::string> edits)
+    {
+        for (size_t chunk = edits.size() / 2; chunk >= 1; chunk /= 2) {
+            for (size_t at = 0; at + chunk <= edits.size();) {
+                std::vector<std::string> fewer(edits.begin(), edits.begin() + at);
+                fewer.insert(fewer.end(), edits.begin() + at + chunk, edits.end());
+                if (!check(fewer).empty())
+                    edits = std::move(fewer);
+                else
+                    at += chunk;
+            }
+        }
+        return edits;
+    }
+
+    void runSeed(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        const int count = std::uniform_int_distribution<int>(50, 200)(random);
+        // The edits are drawn against the scene as it is, so they are made while drawing.
+        ok("file -new -f");
+        UndoQueue::instance().flush();
+        std::vector<std::string> edits;
+        for (int i = 0; i < count; ++i) {
+            edits.push_back(randomEdit(random, i));
+            run(edits.back());
+        }
+        const std::string failure = check(edits);
+        if (failure.empty())
+            return;
+        const std::vector<std::string> shrunk = shrink(edits);
+        std::string text;
+        for (const std::string& edit : shrunk)
+            text += "  " + edit + ";\n";
+        ADD_FAILURE() << "seed " << seed << ": " << edits.size() << " edits, shrunk to "
+                      << shrunk.size() << ":\n"
+                      << text << check(shrunk);
+    }
+};
+
+TEST_F(UndoPropertyTest, UndoingEverythingGivesTheStartAndRedoingEverythingTheEnd)
+{
+    std::vector<unsigned> seeds;
+    for (unsigned seed = 1; seed <= 24; ++seed)
+        seeds.push_back(seed);
+    if (const char* one = std::getenv("VNHOST_UNDO_SEED"))
+        seeds = {static_cast<unsigned>(std::strtoul(one, nullptr, 10))};
+    if (const char* more = std::getenv("VNHOST_UNDO_SEEDS"))
+        for (unsigned i = 0; i < std::strtoul(more, nullptr, 10); ++i)
+            seeds.push_back(1000 + i);
+    for (const unsigned seed : seeds)
+        runSeed(seed);
+    // Edits that fail report errors; the property is about the scene only.
+    takeErrors();
+    warnings();
+}
+
+TEST_F(UndoPropertyTest, SequencesThatOnceFailedNowHold)
+{
+    // Shrunk sequences the random runs found, kept as fixed cases.
+    const std::vector<std::vector<std::string>> sequences{
+        // Undo of a deleted destination put its connection last in the source's list.
+        {"createNode transform -n p_a", "createNode transform -n p_b",
+            "createNode transform -n p_c", "connectAttr p_a.tx p_b.tx", "connectAttr p_a.tx p_c.tx",
+            "delete p_b"},
+        // Undo of a reparent wrote a channel its connection drives.
+        {"createNode transform -n p_a", "connectAttr -f p_a.sx p_a.ty", "setAttr p_a.sx -6.25",
+            "parent -w p_a"},
+        // Undo of the key that made a curve left the curve's value on the attribute.
+        {"createNode transform -n p_a", "setKeyframe -t 1 -v 7.25 p_a.v"},
+        {"createNode transform -n p_a", "connectAttr -f p_a.v p_a.ty",
+            "disconnectAttr p_a.visibility p_a.translateY", "setKeyframe -t 1 -v 7.25 p_a.v"},
+    };
+    for (const auto& edits : sequences) {
+        std::string text;
+        for (const std::string& edit : edits)
+            text += edit + "; ";
+        EXPECT_EQ(check(edits), "") << text;
+    }
+    takeErrors();
+}
+
+} // namespace
+} // namespace vnhost::testing
