@@ -64,6 +64,14 @@ public:
     MMatrix transformationMatrix(MStatus* ReturnStatus = nullptr) const;
     bool isIntermediateObject(MStatus* ReturnStatus = nullptr) const;
     bool isInstanced(bool indirect = true, MStatus* ReturnStatus = nullptr) const;
+    /// Copies the node and its DAG descendants under the node's parent (the top copy named on
+    /// from the original, "pCube1" -> "pCube2"; children keep their names, a shape named after
+    /// its transform is named after the copy), with the values of their stored attributes (not
+    /// their dynamic attributes) and without their connections; a mesh copy holds the original's
+    /// current geometry. Returns the new top node. Not undoable. The host has no instancing:
+    /// `instance` true fails (kInvalidParameter), `instanceLeaf` is ignored.
+    MObject duplicate(
+        bool instance = false, bool instanceLeaf = false, MStatus* ReturnStatus = nullptr) const;
     unsigned int instanceCount(bool total, MStatus* ReturnStatus = nullptr) const;
     /// No node type here has geometry bounds yet: an empty box.
     MBoundingBox boundingBox(MStatus* ReturnStatus = nullptr) const;

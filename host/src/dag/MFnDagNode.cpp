@@ -3,12 +3,14 @@
 #include "dag/dagAlgo.h"
 #include "dag/dagBounds.h"
 #include "dag/transformNode.h"
+#include "dg/graph.h"
 #include "dg/nodeTypeRegistry.h"
 #include "dg/scene.h"
 #include "dg/value.h" // the Slot that node.h uses inline
 
 #include <maya/MBoundingBox.h>
 #include <maya/MDagPathArray.h>
+#include <maya/MFnAttribute.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MMatrix.h>
@@ -263,4 +265,115 @@ MBoundingBox MFnDagNode::boundingBox(MStatus* ReturnStatus) const
     if (status)
         vnhost::dag::objectBoundingBox(path.node(), box);
     return box;
+}
+
+namespace {
+
+/// Copies a plug's value leaf by leaf: each existing element of an array, each child of a
+/// compound, then the simple values and data.
+MStatus copyPlugValue(const MPlug& from, const MPlug& to)
+{
+    if (from.isArray()) {
+        for (unsigned int i = 0; i < from.numElements(); ++i) {
+            const MPlug element = from.elementByPhysicalIndex(i);
+            const MStatus status
+                = copyPlugValue(element, to.elementByLogicalIndex(element.logicalIndex()));
+            if (!status)
+                return status;
+        }
+        return MStatus::kSuccess;
+    }
+    if (from.isCompound()) {
+        for (unsigned int c = 0; c < from.numChildren(); ++c) {
+            const MStatus status = copyPlugValue(from.child(c), to.child(c));
+            if (!status)
+                return status;
+        }
+        return MStatus::kSuccess;
+    }
+    return graph::copyValue(from, to);
+}
+
+/// Copies the stored, writable top-level values of `from` onto `to` (attributes the copy has).
+MStatus copyStoredValues(const MObject& from, const MObject& to)
+{
+    MFnDependencyNode source(from);
+    MFnDependencyNode target(to);
+    for (unsigned int i = 0; i < source.attributeCount(); ++i) {
+        const MObject attribute = source.attribute(i);
+        MFnAttribute fn(attribute);
+        if (!fn.parent().isNull() || !fn.isStorable() || !fn.isWritable())
+            continue;
+        // A mesh copy gets the geometry with its tweaks applied: its own tweaks stay zero.
+        if (from.hasFn(MFn::kMesh) && fn.name() == "pnts")
+            continue;
+        const MPlug targetPlug = target.findPlug(fn.name(), false);
+        if (targetPlug.isNull())
+            continue;
+        const MStatus status = copyPlugValue(MPlug(from, attribute), targetPlug);
+        if (!status)
+            return status;
+    }
+    return MStatus::kSuccess;
+}
+
+} // namespace
+
+MObject MFnDagNode::duplicate(bool instance, bool, MStatus* ReturnStatus) const
+{
+    if (instance) {
+        output::error("MFnDagNode::duplicate: this host has no instancing.");
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MObject();
+    }
+    if (!dag::isDagNode(m_object) || dag::isWorld(m_object)) {
+        setStatus(ReturnStatus, MStatus::kInvalidParameter);
+        return MObject();
+    }
+    // Parents before children; each copy goes under its original parent's copy.
+    std::vector<std::pair<MObject, MObject>> copies;
+    auto copyOf = [&](const MObject& original) {
+        for (const auto& [from, to] : copies)
+            if (from == original)
+                return to;
+        return MObject();
+    };
+    std::vector<MObject> originals{m_object};
+    for (const MObject& below : dag::descendantsOf(m_object))
+        originals.push_back(below);
+    MStatus status;
+    for (const MObject& original : originals) {
+        MObject parent
+            = original == m_object ? dag::parentOf(original) : copyOf(dag::parentOf(original));
+        if (dag::isWorld(parent))
+            parent = MObject();
+        const Node* node = Node::from(original);
+        // Names as the host's duplicate gives them: the top node numbered on, children keeping
+        // theirs (they are told apart by their path), a shape named after its transform the way
+        // the original's was.
+        std::string name = node->name();
+        const MObject originalParent = dag::parentOf(original);
+        if (original != m_object && original.hasFn(MFn::kShape)
+            && name == dag::shapeNameFor(dag::nodeName(originalParent)))
+            name = dag::shapeNameFor(dag::nodeName(parent));
+        const MObject copy = Scene::instance().createNode(node->type().name, name, parent, &status);
+        if (status)
+            status = copyStoredValues(original, copy);
+        if (status && original.hasFn(MFn::kMesh)) {
+            // The copy holds the geometry the original shows now, without its history.
+            const MObject output
+                = MPlug(original, MFnDependencyNode(original).attribute("outMesh")).asMObject();
+            status
+                = MPlug(copy, MFnDependencyNode(copy).attribute("cachedInMesh")).setMObject(output);
+        }
+        if (!status) {
+            for (auto made = copies.rbegin(); made != copies.rend(); ++made)
+                Scene::instance().deleteNode(made->second);
+            setStatus(ReturnStatus, status);
+            return MObject();
+        }
+        copies.emplace_back(original, copy);
+    }
+    setStatus(ReturnStatus, MStatus::kSuccess);
+    return copies.front().second;
 }
