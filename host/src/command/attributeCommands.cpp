@@ -8,6 +8,7 @@
 #include "dag/dagAlgo.h"
 #include "dg/attribute.h"
 #include "dg/callbacks.h"
+#include "dg/data.h"
 #include "dg/evaluation.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
@@ -185,6 +186,15 @@ MStatus readValue(const MPlug& plug, Value& out, std::string& error)
             std::vector<std::string> texts;
             for (unsigned int i = 0; i < values.length(); ++i)
                 texts.push_back(values[i].str());
+            out = Value(texts);
+            return MStatus::kSuccess;
+        }
+        case MFnData::kComponentList: {
+            // The component strings ("f[1]", "vtx[0:3]"), as the real host answers.
+            std::vector<std::string> texts;
+            if (const auto* list = dynamic_cast<const ComponentListData*>(Data::from(data)))
+                for (unsigned int i = 0; i < list->array.length(); ++i)
+                    texts.push_back(list->array[i].str());
             out = Value(texts);
             return MStatus::kSuccess;
         }

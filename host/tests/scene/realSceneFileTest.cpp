@@ -486,6 +486,11 @@ createNode joint -n "spine" -p "root";
 createNode transform -n "ctrl" -p "rig";
 	setAttr ".ove" yes;
 	setAttr ".ovc" 17;
+createNode transform -n "arm_L" -p "rig";
+createNode transform -n "fk" -p "arm_L";
+	setAttr ".ry" 30;
+createNode transform -n "arm_R" -p "rig";
+createNode transform -n "fk" -p "arm_R";
 createNode nurbsCurve -n "ctrlShape" -p "ctrl";
 	setAttr -k off ".v";
 	setAttr ".cc" -type "nurbsCurve"
@@ -564,6 +569,8 @@ connectAttr "ctrl.t" "spine_parentConstraint1.tg[0].tt";
 connectAttr "spine_parentConstraint1.ctx" "spine.tx" -l on;
 connectAttr "skinCluster1.msg" "skinCluster1Set.ub[0]";
 connectAttr "ctrl.iog" "controls.dsm" -na;
+connectAttr "|rig|arm_L|fk.iog" "controls.dsm" -na;
+connectAttr "arm_L|fk.ry" "arm_R|fk.ry";
 connectAttr "bodyShape.iog" "skinSG.dsm" -na;
 connectAttr "skin.oc" "skinSG.ss";
 connectAttr "skinSG.msg" ":renderPartition.st" -na;
@@ -579,7 +586,11 @@ TEST_F(RealSceneFileTest, RiggersSceneOpensDrawsAndRoundTrips)
     writeText(file, kRigScene);
     auto check = [&]() {
         EXPECT_EQ(ok("listRelatives -c rig").asStringArray(),
-            (std::vector<std::string>{"geo", "root", "ctrl"}));
+            (std::vector<std::string>{"geo", "root", "ctrl", "arm_L", "arm_R"}));
+        // Left and right controls of the same short name, each under its side.
+        EXPECT_NEAR(ok("getAttr arm_R|fk.ry").asFloat(), 30.0, 1e-9);
+        EXPECT_EQ(ok("ls -l fk").asStringArray(),
+            (std::vector<std::string>{"|rig|arm_L|fk", "|rig|arm_R|fk"}));
         EXPECT_EQ(ok("listRelatives -c spine").asStringArray(),
             std::vector<std::string>{"spine_parentConstraint1"});
         EXPECT_EQ(
@@ -593,7 +604,8 @@ TEST_F(RealSceneFileTest, RiggersSceneOpensDrawsAndRoundTrips)
         EXPECT_EQ(ok("keyframe -q -kc ctrl_rotateY").asInt(), 3);
         EXPECT_EQ(ok("getAttr spine.jot").asString(), "xzy");
         EXPECT_EQ(ok("getAttr ctrl.ovc").asInt(), 17);
-        EXPECT_EQ(ok("sets -q controls").asStringArray(), std::vector<std::string>{"ctrl"});
+        EXPECT_EQ(
+            ok("sets -q controls").asStringArray(), (std::vector<std::string>{"ctrl", "arm_L|fk"}));
         EXPECT_EQ(ok("sets -q skinSG").asStringArray(), std::vector<std::string>{"bodyShape"});
         EXPECT_EQ(ok("listConnections -p 1 renderPartition.st[0]").asStringArray(),
             std::vector<std::string>{"skinSG.message"});
@@ -623,6 +635,9 @@ TEST_F(RealSceneFileTest, RiggersSceneOpensDrawsAndRoundTrips)
     for (const char* line : {"createNode \"skinCluster\" -n \"skinCluster1\";\n",
              "\tsetAttr \".wl[0:5].w\" 1 0 1 1 0 1 2 0 0.5 1 0.5 2 0 0.5 1 0.5 1 1 1 1 1 1;\n",
              "connectAttr \"spine_parentConstraint1.ctx\" \"spine.tx\" -l on;\n",
+             "createNode \"transform\" -n \"fk\" -p \"arm_R\";\n",
+             "connectAttr \"arm_L|fk.ry\" \"arm_R|fk.ry\";\n",
+             "connectAttr \"arm_L|fk.iog\" \"controls.dsm\" -na;\n",
              "relationship \"link\" \":lightLinker1\" \"skinSG.message\" "
              "\":defaultLightSet.message\";\n",
              "\tsetAttr \".cd\" -type \"dataPolyComponent\" \"Index_Data\" \"Edge\" 0;\n"})
@@ -784,6 +799,8 @@ TEST_F(RealSceneFileTest, ModellingHistoryNodesAreKeptAndPassTheirInputOn)
     auto check = [&]() {
         EXPECT_EQ(ok("nodeType polyExtrudeFace1").asString(), "polyExtrudeFace");
         EXPECT_EQ(ok("nodeType deleteComponent1").asString(), "deleteComponent");
+        EXPECT_EQ(
+            ok("getAttr polyExtrudeFace1.ics").asStringArray(), std::vector<std::string>{"f[1]"});
         // The cube passes through the tweak, extrusion and deletion this host does not do.
         EXPECT_EQ(ok("polyEvaluate -v pCubeShape1").asInt(), 8);
         EXPECT_EQ(ok("polyEvaluate -f pCubeShape1").asInt(), 6);
