@@ -6,6 +6,7 @@
 #include <maya/MTypes.h>
 
 class MCallbackIdArray;
+class MDagPath;
 class MDGModifier;
 class MFileObject;
 class MObject;
@@ -33,6 +34,7 @@ public:
     typedef void (*MStringArrayFunction)(const MStringArray& strs, void* clientData);
     typedef void (*MNodeStringFunction)(MObject& node, const MString& str, void* clientData);
     typedef void (*MStringNode)(const MString& str, MObject& node, void* clientData);
+    typedef void (*MParentChildFunction)(MDagPath& child, MDagPath& parent, void* clientData);
     typedef void (*MNodePlugFunction)(MObject& node, MPlug& plug, void* clientData);
     typedef void (*MNodeModifierFunction)(MObject& node, MDGModifier& modifier, void* clientData);
     typedef void (*MModifierFunction)(MDGModifier& modifier, void* clientData);

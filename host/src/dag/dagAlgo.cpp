@@ -3,6 +3,7 @@
 
 #include "base/output.h"
 #include "dag/dagNode.h"
+#include "dg/callbacks.h"
 #include "dg/evaluation.h"
 #include "dg/graph.h"
 #include "dg/node.h"
@@ -10,6 +11,7 @@
 #include "dg/scene.h"
 #include "dg/value.h" // the Slot that node.h uses inline
 
+#include <maya/MDagMessage.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MPlug.h>
 
@@ -163,7 +165,8 @@ MStatus reparent(const MObject& node, const MObject& newParent, std::size_t inde
     }
     std::shared_ptr<Node> child = Node::sharedFrom(node);
     std::shared_ptr<Node> parent = Node::sharedFrom(newParent.isNull() ? worldNode() : newParent);
-    if (std::shared_ptr<Node> old = child->dag()->parent.lock()) {
+    std::shared_ptr<Node> old = child->dag()->parent.lock();
+    if (old) {
         auto& siblings = old->dag()->children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), child), siblings.end());
     }
@@ -174,6 +177,13 @@ MStatus reparent(const MObject& node, const MObject& newParent, std::size_t inde
     // A name is unique among siblings: one the new parent's children have is renumbered.
     Scene::instance().keepNameAmongSiblings(node);
     dirtyWorldOutputs(node, true);
+    if (old == parent) {
+        messages::dagChange(MDagMessage::kChildReordered, *child, *parent);
+        return MStatus::kSuccess;
+    }
+    if (old)
+        messages::dagLink(*child, *old, false);
+    messages::dagLink(*child, *parent, true);
     return MStatus::kSuccess;
 }
 

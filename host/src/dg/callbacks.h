@@ -106,6 +106,12 @@ void nodeDirtyPlug(Node& node, const PlugAddress& plug);
 /// each the modifier whose edits go with the deletion.
 bool hasAboutToDelete(const Node& node);
 void nodeAboutToDelete(Node& node, MDGModifier& modifier);
+/// A DAG link changed (MDagMessage::DagMessage `message`): `child` went under or left `parent`
+/// (the world node for the top level).
+void dagChange(int message, Node& child, Node& parent);
+/// Sends the pair of messages of `child` going under `parent` (added: kChildAdded and
+/// kParentAdded) or leaving it.
+void dagLink(Node& child, Node& parent, bool added);
 void nodeAdded(Node& node);
 void nodeRemoved(Node& node);
 void connection(const MPlug& source, const MPlug& destination, bool made);

@@ -236,14 +236,17 @@ MStatus Scene::addMadeNode(const MObject& object)
     node->setInScene(true);
     insertInOrder(node->keeper());
     addName(node->name(), node);
+    std::shared_ptr<Node> dagParent;
     if (Node::DagLinks* links = node->dag()) {
-        if (std::shared_ptr<Node> parent = links->parent.lock()) {
-            auto& siblings = parent->dag()->children;
+        if ((dagParent = links->parent.lock())) {
+            auto& siblings = dagParent->dag()->children;
             if (std::find(siblings.begin(), siblings.end(), node) == siblings.end())
                 siblings.push_back(node);
         }
     }
     messages::nodeAdded(*node);
+    if (dagParent)
+        messages::dagLink(*node, *dagParent, true);
     return MStatus::kSuccess;
 }
 
@@ -278,6 +281,7 @@ void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
     if (Node::DagLinks* links = node->dag()) {
         record->dagParent = links->parent;
         if (std::shared_ptr<Node> parent = links->parent.lock()) {
+            messages::dagLink(*node, *parent, false);
             auto& siblings = parent->dag()->children;
             auto it = std::find(siblings.begin(), siblings.end(), node);
             if (it != siblings.end()) {
@@ -363,15 +367,18 @@ void Scene::restoreOne(DetachedNode& record)
     node->setAlive(true);
     node->setInScene(true);
     insertInOrder(record.keeper);
+    std::shared_ptr<Node> dagParent;
     if (Node::DagLinks* links = node->dag()) {
         links->parent = record.dagParent;
-        if (std::shared_ptr<Node> parent = record.dagParent.lock()) {
-            auto& siblings = parent->dag()->children;
+        if ((dagParent = record.dagParent.lock())) {
+            auto& siblings = dagParent->dag()->children;
             const size_t at = std::min(record.dagIndex, siblings.size());
             siblings.insert(siblings.begin() + static_cast<long>(at), node);
         }
     }
     messages::nodeAdded(*node);
+    if (dagParent)
+        messages::dagLink(*node, *dagParent, true);
 }
 
 void Scene::restoreConnections(DetachedNode& record)

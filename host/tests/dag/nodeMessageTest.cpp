@@ -2,6 +2,8 @@
 #include "dagTestFixture.h"
 
 #include <maya/MDGModifier.h>
+#include <maya/MDagMessage.h>
+#include <maya/MDagPath.h>
 #include <maya/MMessage.h>
 #include <maya/MNodeMessage.h>
 
@@ -103,6 +105,63 @@ TEST_F(NodeMessageTest, AboutToDeleteRunsOnceAndItsEditsUndoWithTheDeletion)
     ok("undo");
     EXPECT_EQ(ok("objExists made").asInt(), 0);
     EXPECT_EQ(made.calls, 0);
+}
+
+std::vector<std::string> g_dag;
+
+void dagChanged(MDagMessage::DagMessage message, MDagPath& child, MDagPath& parent, void*)
+{
+    static const char* const names[]
+        = {"parentAdded", "parentRemoved", "childAdded", "childRemoved", "childReordered"};
+    g_dag.push_back(std::string(names[message]) + " " + child.partialPathName().asChar() + " "
+        + (parent.partialPathName().length() > 0 ? parent.partialPathName().asChar() : "<world>"));
+}
+
+void childAdded(MDagPath& child, MDagPath&, void*)
+{
+    g_dag.push_back(std::string("child of grp: ") + child.partialPathName().asChar());
+}
+
+TEST_F(NodeMessageTest, DagMessagesFollowParentingCreationAndDeletion)
+{
+    ok("createNode transform -n grp; createNode transform -n other");
+    MDagPath group;
+    MDagPath::getAPathTo(node("grp"), group);
+    MStatus status;
+    const MCallbackId all = MDagMessage::addAllDagChangesCallback(dagChanged, nullptr, &status);
+    ASSERT_TRUE(status);
+    const MCallbackId bound = MDagMessage::addChildAddedCallback(group, childAdded);
+    struct Case {
+        const char* command;
+        std::vector<std::string> heard;
+    };
+    // A node is linked under its parent before the command names it, as in the host.
+    g_dag.clear();
+    ok("createNode transform -n kid -p grp");
+    ASSERT_EQ(g_dag.size(), 3u);
+    EXPECT_EQ(g_dag[0].rfind("child of grp: ", 0), 0u) << "the bound callback of grp";
+    EXPECT_EQ(g_dag[1].rfind("childAdded ", 0), 0u);
+    EXPECT_EQ(g_dag[2].substr(g_dag[2].size() - 4), " grp");
+    const Case cases[] = {
+        {"parent kid other",
+            {"childRemoved kid grp", "parentRemoved kid grp", "childAdded kid other",
+                "parentAdded kid other"}},
+        {"parent -w kid",
+            {"childRemoved kid other", "parentRemoved kid other", "childAdded kid <world>",
+                "parentAdded kid <world>"}},
+        {"delete kid", {"childRemoved kid <world>", "parentRemoved kid <world>"}},
+        {"undo", {"childAdded kid <world>", "parentAdded kid <world>"}},
+    };
+    for (const Case& c : cases) {
+        g_dag.clear();
+        ok(c.command);
+        EXPECT_EQ(g_dag, c.heard) << c.command;
+    }
+    MMessage::removeCallback(all);
+    MMessage::removeCallback(bound);
+    g_dag.clear();
+    ok("parent kid grp");
+    EXPECT_TRUE(g_dag.empty());
 }
 
 } // namespace
