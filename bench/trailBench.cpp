@@ -67,14 +67,10 @@ struct TrailScene {
                 fn.addKey(MTime(frame, MTime::uiUnit()), std::sin(0.05 * k + c) * 10.0);
             }
         }
+        // Wired as vnMotionTrail wires every trail: obj's worldMatrix[0], parentInverseMatrix[0]
+        // and parentMatrix[0] feed the three matrix inputs.
         MGlobal::executeCommand("vnMotionTrail({\"obj\"}); setAttr trail1Shape.speedDisplay 4;"
                                 "select -cl;");
-        // The parent matrix comes from the parent's own world matrix, the same matrix as obj's
-        // parentMatrix[0]: the host's timed evaluation of obj's parentMatrix re-evaluates obj's
-        // six curves each time (about 12 ms here), which would measure the host, not the trail.
-        MGlobal::executeCommand(
-            "connectAttr -f grp.worldMatrix[0] trail1Shape.inputPMatrix;"
-            "connectAttr -f grp.worldInverseMatrix[0] trail1Shape.inputPIMatrix;");
         MFnDependencyNode shape(nodeNamed("trail1Shape"));
         world = shape.findPlug("inputMatrix", false);
         parentInverse = shape.findPlug("inputPIMatrix", false);
@@ -212,7 +208,7 @@ void RefreshStripOnly(benchmark::State& state)
 BENCHMARK(BareLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildWorldSpace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildAdaptive)->Unit(benchmark::kMillisecond);
-BENCHMARK(BuildDefault)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BuildDefault)->Unit(benchmark::kMillisecond);
 BENCHMARK(RefreshTrail)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(RefreshStripOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
 
