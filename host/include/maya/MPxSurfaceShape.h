@@ -62,8 +62,9 @@ public:
         MVertexCachingMode cachingMode, MPointArray* pointCache);
     virtual void tweakUsing(const MMatrix& mat, const MObjectArray& componentList,
         MVertexCachingMode cachingMode, MPointArray* pointCache, MArrayDataHandle& handle);
-    /// Points `plug` (an element of controlPoints) at the plug a tweak should write; the host
-    /// has no tweak nodes, so the plug stays as it is (true).
+    /// When a tweak node feeds this shape, points `plug` (its controlPoints plug) at the tweak
+    /// node's and returns true; the host has no tweak nodes, so the plug stays as it is and the
+    /// answer is false.
     bool convertToTweakNodePlug(MPlug& plug) const;
     virtual void weightedTransformUsing(const MTransformationMatrix& xform, const MMatrix* space,
         const MObjectArray& componentList, MVertexCachingMode cachingMode, MPointArray* pointCache,

@@ -161,7 +161,7 @@ void MPxSurfaceShape::tweakUsing(
 
 bool MPxSurfaceShape::convertToTweakNodePlug(MPlug&) const
 {
-    return true;
+    return false;
 }
 
 void MPxSurfaceShape::weightedTransformUsing(const MTransformationMatrix&, const MMatrix*,
