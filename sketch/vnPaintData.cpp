@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -72,6 +73,7 @@ bool writeBesideAndRename(const std::string& path, const std::string& text, std:
 
 vnPaintData::Vector3f vnPaintData::StrokePixels::operator[](size_t index) const
 {
+    assert(index < m_size);
     // The last run starting at or before the index.
     const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
         [](size_t i, const Run& run) { return i < run.start; });
@@ -107,6 +109,7 @@ pointInfo vnPaintData::StrokeLog::pixel(const Run& run, int offset)
 
 pointInfo vnPaintData::StrokeLog::operator[](size_t index) const
 {
+    assert(index < m_size);
     // The last run starting at or before the index.
     const auto after = std::upper_bound(m_runs.begin(), m_runs.end(), index,
         [](size_t i, const Run& run) { return i < run.start; });
