@@ -729,6 +729,7 @@ private:
         std::string type;
         std::vector<Value> passed;
         std::vector<Value> values;
+        std::vector<Value> presentation; // -k and -cb with their values
         std::string plugName;
         for (size_t i = 0; i < args.size(); ++i) {
             const Value& arg = args[i];
@@ -738,9 +739,10 @@ private:
             } else if (isFlag(arg, {"-l", "-lock"}) && hasNext) {
                 passed.push_back(arg);
                 passed.push_back(args[++i]);
-            } else if (isFlag(arg,
-                           {"-s", "-size", "-ca", "-caching", "-k", "-keyable", "-cb",
-                               "-channelBox", "-ch", "-capacityHint"})
+            } else if (isFlag(arg, {"-k", "-keyable", "-cb", "-channelBox"}) && hasNext) {
+                presentation.push_back(arg);
+                presentation.push_back(args[++i]);
+            } else if (isFlag(arg, {"-s", "-size", "-ca", "-caching", "-ch", "-capacityHint"})
                 && hasNext) {
                 ++i;
             } else if (isFlag(arg, {"-av", "-alteredValue", "-c", "-clamp"})) {
@@ -785,6 +787,13 @@ private:
             }
             report("setAttr: " + error + " It is skipped.");
             return;
+        }
+        // Whether the plug is keyable or in the channel box: kept as the file said it, and not
+        // counted in the summary (nearly every shape of the real host's files has one).
+        if (!presentation.empty()) {
+            presentation.push_back(Value(plugName[0] == '.' ? plugName : text));
+            Node::from(plug.node())
+                ->keptStatements.push_back(statementText("setAttr", presentation));
         }
 
         MFnData::Type kind = MFnData::kInvalid;

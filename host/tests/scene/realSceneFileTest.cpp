@@ -638,6 +638,8 @@ TEST_F(RealSceneFileTest, RiggersSceneOpensDrawsAndRoundTrips)
              "createNode \"transform\" -n \"fk\" -p \"arm_R\";\n",
              "connectAttr \"arm_L|fk.ry\" \"arm_R|fk.ry\";\n",
              "connectAttr \"arm_L|fk.iog\" \"controls.dsm\" -na;\n",
+             "createNode \"mesh\" -n \"bodyShapeOrig\" -p \"body\";\n\tsetAttr \".io\" 1;\n",
+             "\tsetAttr -k off \".v\";\n",
              "relationship \"link\" \":lightLinker1\" \"skinSG.message\" "
              "\":defaultLightSet.message\";\n",
              "\tsetAttr \".cd\" -type \"dataPolyComponent\" \"Index_Data\" \"Edge\" 0;\n"})
