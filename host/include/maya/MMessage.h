@@ -35,6 +35,8 @@ public:
     typedef void (*MNodeStringFunction)(MObject& node, const MString& str, void* clientData);
     typedef void (*MStringNode)(const MString& str, MObject& node, void* clientData);
     typedef void (*MParentChildFunction)(MDagPath& child, MDagPath& parent, void* clientData);
+    typedef void (*MStateFunction)(bool state, void* clientData);
+    typedef void (*MElapsedTimeFunction)(float elapsedTime, float lastTime, void* clientData);
     typedef void (*MNodePlugFunction)(MObject& node, MPlug& plug, void* clientData);
     typedef void (*MNodeModifierFunction)(MObject& node, MDGModifier& modifier, void* clientData);
     typedef void (*MModifierFunction)(MDGModifier& modifier, void* clientData);

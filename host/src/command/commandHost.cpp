@@ -10,6 +10,7 @@
 #include "command/contextAccess.h"
 #include "command/contextRegistry.h"
 #include "command/undoQueue.h"
+#include "dg/callbacks.h"
 #include "script/interpreter.h"
 
 #include <maya/MArgDatabase.h>
@@ -296,6 +297,7 @@ bool runIdleCommands()
     struct Done {
         ~Done() { s_draining = false; }
     } done;
+    messages::idle();
     bool allRan = true;
     for (int round = 0; !idleQueue().empty(); ++round) {
         if (round == kMaxIdleRounds) {

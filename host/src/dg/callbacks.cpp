@@ -291,12 +291,55 @@ void timeChanged(const MTime& time)
     event("timeChanged");
 }
 
+namespace {
+
+std::vector<void (*)()>& eventHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void addEventHook(void (*hook)())
+{
+    if (std::find(eventHooks().begin(), eventHooks().end(), hook) == eventHooks().end())
+        eventHooks().push_back(hook);
+}
+
 void event(const std::string& name)
 {
     Callbacks::instance().forEach(topic::kEvent, nullptr, [&](const auto& entry) {
         if (entry.filter == name)
             as<MMessage::MBasicFunction>(entry)(entry.clientData);
     });
+    const std::vector<void (*)()> hooks = eventHooks();
+    for (void (*hook)() : hooks)
+        hook();
+}
+
+namespace {
+
+std::vector<void (*)()>& idleHooks()
+{
+    static std::vector<void (*)()> hooks;
+    return hooks;
+}
+
+} // namespace
+
+void addIdleHook(void (*hook)())
+{
+    if (std::find(idleHooks().begin(), idleHooks().end(), hook) == idleHooks().end())
+        idleHooks().push_back(hook);
+}
+
+void idle()
+{
+    const std::vector<void (*)()> hooks = idleHooks();
+    for (void (*hook)() : hooks)
+        hook();
+    event("idle");
 }
 
 const std::vector<std::string>& eventNames()

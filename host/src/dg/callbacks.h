@@ -120,6 +120,13 @@ void timeChanged(const MTime& time);
 void event(const std::string& name);
 /// Names MEventMessage accepts.
 const std::vector<std::string>& eventNames();
+/// The host goes idle (a top-level run ended): the idle hooks run (timers, condition and mesh
+/// watches), then the "idle" event is sent.
+void idle();
+/// Adds a function idle() runs (adding one already there does nothing).
+void addIdleHook(void (*hook)());
+/// Adds a function run after every event is sent (likewise once).
+void addEventHook(void (*hook)());
 } // namespace messages
 
 } // namespace vnhost
