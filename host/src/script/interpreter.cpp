@@ -336,6 +336,14 @@ private:
 
     /// `a op b`; both operands may be changed (moved from).
     [[gnu::noinline]] Value binary(TokenKind op, Value& a, Value& b, const Node& where);
+    /// The language's sizes and positions are 32-bit integers: a string longer than one can
+    /// count is refused where it would be made (joining, appending, a procedure's result).
+    void checkStringLength(size_t length, const Node& where)
+    {
+        if (length > static_cast<size_t>(std::numeric_limits<int>::max()))
+            fail(where, "The string would be ", length,
+                " characters long, more than the language's sizes hold (2147483647).");
+    }
     Value unary(TokenKind op, Value operand, const Node& where);
     bool truth(const Value& value, const Node& where);
     bool valuesEqual(const Value& a, const Value& b, const Node& where);
@@ -859,8 +867,12 @@ Value Interpreter::Impl::binary(TokenKind op, Value& a, Value& b, const Node& wh
 
     Type ta = a.type(), tb = b.type();
     if (ta == Type::String || tb == Type::String) {
-        if (op == TokenKind::Plus)
-            return a.asString() + b.asString();
+        if (op == TokenKind::Plus) {
+            std::string left = a.asString();
+            const std::string right = b.asString();
+            checkStringLength(left.size() + right.size(), where);
+            return std::move(left) + right;
+        }
         if (comparison) {
             int order = a.asString().compare(b.asString());
             return compareResult(op, order);
@@ -996,7 +1008,10 @@ Value Interpreter::Impl::evalAssign(const AssignExpr& assign, bool keepResult)
         if (op == TokenKind::Plus && current.type() == Type::String && !value.isArray()) {
             // Appending in place (and copying nothing out when the value is not wanted) keeps
             // `$s += ...` in a loop linear.
-            std::get<std::string>(current.data()) += value.asString();
+            const std::string tail = value.asString();
+            std::string& text = std::get<std::string>(current.data());
+            checkStringLength(text.size() + tail.size(), assign);
+            text += tail;
             return keepResult ? current : Value();
         }
         Value before = current;
@@ -1258,7 +1273,10 @@ Value Interpreter::Impl::callBuiltin(const BuiltinProc& builtin, const CallExpr&
         builtinArgs.target = &variable(static_cast<const VarExpr&>(arg).binding);
     }
     try {
-        return builtin.run(builtinArgs);
+        Value result = builtin.run(builtinArgs);
+        if (result.type() == Type::String)
+            checkStringLength(std::get<std::string>(result.data()).size(), call);
+        return result;
     } catch (const BuiltinError& error) {
         fail(call, builtin.name, ": ", error.what());
     }
