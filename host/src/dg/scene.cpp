@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 namespace vnhost {
 
@@ -240,7 +241,9 @@ MStatus Scene::addMadeNode(const MObject& object)
     if (Node::DagLinks* links = node->dag()) {
         if ((dagParent = links->parent.lock())) {
             auto& siblings = dagParent->dag()->children;
-            if (std::find(siblings.begin(), siblings.end(), node) == siblings.end())
+            // makeNode linked it last: checking from the end keeps adding many children of one
+            // parent (a file of top-level nodes) linear.
+            if (std::find(siblings.rbegin(), siblings.rend(), node) == siblings.rend())
                 siblings.push_back(node);
         }
     }
@@ -283,8 +286,11 @@ void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
         if (std::shared_ptr<Node> parent = links->parent.lock()) {
             messages::dagLink(*node, *parent, false);
             auto& siblings = parent->dag()->children;
-            auto it = std::find(siblings.begin(), siblings.end(), node);
-            if (it != siblings.end()) {
+            // Searched from the end: emptying a scene takes the newest nodes first, the last
+            // children, so removing many children of one parent stays linear.
+            auto found = std::find(siblings.rbegin(), siblings.rend(), node);
+            if (found != siblings.rend()) {
+                auto it = std::prev(found.base());
                 record->dagIndex = static_cast<size_t>(it - siblings.begin());
                 siblings.erase(it);
             }
