@@ -552,11 +552,17 @@ struct PullRegion {
     std::vector<PullStep> steps; ///< step 0 is the pulled plug
     std::vector<PlugAddress> plugs; ///< by step
     std::vector<Location> locations; ///< by step
+    size_t walked = 0; ///< plugs the last walk from this plug evaluated
+    size_t givenUpAt = 0; ///< the step count at which the last recording stopped, or 0
 };
 
-// Regions larger than this are not recorded: the walk, which only visits the dirty part, is
-// then used.
+// A region much larger than its dirty part (a deformer's every delta upstream of the one
+// weight an animator drags) costs more to record than walks cost: a recording stops past
+// eight times what the last walk evaluated (and past a bound), and is tried again only once
+// the walks grow near it.
 constexpr size_t kMaxPullSteps = 1u << 20;
+constexpr size_t kPullStepsPerWalked = 8;
+constexpr size_t kMinPullSteps = 4096;
 
 // A plain number: what the quick copy of a connection handles.
 bool plainNumber(const PlugAddress& plug, const Location& location)
@@ -599,9 +605,9 @@ PullStep::Action pullAction(const PullRegion& region, size_t index)
     return PullStep::kContainer;
 }
 
-// Records the region upstream of `root` (normal context); false when it is too large or the
-// root has no value.
-bool recordPull(const PlugAddress& root, PullRegion& region)
+// Records the region upstream of `root` (normal context); false when it has more than `limit`
+// steps or the root has no value.
+bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
 {
     region.steps.clear();
     region.plugs.clear();
@@ -642,9 +648,9 @@ bool recordPull(const PlugAddress& root, PullRegion& region)
     };
     expand(add(root, rootLocation, PullStep::kVisit));
     while (!stack.empty()) {
-        if (region.steps.size() > kMaxPullSteps) {
-            // Leave no walk marks behind that a later walk could take for its own: they are
-            // of this walk's number only, which no later walk uses.
+        if (region.steps.size() > limit) {
+            // The walk marks left behind are of this recording's number only, which no later
+            // walk uses.
             return false;
         }
         Frame& top = stack.back();
@@ -734,6 +740,7 @@ struct SeenPull {
     PlugAddress plug;
     unsigned long epoch = 0;
     bool used = false;
+    size_t walked = 0; ///< plugs the walk from it evaluated
 };
 constexpr size_t kSeenPulls = 64;
 SeenPull g_seenPulls[kSeenPulls];
@@ -746,7 +753,7 @@ const PullRegion* pullRegionOf(const PlugAddress& root)
     if (it == g_pulls.end()) {
         SeenPull& seen = g_seenPulls[PullKeyHash()(root) % kSeenPulls];
         if (!seen.used || seen.epoch != epoch || !(seen.plug == root)) {
-            seen = {root, epoch, true};
+            seen = {root, epoch, true, 0};
             return nullptr;
         }
         if (g_pulls.size() >= kMaxPullRegions)
@@ -754,6 +761,7 @@ const PullRegion* pullRegionOf(const PlugAddress& root)
         it = g_pulls.try_emplace(root).first;
         it->second.epoch = epoch;
         it->second.state = PullRegion::State::kSeen;
+        it->second.walked = seen.walked;
     }
     PullRegion& region = it->second;
     if (region.epoch != epoch) {
@@ -761,10 +769,40 @@ const PullRegion* pullRegionOf(const PlugAddress& root)
         region.state = PullRegion::State::kSeen;
         return nullptr;
     }
-    if (region.state == PullRegion::State::kSeen)
-        region.state
-            = recordPull(root, region) ? PullRegion::State::kRecorded : PullRegion::State::kWalked;
+    if (region.state == PullRegion::State::kSeen) {
+        if (region.givenUpAt && region.walked * kPullStepsPerWalked < region.givenUpAt) {
+            region.state = PullRegion::State::kWalked;
+        } else {
+            const size_t limit
+                = std::min(kMaxPullSteps, kMinPullSteps + region.walked * kPullStepsPerWalked);
+            const bool recorded = recordPull(root, region, limit);
+            region.givenUpAt = recorded ? 0 : limit;
+            region.state = recorded ? PullRegion::State::kRecorded : PullRegion::State::kWalked;
+            if (!recorded) {
+                region.steps = {};
+                region.plugs = {};
+                region.locations = {};
+            }
+        }
+    }
     return region.state == PullRegion::State::kRecorded ? &region : nullptr;
+}
+
+// Notes how many plugs the walk from `root` evaluated, for the next decision to record.
+void noteWalk(const PlugAddress& root, size_t walked)
+{
+    auto it = g_pulls.find(root);
+    if (it == g_pulls.end()) {
+        SeenPull& seen = g_seenPulls[PullKeyHash()(root) % kSeenPulls];
+        if (seen.used && seen.plug == root)
+            seen.walked = walked;
+        return;
+    }
+    PullRegion& region = it->second;
+    region.walked = walked;
+    if (region.state == PullRegion::State::kWalked && region.givenUpAt
+        && walked * kPullStepsPerWalked >= region.givenUpAt)
+        region.state = PullRegion::State::kSeen; // grown near it: try again
 }
 
 // Evaluates the dirty region upstream of `root` deepest first, as the walk orders it.
@@ -819,6 +857,8 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
     }
     WalkBuffers buffers;
     upstreamOrder(root, storage, buffers.walk());
+    if (!storage)
+        noteWalk(root, buffers.walk().order.size());
     for (const PlugAddress& upstream : buffers.walk().order)
         evaluateNested(upstream, storage);
 }
