@@ -6,6 +6,7 @@
 #include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
 #include <maya/MFloatVectorArray.h>
+#include <maya/MFnComponentListData.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MIntArray.h>
@@ -356,6 +357,50 @@ TEST_F(MeshQueryTest, EdgesKeepTheOrderAFileGaveThem)
     int2 first;
     MFnMesh(data).getEdgeVertices(0, first);
     EXPECT_EQ(std::make_pair(first[0], first[1]), std::make_pair(0, 3));
+}
+
+MObject components(MFn::Type type, std::initializer_list<int> indices)
+{
+    MFnSingleIndexedComponent fn;
+    MObject made = fn.create(type);
+    for (int index : indices)
+        fn.addElement(index);
+    return made;
+}
+
+TEST_F(MeshQueryTest, ComponentListsKeepTheirComponentsAsRuns)
+{
+    MFnComponentListData list;
+    const MObject data = list.create();
+    MObject vertices = components(MFn::kMeshVertComponent, {0, 1, 2, 5});
+    MObject face = components(MFn::kMeshPolygonComponent, {3});
+    ASSERT_TRUE(list.add(vertices));
+    ASSERT_TRUE(list.add(face));
+    EXPECT_EQ(list.length(), 3u) << "vtx[0:2], vtx[5], f[3]";
+    struct Case {
+        MObject component;
+        bool held;
+    };
+    const Case cases[] = {
+        {components(MFn::kMeshVertComponent, {1, 5}), true},
+        {components(MFn::kMeshVertComponent, {3}), false},
+        {components(MFn::kMeshPolygonComponent, {3}), true},
+        {components(MFn::kMeshEdgeComponent, {3}), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(list.has(c.component), c.held);
+    MFnSingleIndexedComponent second(list[1]);
+    EXPECT_EQ(second.elementCount(), 1);
+    EXPECT_EQ(second.element(0), 5);
+    EXPECT_TRUE(list[2].hasFn(MFn::kMeshPolygonComponent));
+
+    ASSERT_TRUE(list.remove(components(MFn::kMeshVertComponent, {1})));
+    EXPECT_EQ(list.length(), 4u) << "vtx[0], vtx[2], vtx[5], f[3]";
+    EXPECT_FALSE(list.has(components(MFn::kMeshVertComponent, {1})));
+    ASSERT_TRUE(list.remove(3u));
+    EXPECT_FALSE(list.has(face));
+    ASSERT_TRUE(list.clear());
+    EXPECT_EQ(MFnComponentListData(data).length(), 0u);
 }
 
 } // namespace
