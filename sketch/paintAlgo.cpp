@@ -4,7 +4,6 @@
 #include "sketch/paintFile.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -122,16 +121,19 @@ void stampDisc(vnPaintData& store, int cx, int cy, float radius, const MColor& c
     const double r = radius;
     if (!std::isfinite(r))
         return;
-    constexpr double kLimit = paintFile::kCanvasLimit;
-    // Room for every cell of the disc that lies on the canvas, so that the drag's point list
-    // grows once per disc; it is cut back to the cells stamped at the end.
-    const double columns = std::clamp(
-        std::min(cx + r, kLimit) - std::max(std::trunc(cx - r), 1.0) + 1.0, 0.0, kLimit);
-    const double rows
-        = std::clamp(std::min(cy + r, kLimit) - std::max(cy - r, 1.0) + 1.0, 0.0, kLimit);
-    size_t stamped = store.stampPoints.size();
-    store.stampPoints.resize(stamped + size_t(columns) * size_t(rows));
-
+    // The disc's runs of rows on the canvas, column by column, are found first, so that the
+    // drag's point list grows once per disc by exactly the cells stamped. Then each run is
+    // painted at once: the column grows once, the drag's points take the run as one block, and
+    // the stroke's pixels and the log take it as one entry each. Every list ends up as
+    // appending cell by cell, in stamping order, makes it.
+    struct ColumnRun {
+        int column;
+        int first; ///< the run's rows are [first, end)
+        int end;
+    };
+    static thread_local std::vector<ColumnRun> runs;
+    runs.clear();
+    size_t total = 0;
     for (int j = int(std::trunc(cx - r)); j < cx + r; ++j) {
         if (j < 1 || j >= paintFile::kCanvasLimit)
             continue;
@@ -140,14 +142,17 @@ void stampDisc(vnPaintData& store, int cx, int cy, float radius, const MColor& c
         if (left < 0.0)
             continue;
         const int half = int(std::trunc(std::sqrt(left)));
-        // The rows of this column that are on the canvas: [first, end).
         const int first = std::max(cy - half, 1);
         const int end = std::min(cy + half, paintFile::kCanvasLimit);
         if (first >= end)
             continue;
-        // The whole run of rows is painted at once: the column grows once, the drag's points
-        // take the run as one block, and the stroke's pixels and the log take it as one entry
-        // each. Every list ends up as appending cell by cell, in stamping order, makes it.
+        runs.push_back(ColumnRun{j, first, end});
+        total += size_t(end - first);
+    }
+    size_t stamped = store.stampPoints.size();
+    store.stampPoints.resize(stamped + total);
+    for (const ColumnRun& run : runs) {
+        const int j = run.column, first = run.first, end = run.end;
         cellAt(store, j, end - 1);
         pointInfo* cells = store.grid[size_t(j)].data();
         const float x = float(j);
@@ -159,13 +164,11 @@ void stampDisc(vnPaintData& store, int cx, int cy, float radius, const MColor& c
             cell.z = 0.0f;
         }
         const size_t count = size_t(end - first);
-        assert(stamped + count <= store.stampPoints.size());
         writeColumnPoints(store.stampPoints.data() + stamped, x, first, count);
         stamped += count;
         store.strokePixels.appendRun(x, first, int(count));
         store.strokeLog.appendRun(color, x, first, int(count));
     }
-    store.stampPoints.resize(stamped);
 }
 
 void reloadCanvas(vnPaintData& store, int frame)
