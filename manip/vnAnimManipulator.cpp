@@ -13,7 +13,6 @@
 #include <maya/MFnRotateManip.h>
 #include <maya/MFnTransform.h>
 #include <maya/MGlobal.h>
-#include <maya/MQuaternion.h>
 #include <maya/MSelectionList.h>
 #include <maya/MTransformationMatrix.h>
 

@@ -33,6 +33,9 @@
 /// Conversion indices are numbered followers first (translate, rotate per follower), then the
 /// manipulated object's translate and rotate. A follower conversion finds its follower by an
 /// index table (constant time), so a drag step costs time linear in the number of followers.
+///
+/// The conversions' algebra is in manipulatorAlgo.h; this class reads the objects' matrices and
+/// transformation components from the host, keeps the state between calls and answers the host.
 class vnAnimManipulator : public MPxManipContainer {
 public:
     vnAnimManipulator();
