@@ -122,6 +122,14 @@ public:
     /// Generic attributes: the data and numeric types accepted.
     std::vector<MFnData::Type>& acceptedDataTypes() { return m_acceptedData; }
     const std::vector<MFnData::Type>& acceptedDataTypes() const { return m_acceptedData; }
+    std::vector<MFnNumericData::Type>& acceptedNumericTypes() { return m_acceptedNumeric; }
+    const std::vector<MFnNumericData::Type>& acceptedNumericTypes() const
+    {
+        return m_acceptedNumeric;
+    }
+    /// Generic attributes: the plug-in data types accepted, by id.
+    std::vector<unsigned int>& acceptedPluginIds() { return m_acceptedIds; }
+    const std::vector<unsigned int>& acceptedPluginIds() const { return m_acceptedIds; }
     /// Unit attributes: angle, distance or time; kInvalid otherwise.
     MFnUnitAttribute::Type unitType() const { return m_unit; }
     void setUnitType(MFnUnitAttribute::Type unit) { m_unit = unit; }
@@ -216,6 +224,8 @@ private:
     MFnData::Type m_dataType = MFnData::kInvalid;
     MTypeId m_pluginDataId;
     std::vector<MFnData::Type> m_acceptedData;
+    std::vector<MFnNumericData::Type> m_acceptedNumeric;
+    std::vector<unsigned int> m_acceptedIds;
     MFnUnitAttribute::Type m_unit = MFnUnitAttribute::kInvalid;
     std::vector<std::pair<std::string, short>> m_fields;
 

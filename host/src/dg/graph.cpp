@@ -33,11 +33,38 @@ Family familyOf(const Attribute* a)
     return Family::None;
 }
 
+// Whether a generic attribute takes values of `source` (one that accepts nothing in particular
+// takes any data).
+bool acceptsSource(const Attribute& generic, const Attribute& source)
+{
+    const auto& data = generic.acceptedDataTypes();
+    const auto& numeric = generic.acceptedNumericTypes();
+    const auto& ids = generic.acceptedPluginIds();
+    if (data.empty() && numeric.empty() && ids.empty())
+        return true;
+    switch (familyOf(&source)) {
+    case Family::Number:
+        // Generic attributes here hold data values only: a number cannot flow in.
+        return false;
+    case Family::Matrix: return std::find(data.begin(), data.end(), MFnData::kMatrix) != data.end();
+    case Family::Data:
+        if (source.dataType() == MFnData::kPlugin)
+            return std::find(ids.begin(), ids.end(), source.pluginDataId().id()) != ids.end();
+        return std::find(data.begin(), data.end(), source.dataType()) != data.end()
+            || std::find(data.begin(), data.end(), MFnData::kAny) != data.end();
+    default: return false;
+    }
+}
+
 // Whether values of these two attributes can flow from one to the other; `why` says why not.
 bool compatible(const Attribute* from, const Attribute* to, std::string* why)
 {
     const Family f = familyOf(from);
     const Family t = familyOf(to);
+    if (t == Family::Generic && f != Family::Generic && !acceptsSource(*to, *from)) {
+        *why = "'" + to->longName() + "' does not accept that type";
+        return false;
+    }
     if (f == Family::Generic || t == Family::Generic)
         return true;
     if (f != t) {

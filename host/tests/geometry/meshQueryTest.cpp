@@ -7,6 +7,7 @@
 #include <maya/MFloatPointArray.h>
 #include <maya/MFloatVectorArray.h>
 #include <maya/MFnComponentListData.h>
+#include <maya/MFnGenericAttribute.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MIntArray.h>
@@ -401,6 +402,34 @@ TEST_F(MeshQueryTest, ComponentListsKeepTheirComponentsAsRuns)
     EXPECT_FALSE(list.has(face));
     ASSERT_TRUE(list.clear());
     EXPECT_EQ(MFnComponentListData(data).length(), 0u);
+}
+
+TEST_F(MeshQueryTest, GenericAttributesTakeTheTypesTheyAccept)
+{
+    ok("polyCube -n box; createNode network -n holder; createNode plusMinusAverage -n sum");
+    MFnGenericAttribute fn;
+    MObject geometry = fn.create("geometry", "geo");
+    ASSERT_TRUE(fn.addDataAccept(MFnData::kMesh));
+    ASSERT_TRUE(fn.addAccept(MFnData::kNurbsCurve)) << "the obsolete name";
+    EXPECT_TRUE(fn.accepts(MFnData::kMesh));
+    EXPECT_FALSE(fn.accepts(MFnData::kString));
+    MFnDependencyNode holder(node("holder"));
+    ASSERT_TRUE(holder.addAttribute(geometry));
+
+    ok("connectAttr boxShape.outMesh holder.geometry");
+    MObject held = plug("holder.geometry").asMObject();
+    ASSERT_NE(geometry::MeshData::from(held), nullptr) << "the mesh arrives";
+    EXPECT_EQ(geometry::MeshData::from(held)->numVertices(), 8);
+    const std::string refused = fails("connectAttr -f box.tx holder.geometry");
+    EXPECT_NE(refused.find("does not accept"), std::string::npos) << refused;
+    // Generic attributes hold data here: numbers are refused even where doubles are accepted.
+    MFnGenericAttribute numbers;
+    MObject amount = numbers.create("amount", "amt");
+    numbers.addNumericDataAccept(MFnNumericData::kDouble);
+    ASSERT_TRUE(holder.addAttribute(amount));
+    EXPECT_NE(fails("connectAttr box.tx holder.amount").find("does not accept"), std::string::npos);
+    ASSERT_TRUE(fn.removeDataAccept(MFnData::kNurbsCurve));
+    EXPECT_EQ(fn.removeDataAccept(MFnData::kNurbsCurve), MStatus::kInvalidParameter);
 }
 
 } // namespace
