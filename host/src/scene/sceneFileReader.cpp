@@ -703,8 +703,11 @@ private:
             return;
         }
         const std::string madeName = Node::from(node)->name();
-        if (!name.empty() && madeName != name)
+        if (!name.empty() && madeName != name) {
             m_renamed[name] = madeName;
+            warn("createNode: the name '" + name + "' is taken here; the node is '" + madeName
+                + "', and the file's later statements naming '" + name + "' mean it.");
+        }
         if (unknown) {
             UnknownNodeRecord* record = unknownNodeRecord(node);
             record->originalType = type;

@@ -690,6 +690,23 @@ connectAttr "arm|ctrl.iog" "controls.dsm" -na;
     check();
     const std::string saved = roundTrip(file, "repeated");
     check();
+    // A name the scene has already (a default node's) is renumbered, and paths through it follow.
+    const std::string clash = path("clash.ma");
+    writeText(clash, R"(createNode transform -n "lightLinker1";
+createNode transform -n "inner" -p "lightLinker1";
+	setAttr ".tx" 3;
+connectAttr "|lightLinker1|inner.tx" "|lightLinker1.ty";
+)");
+    ok("file -open -f \"" + clash + "\"");
+    EXPECT_EQ(ok("nodeType lightLinker1").asString(), "lightLinker");
+    EXPECT_EQ(ok("getAttr lightLinker2.ty").asFloat(), 3.0);
+    EXPECT_EQ(ok("listRelatives -c lightLinker2").asStringArray(), Names{"inner"});
+    ASSERT_EQ(warnings().size(), 1u) << joined(warnings());
+    EXPECT_NE(
+        warnings()[0].find("the name 'lightLinker1' is taken here; the node is 'lightLinker2'"),
+        std::string::npos)
+        << warnings()[0];
+
     for (const char* line : {"createNode \"transform\" -n \"ctrl\" -p \"leg\";\n",
              "createNode \"transform\" -n \"proxy\" -p \"arm|ctrl\";\n",
              "createNode \"mesh\" -n \"bodyShape\" -p \"proxy\";\n",
