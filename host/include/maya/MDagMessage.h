@@ -11,7 +11,11 @@ class MDagPath;
 /// for the world). Callbacks bound to a node hear the child messages of that node as parent and
 /// the parent messages of it as child; addAllDagChangesCallback with a node hears both. The host
 /// has no instancing: instance messages are never sent (their registrations are accepted).
-/// addWorldMatrixModifiedCallback is not provided.
+///
+/// World-matrix callbacks are called when the host goes idle (a top-level run ended) and the
+/// node's world matrix differs from the last look, with the flags of the parts that changed as
+/// read back from the world matrix: translation, rotation, scale and shear (pivot changes that
+/// leave the matrix as it was are not seen).
 class OPENMAYA_EXPORT MDagMessage : public MMessage {
 public:
     enum DagMessage {
@@ -141,5 +145,8 @@ public:
         MMessage::MParentChildFunction func, void* clientData = nullptr,
         MStatus* ReturnStatus = nullptr);
 
+    static MCallbackId addWorldMatrixModifiedCallback(MDagPath& target,
+        MDagMessage::MWorldMatrixModifiedFunction func, void* clientData = nullptr,
+        MStatus* ReturnStatus = nullptr);
     static const char* className();
 };

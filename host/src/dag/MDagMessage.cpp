@@ -6,7 +6,11 @@
 
 #include <maya/MDagMessage.h>
 #include <maya/MDagPath.h>
+#include <maya/MEulerRotation.h>
+#include <maya/MTransformationMatrix.h>
 
+#include <cmath>
+#include <map>
 #include <string>
 
 namespace vnhost {
@@ -284,6 +288,99 @@ MCallbackId MDagMessage::addInstanceRemovedDagPathCallback(
     MDagPath& node, MMessage::MParentChildFunction func, void* clientData, MStatus* ReturnStatus)
 {
     return add(kInstanceRemoved, false, &node, address(func), clientData, ReturnStatus);
+}
+
+namespace vnhost {
+
+namespace {
+
+constexpr const char* kWorldMatrixTopic = "dagWorldMatrix";
+
+std::map<MCallbackId, MMatrix>& lastWorldMatrices()
+{
+    static std::map<MCallbackId, MMatrix> map;
+    return map;
+}
+
+/// The flags of the parts of `after` that differ from `before`.
+int changedParts(const MMatrix& before, const MMatrix& after)
+{
+    const MTransformationMatrix a(before), b(after);
+    const double tolerance = 1e-10;
+    int flags = 0;
+    auto differ = [&](double x, double y) { return std::abs(x - y) > tolerance; };
+    const MVector ta = a.getTranslation(MSpace::kTransform);
+    const MVector tb = b.getTranslation(MSpace::kTransform);
+    const int translate[3]
+        = {MDagMessage::kTranslateX, MDagMessage::kTranslateY, MDagMessage::kTranslateZ};
+    const double tav[3] = {ta.x, ta.y, ta.z}, tbv[3] = {tb.x, tb.y, tb.z};
+    double sa[3], sb[3], ha[3], hb[3];
+    a.getScale(sa, MSpace::kTransform);
+    b.getScale(sb, MSpace::kTransform);
+    a.getShear(ha, MSpace::kTransform);
+    b.getShear(hb, MSpace::kTransform);
+    const MEulerRotation ra = a.eulerRotation(), rb = b.eulerRotation();
+    const double rav[3] = {ra.x, ra.y, ra.z}, rbv[3] = {rb.x, rb.y, rb.z};
+    const int scale[3] = {MDagMessage::kScaleX, MDagMessage::kScaleY, MDagMessage::kScaleZ};
+    const int shear[3] = {MDagMessage::kShearXY, MDagMessage::kShearXZ, MDagMessage::kShearYZ};
+    const int rotate[3] = {MDagMessage::kRotateX, MDagMessage::kRotateY, MDagMessage::kRotateZ};
+    for (int i = 0; i < 3; ++i) {
+        if (differ(tav[i], tbv[i]))
+            flags |= translate[i];
+        if (differ(sa[i], sb[i]))
+            flags |= scale[i];
+        if (differ(ha[i], hb[i]))
+            flags |= shear[i];
+        if (differ(rav[i], rbv[i]))
+            flags |= rotate[i];
+    }
+    return flags;
+}
+
+void lookAtWorldMatrices()
+{
+    if (!Callbacks::instance().has(kWorldMatrixTopic))
+        return;
+    Callbacks::instance().forEach(kWorldMatrixTopic, nullptr, [](const Callbacks::Entry& entry) {
+        const std::shared_ptr<Node> node = entry.node.lock();
+        auto last = lastWorldMatrices().find(entry.id);
+        if (!node || !node->isAlive() || last == lastWorldMatrices().end())
+            return;
+        MObject object = node->object();
+        const MMatrix now = dag::worldMatrixOf(object);
+        const int flags = changedParts(last->second, now);
+        last->second = now;
+        if (flags == 0)
+            return;
+        auto modified = static_cast<MDagMessage::MatrixModifiedFlags>(flags);
+        reinterpret_cast<MDagMessage::MWorldMatrixModifiedFunction>(
+            const_cast<void*>(entry.function))(object, modified, entry.clientData);
+    });
+}
+
+} // namespace
+
+} // namespace vnhost
+
+MCallbackId MDagMessage::addWorldMatrixModifiedCallback(
+    MDagPath& target, MWorldMatrixModifiedFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    std::shared_ptr<vnhost::Node> node
+        = target.isValid() ? vnhost::Node::sharedFrom(target.node()) : nullptr;
+    if (!func || !node) {
+        vnhost::output::error(
+            "MDagMessage::addWorldMatrixModifiedCallback: give a function and a path to a node.");
+        if (ReturnStatus)
+            *ReturnStatus = MStatus::kInvalidParameter;
+        return 0;
+    }
+    vnhost::messages::addIdleHook(&vnhost::lookAtWorldMatrices);
+    const MCallbackId id = vnhost::Callbacks::instance().add(
+        vnhost::kWorldMatrixTopic, address(func), clientData, node);
+    vnhost::lastWorldMatrices()[id] = vnhost::dag::worldMatrixOf(target.node());
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kSuccess;
+    return id;
 }
 
 const char* MDagMessage::className()

@@ -1,4 +1,5 @@
 // Tests of the node callbacks around dirty plugs and deletion.
+#include "command/commandHost.h"
 #include "dagTestFixture.h"
 
 #include <maya/MDGModifier.h>
@@ -162,6 +163,40 @@ TEST_F(NodeMessageTest, DagMessagesFollowParentingCreationAndDeletion)
     g_dag.clear();
     ok("parent kid grp");
     EXPECT_TRUE(g_dag.empty());
+}
+
+std::vector<int> g_modified;
+
+void worldMatrixModified(MObject&, MDagMessage::MatrixModifiedFlags& modified, void*)
+{
+    g_modified.push_back(static_cast<int>(modified));
+}
+
+TEST_F(NodeMessageTest, WorldMatrixCallbacksNameThePartsThatChanged)
+{
+    ok("createNode transform -n upper; createNode transform -n low -p upper");
+    MDagPath low;
+    MDagPath::getAPathTo(node("low"), low);
+    MStatus status;
+    MDagMessage::addWorldMatrixModifiedCallback(low, worldMatrixModified, nullptr, &status);
+    ASSERT_TRUE(status);
+    struct Case {
+        const char* command;
+        std::vector<int> heard;
+    };
+    const Case cases[] = {
+        {"setAttr upper.ty 2", {MDagMessage::kTranslateY}},
+        {"setAttr low.sx 3", {MDagMessage::kScaleX}},
+        {"setAttr upper.rp 1 1 1", {}},
+        {"setAttr upper.rz 90", {MDagMessage::kRotateZ | MDagMessage::kTranslateX}},
+    };
+    for (const Case& c : cases) {
+        g_modified.clear();
+        ok(c.command);
+        runIdleCommands();
+        runIdleCommands();
+        EXPECT_EQ(g_modified, c.heard) << c.command << ": an ancestor's change too, once";
+    }
 }
 
 } // namespace
