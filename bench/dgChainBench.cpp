@@ -1,16 +1,24 @@
 // The dependency graph's costs: a clean plug pull, dirty propagation alone, dirty propagation
 // and recompute along a chain of vnMultiTrigger nodes, and pulling the same chain unchanged, each
-// beside plain code doing the same work.
+// beside plain code doing the same work; and a read at another time (a timed context) of a
+// transform keyed on six channels, beside going to that time and reading it there.
 #include "bench/benchHost.h"
 #include "bench/benchRatios.h"
 #include "dg/node.h"
 #include "dg/scene.h"
 
+#include <maya/MAnimControl.h>
+#include <maya/MDGContext.h>
 #include <maya/MDGModifier.h>
+#include <maya/MFnAnimCurve.h>
 #include <maya/MFnDependencyNode.h>
+#include <maya/MGlobal.h>
 #include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
+#include <maya/MTime.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -193,6 +201,55 @@ void UnchangedChainBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(last->result);
 }
 
+// "obj" under the turned and moved "grp", keyed on its six channels with 500 keys each (as a
+// motion trail's transform); gives obj's parentMatrix[0], which a trail reads at every sample.
+MPlug keyedParentMatrix()
+{
+    vnhost::Scene::instance().clear();
+    MGlobal::executeCommand("createNode transform -n grp; setAttr grp.rotate 20 30 0;"
+                            "setAttr grp.translate 1 2 3; createNode transform -n obj -p grp;");
+    MSelectionList list;
+    MObject obj;
+    list.add("obj");
+    list.getDependNode(0, obj);
+    MFnDependencyNode fn(obj);
+    const char* const channels[6] = {"tx", "ty", "tz", "rx", "ry", "rz"};
+    for (int c = 0; c < 6; ++c) {
+        MFnAnimCurve curve;
+        curve.create(fn.findPlug(channels[c], false),
+            c < 3 ? MFnAnimCurve::kAnimCurveTL : MFnAnimCurve::kAnimCurveTA);
+        for (int k = 0; k < 500; ++k)
+            curve.addKey(MTime(1.0 + 20.0 * k, MTime::uiUnit()), 10.0 * std::sin(0.05 * k + c));
+    }
+    return fn.findPlug("parentMatrix", false).elementByLogicalIndex(0);
+}
+
+void TimedKeyedRead(benchmark::State& state)
+{
+    const MPlug plug = keyedParentMatrix();
+    double frame = 1.0;
+    for (auto _ : state) {
+        frame = frame >= 9000.0 ? 1.0 : frame + 3.0;
+        MObject matrix;
+        MDGContext context(MTime(frame, MTime::uiUnit()));
+        plug.getValue(matrix, context);
+        benchmark::DoNotOptimize(matrix);
+    }
+}
+
+void TimedKeyedReadBaseline(benchmark::State& state)
+{
+    const MPlug plug = keyedParentMatrix();
+    double frame = 1.0;
+    for (auto _ : state) {
+        frame = frame >= 9000.0 ? 1.0 : frame + 3.0;
+        MAnimControl::setCurrentTime(MTime(frame, MTime::uiUnit()));
+        MObject matrix;
+        plug.getValue(matrix);
+        benchmark::DoNotOptimize(matrix);
+    }
+}
+
 BENCHMARK(CleanPull);
 BENCHMARK(CleanPullBaseline);
 BENCHMARK(PropagateChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -201,6 +258,8 @@ BENCHMARK(DirtyChain)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(DirtyChainBaseline)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(UnchangedChain)->Arg(1000)->Arg(10000);
 BENCHMARK(UnchangedChainBaseline)->Arg(1000)->Arg(10000);
+BENCHMARK(TimedKeyedRead);
+BENCHMARK(TimedKeyedReadBaseline);
 
 } // namespace
 
@@ -231,6 +290,8 @@ int main(int argc, char** argv)
             ns("UnchangedChainBaseline/1000"), 1, 0, "<= 10 us", 10000},
         {"unchanged pull, 10,000 nodes", ns("UnchangedChain/10000"),
             ns("UnchangedChainBaseline/10000"), 1, 0, "<= 10 us", 10000},
+        {"timed read of a keyed parentMatrix", ns("TimedKeyedRead"), ns("TimedKeyedReadBaseline"),
+            1, 2, "<= 2x going to the time"},
     });
     vnhost::endSession();
     return 0;

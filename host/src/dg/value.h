@@ -147,7 +147,10 @@ inline Element* ElementArray::findFast(unsigned int logical) const
 /// written while it is in use.
 class Storage {
 public:
-    explicit Storage(double timeSeconds) : m_seconds(timeSeconds) { }
+    explicit Storage(double timeSeconds) : m_seconds(timeSeconds)
+    {
+        m_slots.reserve(64); // a transform's read touches a few dozen slots: no rehash on the way
+    }
     double timeSeconds() const { return m_seconds; }
     /// The context's copy of a node's top-level slot, made on first use, or the node's own
     /// slot when sharesNormalSlot().
