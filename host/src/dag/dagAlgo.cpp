@@ -19,6 +19,7 @@
 #include <cctype>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vnhost::dag {
 
@@ -127,6 +128,24 @@ bool isSelfOrAncestor(const MObject& ancestor, const MObject& node)
             return true;
     }
     return false;
+}
+
+std::vector<MObject> withoutSelectedDescendants(const std::vector<MObject>& nodes)
+{
+    std::unordered_set<const Node*> listed;
+    for (const MObject& node : nodes)
+        listed.insert(Node::from(node));
+    std::unordered_set<const Node*> kept;
+    std::vector<MObject> result;
+    for (const MObject& node : nodes) {
+        const Node* self = Node::from(node);
+        bool below = false;
+        for (MObject at = parentOf(node); !at.isNull() && !below; at = parentOf(at))
+            below = listed.count(Node::from(at)) > 0;
+        if (!below && kept.insert(self).second)
+            result.push_back(node);
+    }
+    return result;
 }
 
 std::string nodeName(const MObject& node)

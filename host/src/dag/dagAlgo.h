@@ -37,6 +37,9 @@ std::vector<MObject> descendantsOf(const MObject& node);
 std::size_t indexInParent(const MObject& node);
 /// Whether `ancestor` is `node` or lies above it.
 bool isSelfOrAncestor(const MObject& ancestor, const MObject& node);
+/// The nodes, in their order, without those listed before and without those that lie below
+/// another one of them: what a relative move of all of them moves once each.
+std::vector<MObject> withoutSelectedDescendants(const std::vector<MObject>& nodes);
 
 /// Why `node` cannot go under `newParent` ("" when it can): the parent is the node or one of
 /// its descendants, the parent is not a transform (or the world), the node is the world or is

@@ -128,6 +128,10 @@ public:
         status = targets(m_name, parsed, nodes);
         if (!status)
             return status;
+        // A relative edit moves each object once in world terms: an object below another one
+        // of them already goes along with it, and one named twice is moved once.
+        if (relative)
+            nodes = withoutSelectedDescendants(nodes);
         for (const MObject& node : nodes) {
             TransformValues v = readTransformValues(node);
             if (!m_change(node, v, values, relative, space)) {

@@ -87,6 +87,31 @@ TEST_F(TransformCommandsTest, RotateAndScaleWorkOnChannelsOrInWorldSpace)
     EXPECT_TRUE(numbersNear(query("xform -q -s ball"), {1, 1, 1}));
 }
 
+TEST_F(TransformCommandsTest, ARelativeEditMovesAParentAndItsSelectedChildOnce)
+{
+    // ball sits at the parent's origin, (10, 0, 0) in the world.
+    ok("move -r 1 0 0 grp ball");
+    EXPECT_TRUE(pointsNear(worldPosition("grp"), MPoint(11, 0, 0)));
+    EXPECT_TRUE(pointsNear(worldPosition("ball"), MPoint(11, 0, 0))) << "carried, not moved again";
+    EXPECT_TRUE(numbersNear(query("xform -q -t ball"), {0, 0, 0}));
+    ok("select -r ball grp; move -r 0 2 0");
+    EXPECT_TRUE(pointsNear(worldPosition("ball"), MPoint(11, 2, 0))) << "child listed first";
+    ok("move -r 0 0 1 ball ball");
+    EXPECT_TRUE(pointsNear(worldPosition("ball"), MPoint(11, 2, 1))) << "named twice, moved once";
+    ok("rotate -r 0 0 15 grp ball; scale -r 2 2 2 ball grp");
+    EXPECT_TRUE(numbersNear(query("xform -q -ro ball"), {0, 0, 0}));
+    EXPECT_TRUE(numbersNear(query("xform -q -s ball"), {1, 1, 1}));
+    EXPECT_TRUE(numbersNear(query("xform -q -s grp"), {4, 4, 4}));
+    // Absolute world moves still place each one: the child ends where it was asked to be.
+    ok("move -a 0 5 0 grp ball");
+    EXPECT_TRUE(pointsNear(worldPosition("grp"), MPoint(0, 5, 0)));
+    EXPECT_TRUE(pointsNear(worldPosition("ball"), MPoint(0, 5, 0)));
+    ok("undo; undo; undo; undo; undo; undo; undo");
+    EXPECT_TRUE(pointsNear(worldPosition("ball"), MPoint(10, 0, 0)));
+    EXPECT_TRUE(numbersNear(query("xform -q -ro grp"), {0, 90, 0}));
+    EXPECT_TRUE(numbersNear(query("xform -q -s grp"), {2, 2, 2}));
+}
+
 TEST_F(TransformCommandsTest, XformPivotsKeepTheObjectInPlace)
 {
     ok("setAttr ball.t 1 0 0; setAttr ball.r 0 0 45");
