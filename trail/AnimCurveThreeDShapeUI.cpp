@@ -247,8 +247,29 @@ bool AnimCurveThreeDShapeUI::selectVertices(MSelectInfo& selectInfo, MSelectionL
     }
     M3dView view = selectInfo.view();
     bool hit = false;
-    // 4.
+    // 4. Keys first. A click that finds a key and one of its own handles picks the key: a
+    // handle that close lies on the key (flat tangents, a short tangent scale), and the key is
+    // what the animator clicked. A drag of the selection picks both.
+    std::set<int> keysHit;
+    int k = 0;
+    for (const auto& [time, key] : geometry.keys) {
+        (void)time;
+        view.beginSelect();
+        glBegin(GL_POINTS);
+        glVertex3d(key.vertex.x, key.vertex.y, key.vertex.z);
+        glEnd();
+        if (view.endSelect() > 0) {
+            hit = true;
+            keysHit.insert(k);
+            selectPoint(
+                single, key.vertex, k, alignment, previousZ, closestIndex, closestPoint, component);
+        }
+        ++k;
+    }
+    // 5. The handles of the candidate keys.
     for (int b : candidates) {
+        if (single && keysHit.count(b) > 0)
+            continue;
         view.beginSelect();
         geometry.drawInTangent(b, true, false);
         if (view.endSelect() > 0) {
@@ -263,21 +284,6 @@ bool AnimCurveThreeDShapeUI::selectVertices(MSelectInfo& selectInfo, MSelectionL
             selectPoint(single, geometry.getOutTangent(b), b + 2 * n, alignment, previousZ,
                 closestIndex, closestPoint, component);
         }
-    }
-    // 5.
-    int k = 0;
-    for (const auto& [time, key] : geometry.keys) {
-        (void)time;
-        view.beginSelect();
-        glBegin(GL_POINTS);
-        glVertex3d(key.vertex.x, key.vertex.y, key.vertex.z);
-        glEnd();
-        if (view.endSelect() > 0) {
-            hit = true;
-            selectPoint(
-                single, key.vertex, k, alignment, previousZ, closestIndex, closestPoint, component);
-        }
-        ++k;
     }
     if (!hit)
         return false;

@@ -433,13 +433,14 @@ protected:
         TrailShapeTest::SetUp();
         eval("setAttr trail1Shape.forceWorldSpace 1; select -r trail1; viewFit; select -cl;");
     }
-    std::string click(const MPoint& world)
+    std::string click(const MPoint& world, const std::string& panel = "modelPanel4")
     {
         M3dView view;
-        EXPECT_TRUE(M3dView::getM3dViewFromModelPanel("modelPanel4", view));
+        EXPECT_TRUE(M3dView::getM3dViewFromModelPanel(panel.c_str(), view));
         short x = 0, y = 0;
         view.worldToView(world, x, y);
-        return eval("vnhostClick " + std::to_string(x) + " " + std::to_string(y));
+        return eval(
+            "vnhostClick -panel " + panel + " " + std::to_string(x) + " " + std::to_string(y));
     }
 };
 
@@ -459,17 +460,29 @@ TEST_F(TrailPickTest, AClickOnAKeyOfAHilitedTrailSelectsTheComponent)
     EXPECT_EQ(shape()->activeComponents().length(), 1u);
 }
 
-TEST_F(TrailPickTest, OverlappingKeyAndHandlePickTheNearerOne)
+TEST_F(TrailPickTest, AKeyWinsOverItsOwnHandlesLyingOnIt)
 {
-    // A zero tangent scale puts every handle on its key: the handle (tested first) and the key
-    // are at one depth, and the first hit stays.
+    // A short tangent scale puts every handle within the click's reach of its key, at the
+    // key's depth: the click picks the key. Key 1's in-handle is index 4 and out-handle 7.
     eval("setAttr trail1Shape.tangentsAlways 1; setAttr trail1Shape.scaleTangents 0.1;"
          "hilite trail1;");
     box();
-    const std::string picked = click(MPoint(4.0, 3.0, 0.0));
-    // Key 1's in-handle is index 4 and out-handle 7; the nearer of the three wins.
-    EXPECT_TRUE(picked == "trail1.vtx[1]" || picked == "trail1.vtx[4]" || picked == "trail1.vtx[7]")
-        << picked;
+    EXPECT_EQ(click(MPoint(4.0, 3.0, 0.0)), "trail1.vtx[1]");
+    EXPECT_EQ(eval("ls -sl"), "trail1.vtx[1]");
+    // In the front view key and handles lie at one depth.
+    EXPECT_EQ(click(MPoint(4.0, 3.0, 0.0), "modelPanel2"), "trail1.vtx[1]");
+    // Only shown for the selected key: the same.
+    eval("setAttr trail1Shape.tangentsAlways 0");
+    EXPECT_EQ(click(MPoint(4.0, 3.0, 0.0)), "trail1.vtx[1]");
+    // With handles of full length, a click on a handle's end still picks the handle.
+    eval("setAttr trail1Shape.scaleTangents 1");
+    box();
+    MPoint handle;
+    for (unsigned int i = 0; i < 3; ++i)
+        handle[i] = std::stod(
+            eval("float $p[] = `pointPosition trail1Shape.vtx[7]`; $p[" + std::to_string(i) + "]"));
+    ASSERT_GT((handle - MPoint(4.0, 3.0, 0.0)).length(), 0.5) << "the handle is off its key";
+    EXPECT_EQ(click(handle), "trail1.vtx[7]");
 }
 
 } // namespace
