@@ -1,4 +1,4 @@
-// The keyframe commands: setKeyframe, keyframe, keyTangent and cutKey.
+// The keyframe commands: setKeyframe, keyframe, keyTangent, cutKey and listAnimatable.
 #include "anim/animCommands.h"
 
 #include "anim/animCurveNode.h"
@@ -15,6 +15,7 @@
 #include <maya/MArgDatabase.h>
 #include <maya/MArgList.h>
 #include <maya/MDGModifier.h>
+#include <maya/MDagPath.h>
 #include <maya/MDistance.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MFnAnimCurve.h>
@@ -731,6 +732,71 @@ private:
     MDGModifier m_delete;
 };
 
+/// A plug as listAnimatable names it: the node's full DAG path (its name off the DAG) and the
+/// attribute's long names down to the plug, so each name reads back as that one plug.
+std::string animatableName(const MPlug& plug)
+{
+    std::string node = MFnDependencyNode(plug.node()).name().asChar();
+    if (plug.node().hasFn(MFn::kDagNode)) {
+        MDagPath path;
+        if (MDagPath::getAPathTo(plug.node(), path))
+            node = path.fullPathName().asChar();
+    }
+    return node + "." + plug.partialName(false, false, false, false, true, true).asChar();
+}
+
+void appendKeyableLeaves(const MPlug& plug, std::vector<MPlug>& leaves)
+{
+    if (plug.isCompound() && plug.numChildren() > 0) {
+        for (unsigned int i = 0; i < plug.numChildren(); ++i)
+            appendKeyableLeaves(plug.child(i), leaves);
+        return;
+    }
+    if (plug.isKeyable())
+        leaves.push_back(plug);
+}
+
+/// listAnimatable [objects]: the plugs that keying the objects (the selection by default)
+/// would key. A node gives its keyable attributes, a plug its keyable leaves, and components
+/// of a plug-in shape the plugs its componentToPlugs names for them.
+class ListAnimatableCommand : public MPxCommand {
+public:
+    static void* creator() { return new ListAnimatableCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.setObjectType(MSyntax::kStringObjects, 0);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        std::vector<MPlug> plugs;
+        std::vector<MObject> curves;
+        status = targets("listAnimatable", parsed, &plugs, &curves);
+        if (!status)
+            return status;
+        std::vector<MPlug> leaves;
+        for (const MPlug& plug : plugs)
+            appendKeyableLeaves(plug, leaves);
+        MStringArray names;
+        std::vector<std::string> listed;
+        for (const MPlug& plug : leaves) {
+            const std::string name = animatableName(plug);
+            if (std::find(listed.begin(), listed.end(), name) != listed.end())
+                continue;
+            listed.push_back(name);
+            names.append(name.c_str());
+        }
+        setResult(names);
+        return MStatus::kSuccess;
+    }
+};
+
 } // namespace
 
 void registerKeyframeCommands()
@@ -742,6 +808,8 @@ void registerKeyframeCommands()
     registry.registerBuiltin(
         "keyTangent", KeyTangentCommand::creator, KeyTangentCommand::newSyntax);
     registry.registerBuiltin("cutKey", CutKeyCommand::creator, CutKeyCommand::newSyntax);
+    registry.registerBuiltin(
+        "listAnimatable", ListAnimatableCommand::creator, ListAnimatableCommand::newSyntax);
 }
 
 } // namespace vnhost
