@@ -11,9 +11,11 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnMatrixData.h>
 #include <maya/MGlobal.h>
+#include <maya/MItDag.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
 
+#include <string>
 #include <vector>
 
 MString AnimCurveThreeDShapeTransform::name("AnimCurveThreeDShapeTransform");
@@ -144,6 +146,27 @@ void bake(const MObject& shapeNode, const MPlug& worldMatrixPlug)
         "makeIdentity -a false -t 1 -r 1 -s 1 " + transformPath.fullPathName(), true, true);
 }
 
+/// The full paths of the DAG nodes that the node part of a plug name ("trail1Shape" or
+/// "b|trail1Shape" of "...worldMatrix[0]") names: more than one when the name is ambiguous.
+std::vector<std::string> dagMatches(const MString& plugName)
+{
+    std::vector<std::string> matches;
+    const std::string text = plugName.asChar();
+    const std::string node = text.substr(0, text.find('.'));
+    if (node.empty() || node.find_first_of("*?") != std::string::npos)
+        return matches;
+    const std::string tail = node[0] == '|' ? node : "|" + node;
+    for (MItDag it; !it.isDone(); it.next()) {
+        MDagPath path;
+        it.getPath(path);
+        const std::string full = path.fullPathName().asChar();
+        if (full.size() >= tail.size()
+            && full.compare(full.size() - tail.size(), tail.size(), tail) == 0)
+            matches.push_back(full);
+    }
+    return matches;
+}
+
 } // namespace
 
 AnimCurveThreeDShapeTransform::~AnimCurveThreeDShapeTransform() = default;
@@ -175,8 +198,19 @@ MStatus AnimCurveThreeDShapeTransform::bake()
     const MString& plugName = m_plugName;
     MSelectionList list;
     list.add(plugName);
-    if (list.length() == 0)
+    if (list.length() == 0) {
+        // A name that matches nothing fails quietly; one that matches several trails is never
+        // taken for one of them, and the message says which paths would do.
+        const std::vector<std::string> matches = dagMatches(plugName);
+        if (matches.size() > 1) {
+            MString paths;
+            for (const std::string& match : matches)
+                paths += MString(paths.length() > 0 ? ", " : "") + match.c_str();
+            displayError(name + ": More than one object matches name: " + plugName
+                + ". Give the full path of one of " + paths + ".");
+        }
         return MStatus::kFailure;
+    }
     MPlug plug;
     if (!list.getPlug(0, plug) || plug.isNull()) {
         displayError(name + ": '" + plugName + "' is not a plug of a motion trail shape.");
