@@ -153,8 +153,9 @@ void deepChains()
 
 void enumFields()
 {
+    // Field values are 16-bit: 65,536 fields is the most one enum holds.
     std::printf("an enum attribute with many fields, per field (linear when flat):\n");
-    for (int fields : {50000, 100000, 200000}) {
+    for (int fields : {16384, 32768, 65536}) {
         vnhost::Scene::instance().clear();
         std::string list;
         for (int i = 0; i < fields; ++i)

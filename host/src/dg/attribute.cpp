@@ -126,23 +126,35 @@ bool Attribute::hasFn(MFn::Type type) const
     }
 }
 
+void Attribute::indexFields() const
+{
+    // Fields are only ever appended; anything else starts the index again.
+    if (m_fieldsIndexed > m_fields.size()) {
+        m_fieldByName.clear();
+        m_fieldByValue.clear();
+        m_fieldsIndexed = 0;
+    }
+    for (; m_fieldsIndexed < m_fields.size(); ++m_fieldsIndexed) {
+        m_fieldByName.emplace(m_fields[m_fieldsIndexed].first, m_fieldsIndexed);
+        m_fieldByValue.emplace(m_fields[m_fieldsIndexed].second, m_fieldsIndexed);
+    }
+}
+
 const std::string* Attribute::fieldName(short value) const
 {
-    for (const auto& field : m_fields)
-        if (field.second == value)
-            return &field.first;
-    return nullptr;
+    indexFields();
+    auto found = m_fieldByValue.find(value);
+    return found == m_fieldByValue.end() ? nullptr : &m_fields[found->second].first;
 }
 
 bool Attribute::fieldValue(const std::string& name, short* value) const
 {
-    for (const auto& field : m_fields) {
-        if (field.first == name) {
-            *value = field.second;
-            return true;
-        }
-    }
-    return false;
+    indexFields();
+    auto found = m_fieldByName.find(name);
+    if (found == m_fieldByName.end())
+        return false;
+    *value = m_fields[found->second].second;
+    return true;
 }
 
 bool Attribute::addChild(const std::shared_ptr<Attribute>& child, std::string* error)

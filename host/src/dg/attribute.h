@@ -12,6 +12,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -151,6 +152,9 @@ public:
     /// Enum fields in the order added.
     std::vector<std::pair<std::string, short>>& fields() { return m_fields; }
     const std::vector<std::pair<std::string, short>>& fields() const { return m_fields; }
+    /// The first field of that value (name) or null (false). Looked up through an index of the
+    /// fields, extended as fields are appended, so adding n fields that each check for a repeat
+    /// stays linear.
     const std::string* fieldName(short value) const;
     bool fieldValue(const std::string& name, short* value) const;
 
@@ -228,6 +232,10 @@ private:
     std::vector<unsigned int> m_acceptedIds;
     MFnUnitAttribute::Type m_unit = MFnUnitAttribute::kInvalid;
     std::vector<std::pair<std::string, short>> m_fields;
+    void indexFields() const;
+    mutable std::unordered_map<std::string, size_t> m_fieldByName;
+    mutable std::unordered_map<short, size_t> m_fieldByValue;
+    mutable size_t m_fieldsIndexed = 0;
 
     Attribute* m_parent = nullptr;
     std::vector<std::shared_ptr<Attribute>> m_children;
