@@ -66,6 +66,21 @@ public:
     static MObject createColorRamp(
         const MString& attrLongName, const MString& attrShortName, MStatus* ReturnStatus = nullptr);
 
+    /// Add a ramp attribute to `node` (a dynamic attribute) holding the entries given, and
+    /// return the attribute.
+    static MObject createRamp(const MString& attrLongName, const MString& attrShortName,
+        const MObject& node, float val, float pos = 1.0F, MInterpolation interp = kLinear,
+        MStatus* ReturnStatus = nullptr);
+    static MObject createRamp(const MString& attrLongName, const MString& attrShortName,
+        const MObject& node, const MColor& color, float pos = 1.0F, MInterpolation interp = kLinear,
+        MStatus* ReturnStatus = nullptr);
+    static MObject createRamp(const MString& attrLongName, const MString& attrShortName,
+        const MObject& node, const MFloatArray& values, const MFloatArray& positions,
+        const MIntArray& interps, MStatus* ReturnStatus = nullptr);
+    static MObject createRamp(const MString& attrLongName, const MString& attrShortName,
+        const MObject& node, const MColorArray& colors, const MFloatArray& positions,
+        const MIntArray& interps, MStatus* ReturnStatus = nullptr);
+
 private:
     MPlug m_plug;
 };

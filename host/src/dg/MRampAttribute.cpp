@@ -3,6 +3,7 @@
 
 #include <maya/MDGModifier.h>
 #include <maya/MFnCompoundAttribute.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MRampAttribute.h>
@@ -141,7 +142,8 @@ MColor sample(std::vector<Entry> entries, float position)
     }
 }
 
-MObject createRamp(const MString& longName, const MString& shortName, bool color, MStatus* status)
+MObject makeRampAttribute(
+    const MString& longName, const MString& shortName, bool color, MStatus* status)
 {
     MFnNumericAttribute numeric;
     MObject position
@@ -431,11 +433,94 @@ void MRampAttribute::pack(MStatus* ReturnStatus)
 MObject MRampAttribute::createCurveRamp(
     const MString& attrLongName, const MString& attrShortName, MStatus* ReturnStatus)
 {
-    return createRamp(attrLongName, attrShortName, false, ReturnStatus);
+    return makeRampAttribute(attrLongName, attrShortName, false, ReturnStatus);
 }
 
 MObject MRampAttribute::createColorRamp(
     const MString& attrLongName, const MString& attrShortName, MStatus* ReturnStatus)
 {
-    return createRamp(attrLongName, attrShortName, true, ReturnStatus);
+    return makeRampAttribute(attrLongName, attrShortName, true, ReturnStatus);
+}
+
+namespace {
+
+/// Makes the ramp attribute, adds it to the node and fills it with `entries` (at least one).
+MObject addRamp(const MString& longName, const MString& shortName, const MObject& node, bool color,
+    const std::vector<Entry>& entries, MStatus* status)
+{
+    MStatus result;
+    MObject attribute = makeRampAttribute(longName, shortName, color, &result);
+    if (result && entries.empty())
+        result = MStatus::kInvalidParameter;
+    if (result) {
+        MFnDependencyNode fn(node, &result);
+        if (result)
+            result = fn.addAttribute(attribute);
+    }
+    if (result)
+        result = replaceAll(MPlug(node, attribute), entries);
+    report(status, result);
+    return result ? attribute : MObject();
+}
+
+std::vector<Entry> entriesOf(
+    const std::vector<MColor>& values, const MFloatArray& positions, const MIntArray& interps)
+{
+    if (positions.length() != values.size() || interps.length() != values.size())
+        return {};
+    std::vector<Entry> entries;
+    for (unsigned int i = 0; i < positions.length(); ++i) {
+        Entry entry;
+        entry.index = static_cast<int>(i);
+        entry.position = positions[i];
+        entry.color = values[i];
+        entry.interp = interps[i];
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+} // namespace
+
+MObject MRampAttribute::createRamp(const MString& attrLongName, const MString& attrShortName,
+    const MObject& node, float val, float pos, MInterpolation interp, MStatus* ReturnStatus)
+{
+    Entry entry;
+    entry.position = pos;
+    entry.color = MColor(val, 0, 0);
+    entry.interp = interp;
+    return addRamp(attrLongName, attrShortName, node, false, {entry}, ReturnStatus);
+}
+
+MObject MRampAttribute::createRamp(const MString& attrLongName, const MString& attrShortName,
+    const MObject& node, const MColor& color, float pos, MInterpolation interp,
+    MStatus* ReturnStatus)
+{
+    Entry entry;
+    entry.position = pos;
+    entry.color = color;
+    entry.interp = interp;
+    return addRamp(attrLongName, attrShortName, node, true, {entry}, ReturnStatus);
+}
+
+MObject MRampAttribute::createRamp(const MString& attrLongName, const MString& attrShortName,
+    const MObject& node, const MFloatArray& values, const MFloatArray& positions,
+    const MIntArray& interps, MStatus* ReturnStatus)
+{
+    std::vector<MColor> colors;
+    for (unsigned int i = 0; i < values.length(); ++i)
+        colors.emplace_back(values[i], 0.0F, 0.0F);
+    return addRamp(attrLongName, attrShortName, node, false, entriesOf(colors, positions, interps),
+        ReturnStatus);
+}
+
+MObject MRampAttribute::createRamp(const MString& attrLongName, const MString& attrShortName,
+    const MObject& node, const MColorArray& colors, const MFloatArray& positions,
+    const MIntArray& interps, MStatus* ReturnStatus)
+{
+    std::vector<MColor> values;
+    for (unsigned int i = 0; i < colors.length(); ++i)
+        values.push_back(colors[i]);
+    return addRamp(attrLongName, attrShortName, node, true, entriesOf(values, positions, interps),
+        ReturnStatus);
 }

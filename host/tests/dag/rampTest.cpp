@@ -103,5 +103,33 @@ TEST_F(RampTest, ColorRampsBlendColours)
     EXPECT_EQ(status, MStatus::kInvalidParameter) << "a colour ramp has no float values";
 }
 
+TEST_F(RampTest, CreateRampAddsAFilledRampToANode)
+{
+    ok("createNode network -n holder");
+    MObject holder = node("holder");
+    MFloatArray values, positions;
+    MIntArray interps;
+    for (float v : {0.0F, 1.0F})
+        values.append(v);
+    for (float p : {0.0F, 1.0F})
+        positions.append(p);
+    for (int i = 0; i < 2; ++i)
+        interps.append(MRampAttribute::kSmooth);
+    MStatus status;
+    MObject attribute
+        = MRampAttribute::createRamp("profile", "pf", holder, values, positions, interps, &status);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(ok("attributeQuery -n holder -ex profile").asInt(), 1);
+    MRampAttribute ramp(holder, attribute);
+    EXPECT_EQ(ramp.getNumEntries(), 2u);
+    float value = 0;
+    ramp.getValueAtPosition(0.25F, value);
+    EXPECT_NEAR(value, 0.15625F, 1e-6) << "smooth from the first entry";
+
+    interps.remove(1);
+    MRampAttribute::createRamp("broken", "bk", holder, values, positions, interps, &status);
+    EXPECT_EQ(status, MStatus::kInvalidParameter) << "arrays of different lengths";
+}
+
 } // namespace
 } // namespace vnhost::testing
