@@ -422,9 +422,12 @@ void MotionGeom::load(const MObject& curveX, const MObject& curveY, const MObjec
             const MMatrix parentInverse = matrixAt(parentInverseMatrixPlug, t);
             const MMatrix L = world * parentInverse;
             const MMatrix Q = parentInverse.inverse();
-            key.vertex = MPoint(pivot.x, pivot.y, pivot.z) * world;
-            key.inTangent = (MPoint() * withTranslationOffset(L, -inT)) * Q;
-            key.outTangent = (MPoint() * withTranslationOffset(L, outT)) * Q;
+            // The handles start from the pivot, as the key does: from the origin they would
+            // sit off the key by the pivot whenever the transform's rotate pivot is not zero.
+            const MPoint origin(pivot.x, pivot.y, pivot.z);
+            key.vertex = origin * world;
+            key.inTangent = (origin * withTranslationOffset(L, -inT)) * Q;
+            key.outTangent = (origin * withTranslationOffset(L, outT)) * Q;
             break;
         }
         }
