@@ -166,7 +166,7 @@ void AnimCurveThreeDShape::transformUsing(const MMatrix& mat, const MObjectArray
 {
     if (cachingMode == kNoPointCaching || cachingMode == kTransformOriginalPoints)
         return;
-    const MString nodeName = MFnDependencyNode(thisMObject()).name();
+    const MString nodeName = displayNameOf(thisMObject());
     if (!isFinite(mat)) {
         MGlobal::displayError(nodeName + ": the move is not a finite matrix; nothing was moved.");
         return;

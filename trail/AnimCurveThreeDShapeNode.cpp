@@ -13,6 +13,7 @@
 #include <maya/MDataHandle.h>
 #include <maya/MDistance.h>
 #include <maya/MFnAnimCurve.h>
+#include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnEnumAttribute.h>
 #include <maya/MFnMatrixAttribute.h>
@@ -623,9 +624,16 @@ void AnimCurveThreeDShape::updateGeometry()
     geometryDirty = false;
 }
 
+MString AnimCurveThreeDShape::displayNameOf(const MObject& shapeNode)
+{
+    MStatus status;
+    const MString path = MFnDagNode(shapeNode).partialPathName(&status);
+    return status && path.length() > 0 ? path : MFnDependencyNode(shapeNode).name();
+}
+
 void AnimCurveThreeDShape::reportBuildTrouble(const MObject curves[6])
 {
-    const MString nodeName = MFnDependencyNode(thisMObject()).name();
+    const MString nodeName = displayNameOf(thisMObject());
     if (m_geometry.samplesBounded && !m_warnedBounded) {
         MString text = nodeName + ": the trail's range needs more than ";
         text += MotionGeom::kMaxSamples;

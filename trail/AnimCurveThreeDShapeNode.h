@@ -69,6 +69,9 @@ public:
     /// The channel a curve input of the shape is fed from, when nothing drives that channel and
     /// it can be keyed; a null plug otherwise.
     static MPlug undrivenChannel(const MPlug& input);
+    /// The trail's name for messages: its shortest unique DAG path (just the name unless
+    /// another node elsewhere shares it), the node name while it is not in the DAG.
+    static MString displayNameOf(const MObject& shapeNode);
     /// The translate X, Y and Z curves behind the shape's inputs (null objects where none).
     void translateCurves(MObject& cx, MObject& cy, MObject& cz) const;
 

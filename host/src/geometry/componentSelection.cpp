@@ -157,8 +157,8 @@ bool resolveShapeComponent(const std::string& text, const std::string& objectNam
         return false;
     if (result != MPxSurfaceShape::kMatchOk) {
         if (error)
-            *error = "'" + text + "' does not name components of '"
-                + MFnDependencyNode(shapeNode).name().str() + "': " + matchProblem(result) + ".";
+            *error = "'" + text + "' does not name components of '" + displayName(shapeNode)
+                + "': " + matchProblem(result) + ".";
         status = MStatus::kInvalidParameter;
         return true;
     }

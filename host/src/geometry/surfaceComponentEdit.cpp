@@ -27,9 +27,10 @@ namespace vnhost::geometry {
 
 namespace {
 
+/// The node's name in messages: its shortest unique path where short names repeat.
 std::string nameOf(const MObject& node)
 {
-    return MFnDependencyNode(node).name().str();
+    return displayName(node);
 }
 
 /// The shape components one name gives; false when it gives none of a plug-in shape.
