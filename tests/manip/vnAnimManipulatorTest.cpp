@@ -1,14 +1,19 @@
 // vnAnimManipulator's conversions called as the host calls them, on the containers the tool
 // context made for a selection.
+#include "manip/vnAnimManipulator.h"
+
+#include "base/output.h"
 #include "command/contextAccess.h"
 #include "command/contextRegistry.h"
 #include "interaction/manipContainer.h"
 #include "tests/fixture/hostTestCase.h"
 
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnNumericData.h>
 #include <maya/MManipData.h>
 #include <maya/MPxManipContainer.h>
 
+#include <string>
 #include <vector>
 
 namespace tolvane::test {
@@ -64,6 +69,34 @@ TEST_F(AnimManipulatorTest, AFollowerConversionIndexOfNoFollowerGivesZero)
         EXPECT_EQ(none[1], 0.0);
         EXPECT_EQ(none[2], 0.0);
     }
+}
+
+TEST_F(AnimManipulatorTest, APlugOfOtherThanThreeChildrenReadsAsAZeroVectorWithAnError)
+{
+    eval("spaceLocator -n loc; setAttr loc.t 1 2 3; addAttr -ln pair -at double2 loc;"
+         "addAttr -ln pairA -at double -p pair loc; addAttr -ln pairB -at double -p pair loc;"
+         "setAttr loc.pair 4 5;");
+    MFnDependencyNode loc(node("loc"));
+    vnAnimManipulator container;
+    const MVector t = container.vectorPlugValue(loc.findPlug("translate", false));
+    EXPECT_EQ(t, MVector(1, 2, 3)) << "three children: their values";
+    std::vector<std::string> errors;
+    const int observer
+        = vnhost::output::addObserver([&](vnhost::output::Kind kind, const std::string& text) {
+              if (kind == vnhost::output::Kind::Error)
+                  errors.push_back(text);
+          });
+    for (const char* name : {"pair", "translateX"}) {
+        SCOPED_TRACE(name);
+        errors.clear();
+        const MPlug plug = loc.findPlug(name, false);
+        const std::string message
+            = "Expected 3 children for plug " + std::string(plug.name().asChar());
+        expectError(message);
+        EXPECT_EQ(container.vectorPlugValue(plug), MVector(0, 0, 0));
+        EXPECT_EQ(errors, std::vector<std::string>{message});
+    }
+    vnhost::output::removeObserver(observer);
 }
 
 } // namespace
