@@ -65,9 +65,13 @@ MStatus vnPaintContext::doEnterRegion(MEvent&)
     return setHelpString(kHelp);
 }
 
-vnPaintData* vnPaintContext::liveStore() const
+vnPaintData* vnPaintContext::liveStore()
 {
-    return m_store && m_store->attached ? m_store : nullptr;
+    if (m_store && m_store->attached)
+        return m_store;
+    if (m_nodeName.length() == 0 || !bindNode(m_nodeName))
+        return nullptr;
+    return m_store;
 }
 
 bool vnPaintContext::bindNode(const MString& name)

@@ -17,8 +17,11 @@ class MEvent;
 /// through its command, shows new pixels at once in the front buffer, and stores the whole
 /// canvas as the current frame's drawing on release.
 ///
-/// Before a node is bound (or once its node left the scene) press, drag and release do
-/// nothing. Press, drag and release always succeed; the tool reports nothing.
+/// The tool paints on the store of the node it was bound to. Once that node left the scene
+/// (deleted, or the scene closed or reopened), the sketch node now under the name it was bound
+/// by takes its place, as stores are found by name: so the tool goes on painting on a reopened
+/// scene's sketch. Before a node is bound, or while no sketch node has that name, press, drag
+/// and release do nothing. Press, drag and release always succeed; the tool reports nothing.
 class vnPaintContext : public MPxContext {
 public:
     /// Brush sizes the tool accepts: a larger disc would cover most of the canvas.
@@ -55,8 +58,9 @@ public:
     vnPaintData* store() const { return m_store; }
 
 private:
-    /// The store, when its node is in the scene.
-    vnPaintData* liveStore() const;
+    /// The store painted into: the bound one while its node is in the scene, else the one of
+    /// the sketch node now named as the bound node was (bound in its place), else null.
+    vnPaintData* liveStore();
     void refreshView();
 
     MObject m_nodeObject;
