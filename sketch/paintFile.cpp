@@ -234,12 +234,23 @@ private:
     size_t m_pos = 0;
 };
 
+/// The next line without its feed, and without a carriage return before it: a sketch file
+/// written on a system whose text files end lines with CR LF reads as the same file.
+template <class Lines> bool nextLine(Lines& lines, std::string_view& line)
+{
+    if (!lines.next(line))
+        return false;
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return true;
+}
+
 /// Points per frame header, in file order, as the parse will find them.
 template <class Lines> std::vector<size_t> countPoints(Lines& lines)
 {
     std::vector<size_t> counts;
     std::string_view line;
-    while (lines.next(line)) {
+    while (nextLine(lines, line)) {
         if (line == kFrameHeader)
             counts.push_back(0);
         else if (line == kPointHeader && !counts.empty())
@@ -253,26 +264,26 @@ void parse(Lines& lines, const std::vector<size_t>& counts, std::vector<pointFra
     ReadResult& result)
 {
     std::string_view line;
-    bool haveLine = lines.next(line);
+    bool haveLine = nextLine(lines, line);
     while (haveLine) {
         if (line != kFrameHeader) {
-            haveLine = lines.next(line);
+            haveLine = nextLine(lines, line);
             continue;
         }
         pointFrame frame;
         if (result.framesRead < counts.size())
             frame.points.reserve(counts[result.framesRead]);
-        frame.frame = lines.next(line) ? leadingInt(line) : 0;
-        frame.reserved = lines.next(line) ? leadingInt(line) : 0;
-        haveLine = lines.next(line);
+        frame.frame = nextLine(lines, line) ? leadingInt(line) : 0;
+        frame.reserved = nextLine(lines, line) ? leadingInt(line) : 0;
+        haveLine = nextLine(lines, line);
         while (haveLine && line == kPointHeader) {
             pointInfo point;
             float* const fields[8]
                 = {&point.color.r, &point.color.g, &point.color.b, &point.color.a, &point.reserved,
                     &point.brushSize, &point.portWidth, &point.portHeight};
             for (float* field : fields)
-                *field = lines.next(line) ? leadingFloat(line) : 0.0f;
-            if (lines.next(line))
+                *field = nextLine(lines, line) ? leadingFloat(line) : 0.0f;
+            if (nextLine(lines, line))
                 readCoordinates(line, point);
             // Cells are whole pixels: a column or row with a fraction is the cell it lies in,
             // so six-digit rounding when it is written again cannot move it off the canvas.
@@ -283,13 +294,13 @@ void parse(Lines& lines, const std::vector<size_t>& counts, std::vector<pointFra
                 frame.points.push_back(point);
             else
                 ++result.pointsSkipped;
-            haveLine = lines.next(line);
+            haveLine = nextLine(lines, line);
         }
         frames.push_back(std::move(frame));
         ++result.framesRead;
         // A frame header ends the points and starts the next frame; any other line is dropped.
         if (haveLine && line != kFrameHeader)
-            haveLine = lines.next(line);
+            haveLine = nextLine(lines, line);
     }
 }
 

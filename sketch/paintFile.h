@@ -45,8 +45,9 @@ struct ReadResult {
 /// is followed by its frame number and reserved value, then point records, each "###Point###"
 /// and nine lines (eight numbers and the coordinate line). A value is the leading decimal number
 /// of a line (an optional sign, digits, a fraction, an exponent, or "inf"/"nan"); 0 when there is
-/// none or it is out of range. The coordinate line is cut at ";" and ",": the first three
-/// numbers of its last non-empty piece are x, y and z; x and y are truncated to whole pixels.
+/// none or it is out of range. A carriage return ending a line is not part of it. The coordinate
+/// line is cut at ";" and ",": the first three numbers of its last non-empty piece are x, y and z;
+/// x and y are truncated to whole pixels.
 ReadResult readFrames(std::FILE* file, std::vector<pointFrame>& frames);
 
 /// The same rules over text held in memory (tests, fuzzing).

@@ -146,6 +146,10 @@ TEST(PaintFileTest, ReadingFollowsTheLineRules)
             "###PointFrame###\nten\n0\n###Point###\nred\n\n-\n.\n\n3\n640\n480\n"
             "a,2,b;\n",
             1, 1, 0, 2, 0},
+        {"lines ending in CR LF",
+            "###PointFrame###\r\n1\r\n0\r\n###Point###\r\n1\r\n0\r\n0\r\n1\r\n0\r\n3\r\n"
+            "640\r\n480\r\n4,5,6;\r\n",
+            1, 1, 4, 5, 6},
         {"a line without its final feed", "###PointFrame###\n1\n0\n" + point + "4,5,6;", 1, 1, 4, 5,
             6},
     };
