@@ -12,6 +12,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MDataHandle.h>
 #include <maya/MDistance.h>
+#include <maya/MEventMessage.h>
 #include <maya/MFnAnimCurve.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
@@ -199,8 +200,8 @@ AnimCurveThreeDShape::AnimCurveThreeDShape()
 
 AnimCurveThreeDShape::~AnimCurveThreeDShape()
 {
-    for (MCallbackId callback :
-        {m_curveEditedId, m_keyframeEditedId, m_attributeChangedId, m_timeChangedId})
+    for (MCallbackId callback : {m_curveEditedId, m_keyframeEditedId, m_attributeChangedId,
+             m_timeChangedId, m_timeUnitChangedId})
         if (callback)
             MMessage::removeCallback(callback);
 }
@@ -345,6 +346,8 @@ void AnimCurveThreeDShape::postConstructor()
     m_keyframeEditedId
         = MAnimMessage::addAnimKeyframeEditedCallback(AnimKeyframeEditedCallback, this);
     m_timeChangedId = MDGMessage::addTimeChangeCallback(TimeChangeCallback, this);
+    m_timeUnitChangedId
+        = MEventMessage::addEventCallback("timeUnitChanged", TimeUnitChangedCallback, this);
 }
 
 MStatus AnimCurveThreeDShape::compute(const MPlug&, MDataBlock&)
@@ -557,6 +560,15 @@ void AnimCurveThreeDShape::TimeChangeCallback(MTime&, void* clientData)
     auto* shape = static_cast<AnimCurveThreeDShape*>(clientData);
     if (shape && !shape->thisMObject().isNull())
         shape->settleInputs();
+}
+
+void AnimCurveThreeDShape::TimeUnitChangedCallback(void* clientData)
+{
+    auto* shape = static_cast<AnimCurveThreeDShape*>(clientData);
+    if (!shape || shape->thisMObject().isNull())
+        return;
+    shape->geometryDirty = true;
+    shape->childChanged(kObjectChanged);
 }
 
 void AnimCurveThreeDShape::settleInputs()

@@ -105,6 +105,9 @@ public:
         MNodeMessage::AttributeMessage message, MPlug& plug, MPlug& otherPlug, void* clientData);
     /// After every change of time: reads the matrix inputs again (see settleInputs).
     static void TimeChangeCallback(MTime& time, void* clientData);
+    /// After a change of the time unit: the samples are a step of UI time apart, so the trail
+    /// is built again.
+    static void TimeUnitChangedCallback(void* clientData);
 
     static MString name;
     static MTypeId id;
@@ -141,6 +144,7 @@ private:
     MCallbackId m_keyframeEditedId = 0;
     MCallbackId m_attributeChangedId = 0;
     MCallbackId m_timeChangedId = 0;
+    MCallbackId m_timeUnitChangedId = 0;
     MTime m_settledTime;
     bool m_settled = false;
     bool m_builtWorldSpace = false;

@@ -7,6 +7,7 @@
 #include <maya/MCommandResult.h>
 #include <maya/MGlobal.h>
 #include <maya/MString.h>
+#include <maya/MTime.h>
 
 #include <GL/gl.h>
 
@@ -165,9 +166,13 @@ void MotionGeom::draw(M3dView& view, bool drawNumbers) const
         }
         glDisableClientState(GL_VERTEX_ARRAY);
 
-        // Speed labels, in the unit the display asks for.
+        // Speed labels, in the unit the display asks for. The unit factors measure a segment
+        // per frame at 24 frames a second; other frame rates scale them by their rate, so a
+        // speed reads the same in every time unit (exactly as given at 24).
         const MString unit = linearUnitName();
-        const float factor = speedLabelFactor(unit.asChar(), speedDisplay);
+        const double framesPerSecond = MTime(1.0, MTime::kSeconds).as(MTime::uiUnit());
+        const float factor = speedLabelFactor(unit.asChar(), speedDisplay)
+            * static_cast<float>(framesPerSecond / 24.0);
         if (speedDisplay >= 9) {
             const size_t labels = std::min(segmentSpeeds.size(), curvePoints.size());
             for (size_t i = 0; i < labels; ++i) {

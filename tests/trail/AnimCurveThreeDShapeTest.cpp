@@ -383,6 +383,14 @@ TEST_F(TrailShapeTest, SpeedLabelsOnlyInMeasuredUnits)
     EXPECT_EQ(labels[0], "0.03");
     eval("setAttr trail1Shape.speedDisplay 16");
     EXPECT_EQ(texts(capture())[0], "0.1");
+    // At 30 fps the keys keep their times in seconds, so the ball is as fast as before: the
+    // trail is sampled again per 30 fps frame, its segments are 24/30 as long, and the label
+    // still reads 0.108 km/h cut to 0.1 (the film factor alone would give 0.08, the old
+    // samples 0.13).
+    eval("currentUnit -t ntsc");
+    labels = texts(capture());
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels[0], "0.1");
 }
 
 TEST_F(TrailShapeTest, KeyNumbersWhenAskedOrHilited)
