@@ -334,9 +334,47 @@ bool Storage::sharesNormalSlot(const Node& node, int index)
         && !computedBelow(*attribute->root(), true) && node.type().name != "time";
 }
 
+Storage::Entry& Storage::entry(const Node& node, int index)
+{
+    auto place = [](const Node* n, int i, size_t mask) {
+        const size_t h = (reinterpret_cast<size_t>(n) >> 4) * 0x9E3779B97F4A7C15ull
+            + static_cast<size_t>(i) * 0xC2B2AE3D27D4EB4Full;
+        return (h >> 20) & mask;
+    };
+    if (m_table.empty())
+        m_table.resize(64);
+    while (true) {
+        const size_t mask = m_table.size() - 1;
+        size_t at = place(&node, index, mask);
+        while (m_table[at].node) {
+            if (m_table[at].node == &node && m_table[at].index == index)
+                return m_table[at];
+            at = (at + 1) & mask;
+        }
+        if (2 * (m_used + 1) <= m_table.size()) {
+            ++m_used;
+            m_table[at].node = &node;
+            m_table[at].index = index;
+            return m_table[at];
+        }
+        // Grow: the copies stay where they are, only the entries move.
+        std::vector<Entry> old(m_table.size() * 2);
+        old.swap(m_table);
+        const size_t bigger = m_table.size() - 1;
+        for (Entry& e : old) {
+            if (!e.node)
+                continue;
+            size_t to = place(e.node, e.index, bigger);
+            while (m_table[to].node)
+                to = (to + 1) & bigger;
+            m_table[to] = std::move(e);
+        }
+    }
+}
+
 Slot& Storage::slot(Node& node, int index)
 {
-    Entry& entry = m_slots[Key{&node, index}];
+    Entry& entry = this->entry(node, index);
     if (entry.slot && (entry.copy || entry.epoch == detail::g_graphEpoch))
         return *entry.slot;
     // New, or a shared slot whose node may have moved its slots or gained a connection since.

@@ -10,7 +10,6 @@
 #include <maya/MTypes.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 namespace vnhost {
@@ -147,10 +146,7 @@ inline Element* ElementArray::findFast(unsigned int logical) const
 /// written while it is in use.
 class Storage {
 public:
-    explicit Storage(double timeSeconds) : m_seconds(timeSeconds)
-    {
-        m_slots.reserve(64); // a transform's read touches a few dozen slots: no rehash on the way
-    }
+    explicit Storage(double timeSeconds) : m_seconds(timeSeconds) { }
     double timeSeconds() const { return m_seconds; }
     /// The context's copy of a node's top-level slot, made on first use, or the node's own
     /// slot when sharesNormalSlot().
@@ -164,24 +160,21 @@ public:
     static bool holdsStoredValues(const Node& node, const Attribute& attribute);
 
 private:
-    struct Key {
-        const Node* node;
-        int index;
-        bool operator==(const Key&) const = default;
-    };
-    struct KeyHash {
-        size_t operator()(const Key& key) const noexcept
-        {
-            return std::hash<const void*>()(key.node) * 31u + static_cast<size_t>(key.index);
-        }
-    };
     struct Entry {
+        const Node* node = nullptr; ///< null: a free place of the table
+        int index = 0;
         Slot* slot = nullptr; ///< the copy, or the node's own slot
         std::unique_ptr<Slot> copy;
         unsigned long epoch = 0; ///< graph epoch at which a shared slot was taken
     };
+    /// The entry of a node's slot, made empty when missing.
+    Entry& entry(const Node& node, int index);
+
     double m_seconds;
-    std::unordered_map<Key, Entry, KeyHash> m_slots;
+    // An open-addressing table (linear probing, at most half full): one read in a timed context
+    // looks slots up at every step and makes a few dozen of them.
+    std::vector<Entry> m_table;
+    size_t m_used = 0;
 };
 
 } // namespace vnhost
