@@ -17,6 +17,8 @@ struct ComponentKind {
 };
 constexpr ComponentKind kKinds[] = {
     {MFn::kMeshVertComponent, "vtx"},
+    {MFn::kMeshEdgeComponent, "e"},
+    {MFn::kMeshPolygonComponent, "f"},
 };
 
 const char* kindName(MFn::Type type)
@@ -255,10 +257,27 @@ std::optional<SuffixParts> splitSuffix(const std::string& suffix)
 
 bool Component::isSuffix(const std::string& suffix)
 {
-    return splitSuffix(suffix).has_value();
+    const std::optional<SuffixParts> parts = splitSuffix(suffix);
+    return parts && parts->kind->type == MFn::kMeshVertComponent;
+}
+
+std::optional<MFn::Type> Component::meshSuffixType(const std::string& suffix)
+{
+    const std::optional<SuffixParts> parts = splitSuffix(suffix);
+    if (!parts)
+        return std::nullopt;
+    return parts->kind->type;
 }
 
 std::optional<MObject> Component::parseSuffix(
+    const std::string& suffix, int count, std::string* why)
+{
+    if (!isSuffix(suffix))
+        return std::nullopt;
+    return parseMeshSuffix(suffix, count, why);
+}
+
+std::optional<MObject> Component::parseMeshSuffix(
     const std::string& suffix, int count, std::string* why)
 {
     const std::optional<SuffixParts> parts = splitSuffix(suffix);

@@ -73,15 +73,24 @@ public:
     /// {"vtx[*]"}: runs of consecutive indices in the stored order are merged.
     std::vector<std::string> suffixStrings() const;
 
-    /// Parses a component suffix such as "vtx[3]", "vtx[0:3]" or "vtx[*]" (the text after
+    /// Parses a vertex suffix such as "vtx[3]", "vtx[0:3]" or "vtx[*]" (the text after
     /// the node name's dot) of a shape with `count` components of that kind. Gives nothing
     /// when the text is not a component of a known kind, a range is malformed (reversed,
     /// negative, not a number) or reaches `count` or past it (`why` then says so; nothing is
     /// allocated for such a range).
     static std::optional<MObject> parseSuffix(
         const std::string& suffix, int count, std::string* why = nullptr);
-    /// Whether the text has the form of a component suffix (any index range).
+    /// Whether the text has the form of a vertex suffix (any index range).
     static bool isSuffix(const std::string& suffix);
+
+    /// The kind a mesh component suffix names: "vtx[..]" vertices, "e[..]" edges, "f[..]"
+    /// faces (MFn::kMeshVertComponent, kMeshEdgeComponent, kMeshPolygonComponent); nothing
+    /// when the text has no such form.
+    static std::optional<MFn::Type> meshSuffixType(const std::string& suffix);
+    /// As parseSuffix, for a suffix of any mesh kind; `count` is the number of elements of the
+    /// kind meshSuffixType gives.
+    static std::optional<MObject> parseMeshSuffix(
+        const std::string& suffix, int count, std::string* why = nullptr);
 
 private:
     MFn::Type m_type;

@@ -1,4 +1,4 @@
-// Mesh-vertex components in selection strings.
+// Mesh components (vertices, edges, faces) in selection strings.
 #include "geometry/componentSelection.h"
 
 #include "command/commandAlgo.h"
@@ -8,6 +8,7 @@
 #include "geometry/component.h"
 #include "geometry/meshData.h"
 #include "geometry/meshNode.h"
+#include "geometry/meshTopology.h"
 #include "geometry/surfaceShapeAccess.h"
 
 #include <maya/MAttributeSpecArray.h>
@@ -181,7 +182,9 @@ bool resolveComponent(
     if (resolveShapeComponent(
             text, text.substr(0, dot), text.substr(dot + 1), items, error, status))
         return true;
-    if (!Component::isSuffix(text.substr(dot + 1)))
+    const std::string suffix = text.substr(dot + 1);
+    const std::optional<MFn::Type> type = Component::meshSuffixType(suffix);
+    if (!type)
         return false;
     const std::string objectName = text.substr(0, dot);
     const MObject node = findNode(objectName);
@@ -190,20 +193,29 @@ bool resolveComponent(
     if (shape.isNull() || !MDagPath::getAPathTo(shape, path)) {
         if (error)
             *error = node.isNull() ? lookupError(text)
-                                   : "'" + objectName + "' has no mesh vertices: '" + text + "'.";
+                                   : "'" + objectName + "' has no mesh components: '" + text + "'.";
         status = MStatus::kInvalidParameter;
         return true;
     }
     MObject holder;
     const MeshData* mesh = MeshNode::outputOf(shape, holder);
+    int count = 0;
+    const char* kind = "vertices";
+    if (mesh && *type == MFn::kMeshVertComponent) {
+        count = mesh->numVertices();
+    } else if (*type == MFn::kMeshEdgeComponent) {
+        kind = "edges";
+        count = mesh ? MeshTopology(*mesh).numEdges() : 0;
+    } else if (*type == MFn::kMeshPolygonComponent) {
+        kind = "faces";
+        count = mesh ? mesh->numPolygons() : 0;
+    }
     std::string why;
-    const std::optional<MObject> component
-        = Component::parseSuffix(text.substr(dot + 1), mesh ? mesh->numVertices() : 0, &why);
+    const std::optional<MObject> component = Component::parseMeshSuffix(suffix, count, &why);
     if (!component) {
         if (error)
-            *error = "'" + text + "' names vertices beyond the "
-                + std::to_string(mesh ? mesh->numVertices() : 0) + " of '"
-                + MFnDependencyNode(shape).name().str() + "'.";
+            *error = "'" + text + "' names " + kind + " beyond the " + std::to_string(count)
+                + " of '" + MFnDependencyNode(shape).name().str() + "'.";
         status = MStatus::kInvalidParameter;
         return true;
     }

@@ -1,10 +1,11 @@
-// Tests of vertex components in selection strings and of moving them.
+// Tests of mesh components (vertices, edges, faces) in selection strings and of moving them.
 #include "geometryTestFixture.h"
 
 #include <maya/MDagPath.h>
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
+#include <maya/MItSelectionList.h>
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 
@@ -22,13 +23,18 @@ TEST_F(ComponentSelectionTest, VertexNamesGiveTheShapePathWithAComponentAndPrint
     ok("polyCube");
     struct Case {
         std::string text;
+        MFn::Type type;
         std::vector<int> elements;
         Names printed;
     };
     const Case cases[] = {
-        {"pCube1.vtx[0:3]", {0, 1, 2, 3}, {"pCube1.vtx[0:3]"}},
-        {"pCubeShape1.vtx[5]", {5}, {"pCube1.vtx[5]"}},
-        {"pCube1.vtx[*]", {}, {"pCube1.vtx[*]"}},
+        {"pCube1.vtx[0:3]", MFn::kMeshVertComponent, {0, 1, 2, 3}, {"pCube1.vtx[0:3]"}},
+        {"pCubeShape1.vtx[5]", MFn::kMeshVertComponent, {5}, {"pCube1.vtx[5]"}},
+        {"pCube1.vtx[*]", MFn::kMeshVertComponent, {}, {"pCube1.vtx[*]"}},
+        {"pCube1.e[0:3]", MFn::kMeshEdgeComponent, {0, 1, 2, 3}, {"pCube1.e[0:3]"}},
+        {"pCube1.e[11]", MFn::kMeshEdgeComponent, {11}, {"pCube1.e[11]"}},
+        {"pCubeShape1.f[2]", MFn::kMeshPolygonComponent, {2}, {"pCube1.f[2]"}},
+        {"pCube1.f[*]", MFn::kMeshPolygonComponent, {}, {"pCube1.f[*]"}},
     };
     for (const Case& c : cases) {
         MSelectionList list;
@@ -37,6 +43,7 @@ TEST_F(ComponentSelectionTest, VertexNamesGiveTheShapePathWithAComponentAndPrint
         MObject component;
         ASSERT_TRUE(list.getDagPath(0, path, component));
         EXPECT_EQ(path.partialPathName().str(), "pCubeShape1") << c.text;
+        EXPECT_EQ(component.apiType(), c.type) << c.text;
         MFnSingleIndexedComponent fn(component);
         MIntArray elements;
         if (!c.elements.empty()) {
@@ -57,6 +64,22 @@ TEST_F(ComponentSelectionTest, VertexNamesGiveTheShapePathWithAComponentAndPrint
     EXPECT_EQ(ok("ls -sl").asStringArray(), (Names{"pCube1.vtx[1]", "pCube1.vtx[6:7]"}));
     EXPECT_NE(fails("select nothing.vtx[1]").find("nothing"), std::string::npos);
     EXPECT_NE(fails("select time1.vtx[1]").find("time1"), std::string::npos);
+    // Edges and faces as the real host's scripts name them, read back through the iterator.
+    ok("select pCube1.e[0:3] pCube1.f[2]");
+    EXPECT_EQ(ok("ls -sl").asStringArray(), (Names{"pCube1.e[0:3]", "pCube1.f[2]"}));
+    MSelectionList active;
+    MGlobal::getActiveSelectionList(active);
+    std::vector<MFn::Type> types;
+    for (MItSelectionList it(active); !it.isDone(); it.next()) {
+        MDagPath path;
+        MObject component;
+        ASSERT_TRUE(it.getDagPath(path, component));
+        EXPECT_EQ(path.partialPathName().str(), "pCubeShape1");
+        types.push_back(component.apiType());
+    }
+    EXPECT_EQ(types, (std::vector<MFn::Type>{MFn::kMeshEdgeComponent, MFn::kMeshPolygonComponent}));
+    EXPECT_NE(fails("select pCube1.e[12]").find("edges beyond the 12"), std::string::npos);
+    EXPECT_NE(fails("select pCube1.f[6]").find("faces beyond the 6"), std::string::npos);
     EXPECT_NE(fails("select pCube1.vtx[3:1]").find("vtx"), std::string::npos)
         << "a reversed range is not a component, and no plug either";
 }
