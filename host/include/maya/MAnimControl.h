@@ -1,6 +1,7 @@
 // The current time and the playback range.
 #pragma once
 
+#include <maya/MFnAnimCurve.h>
 #include <maya/MStatus.h>
 
 class MTime;
@@ -34,6 +35,25 @@ public:
     static double playbackBy();
     static MStatus setPlaybackBy(const double& newTime);
     static bool isPlaying();
+    /// Headless, as playForward: one pass through the playback range, by playbackBy, forward
+    /// or (playBackward) from its end to its start.
     static MStatus playForward();
+    static MStatus playBackward();
     static MStatus stop();
+    /// Never true here: there is no time slider to scrub.
+    static bool isScrubbing();
+    /// 1 (real time): headless playback steps frames as fast as it can, whatever the speed.
+    static double playbackSpeed();
+    static MAnimControl::PlaybackViewMode viewMode();
+    static MStatus setViewMode(PlaybackViewMode newMode);
+    /// Off by default. The host keeps the setting for the scripts and plug-ins that read it;
+    /// nothing here sets keys on its own when it is on.
+    static bool autoKeyMode();
+    static MStatus setAutoKeyMode(bool mode);
+    /// The tangent type new keys take in (keyTangent -g -itt); setting it refuses
+    /// MFnAnimCurve::kTangentGlobal.
+    static MFnAnimCurve::TangentType globalInTangentType(MStatus* ReturnStatus = nullptr);
+    static MStatus setGlobalInTangentType(const MFnAnimCurve::TangentType& tangentType);
+    /// True while the host runs (it is not in batch shutdown).
+    static bool isValid();
 };

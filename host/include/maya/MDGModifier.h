@@ -34,6 +34,8 @@ public:
     MDGModifier(const MDGModifier&) = delete;
     MDGModifier& operator=(const MDGModifier&) = delete;
 
+    static const char* className();
+
     MObject createNode(const MTypeId& typeId, MStatus* ReturnStatus = nullptr);
     MObject createNode(const MString& type, MStatus* ReturnStatus = nullptr);
     MStatus deleteNode(const MObject& node);

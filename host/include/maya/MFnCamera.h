@@ -13,6 +13,8 @@
 /// The aspect ratio is the film aperture's width over its height. Distances are centimetres.
 /// Edits set the shape's attributes (setEyePoint and set move or turn the camera's transform);
 /// they are not undoable.
+class MFloatMatrix;
+
 class OPENMAYA_EXPORT MFnCamera : public MFnDagNode {
 public:
     enum FilmFit {
@@ -56,6 +58,10 @@ public:
     double nearClippingPlane(MStatus* ReturnStatus = nullptr) const;
     double farClippingPlane(MStatus* ReturnStatus = nullptr) const;
     double aspectRatio(MStatus* ReturnStatus = nullptr) const;
+    /// The view-to-clip matrix (row vectors, clip depth -1..1 from the near to the far plane):
+    /// perspective from the fields of view of the film aperture, orthographic from the
+    /// orthographic width and the aspect ratio.
+    MFloatMatrix projectionMatrix(MStatus* ReturnStatus = nullptr) const;
     /// 1: cameras here have no camera scale.
     double cameraScale(MStatus* ReturnStatus = nullptr) const;
     /// The fields of view a port of that size shows, the film filling it horizontally (the

@@ -73,6 +73,25 @@ public:
     /// Queued and run when the host next goes idle (after the running script, in batch runs at
     /// the end of each script text).
     static MStatus executeCommandOnIdle(const MString& command, bool displayEnabled = false);
+    /// This host has no Python: every Python entry point fails with an error that says so and
+    /// runs nothing (the other results are left as they were, the string result is empty).
+    static MStatus executePythonCommand(
+        const MString& command, bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executePythonCommand(
+        const MString& command, int& result, bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executePythonCommand(const MString& command, MIntArray& result,
+        bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executePythonCommand(const MString& command, double& result,
+        bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executePythonCommand(const MString& command, MDoubleArray& result,
+        bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executePythonCommand(const MString& command, MString& result,
+        bool displayEnabled = false, bool undoEnabled = false);
+    static MStatus executePythonCommand(const MString& command, MStringArray& result,
+        bool displayEnabled = false, bool undoEnabled = false);
+    static MString executePythonCommandStringResult(const MString& command,
+        bool displayEnabled = false, bool undoEnabled = false, MStatus* ReturnStatus = nullptr);
+    static MStatus executePythonCommandOnIdle(const MString& command, bool displayEnabled = false);
     /// Runs a script file as `source` does (found the same way); fails when it cannot be read
     /// or stops at an error.
     static MStatus sourceFile(const MString& fileName);

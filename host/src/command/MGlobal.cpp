@@ -192,6 +192,67 @@ MString MGlobal::executeCommandStringResult(
     return status ? result.stringResult() : MString();
 }
 
+namespace {
+
+MStatus refusePython(const MString& command)
+{
+    const std::string text = command.str();
+    vnhost::output::error("Python is not available in this host; not run: "
+        + (text.size() > 80 ? text.substr(0, 80) + "..." : text));
+    return MStatus::kFailure;
+}
+
+} // namespace
+
+MStatus MGlobal::executePythonCommand(const MString& command, bool, bool)
+{
+    return refusePython(command);
+}
+
+MStatus MGlobal::executePythonCommand(const MString& command, int&, bool, bool)
+{
+    return refusePython(command);
+}
+
+MStatus MGlobal::executePythonCommand(const MString& command, MIntArray&, bool, bool)
+{
+    return refusePython(command);
+}
+
+MStatus MGlobal::executePythonCommand(const MString& command, double&, bool, bool)
+{
+    return refusePython(command);
+}
+
+MStatus MGlobal::executePythonCommand(const MString& command, MDoubleArray&, bool, bool)
+{
+    return refusePython(command);
+}
+
+MStatus MGlobal::executePythonCommand(const MString& command, MString&, bool, bool)
+{
+    return refusePython(command);
+}
+
+MStatus MGlobal::executePythonCommand(const MString& command, MStringArray&, bool, bool)
+{
+    return refusePython(command);
+}
+
+MString MGlobal::executePythonCommandStringResult(
+    const MString& command, bool, bool, MStatus* ReturnStatus)
+{
+    const MStatus status = refusePython(command);
+    if (ReturnStatus)
+        *ReturnStatus = status;
+    return MString();
+}
+
+MStatus MGlobal::executePythonCommandOnIdle(const MString& command, bool)
+{
+    return refusePython(command);
+}
+
 MStatus MGlobal::executeCommandOnIdle(const MString& command, bool displayEnabled)
 {
     vnhost::queueIdleCommand(command.str(), displayEnabled);

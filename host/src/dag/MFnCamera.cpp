@@ -3,6 +3,7 @@
 #include "dag/dagAlgo.h"
 
 #include <maya/MDagPath.h>
+#include <maya/MFloatMatrix.h>
 #include <maya/MFnCamera.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MFnTransform.h>
@@ -177,6 +178,37 @@ double MFnCamera::aspectRatio(MStatus* ReturnStatus) const
 {
     const double height = value("verticalFilmAperture", ReturnStatus);
     return height > 0.0 ? value("horizontalFilmAperture", nullptr) / height : 1.0;
+}
+
+MFloatMatrix MFnCamera::projectionMatrix(MStatus* ReturnStatus) const
+{
+    MStatus status;
+    const double nearPlane = nearClippingPlane(&status);
+    const double farPlane = farClippingPlane(nullptr);
+    MFloatMatrix projection;
+    if (!status || !(farPlane > nearPlane)) {
+        report(ReturnStatus, status ? MStatus::kFailure : status);
+        return projection;
+    }
+    const double depth = farPlane - nearPlane;
+    if (isOrtho()) {
+        const double right = orthoWidth() / 2.0;
+        const double top = right / aspectRatio();
+        projection(0, 0) = static_cast<float>(1.0 / right);
+        projection(1, 1) = static_cast<float>(1.0 / top);
+        projection(2, 2) = static_cast<float>(-2.0 / depth);
+        projection(3, 2) = static_cast<float>(-(farPlane + nearPlane) / depth);
+        projection(3, 3) = 1.0F;
+    } else {
+        projection(0, 0) = static_cast<float>(1.0 / std::tan(horizontalFieldOfView() / 2.0));
+        projection(1, 1) = static_cast<float>(1.0 / std::tan(verticalFieldOfView() / 2.0));
+        projection(2, 2) = static_cast<float>(-(farPlane + nearPlane) / depth);
+        projection(2, 3) = -1.0F;
+        projection(3, 2) = static_cast<float>(-2.0 * farPlane * nearPlane / depth);
+        projection(3, 3) = 0.0F;
+    }
+    report(ReturnStatus, MStatus::kSuccess);
+    return projection;
 }
 
 double MFnCamera::cameraScale(MStatus* ReturnStatus) const

@@ -1,4 +1,5 @@
 // MAnimControl: the current time and the playback range.
+#include "anim/animCurveKeys.h"
 #include "base/output.h"
 #include "dg/callbacks.h"
 #include "dg/timeControl.h"
@@ -115,24 +116,100 @@ bool MAnimControl::isPlaying()
     return TimeControl::instance().playing;
 }
 
-MStatus MAnimControl::playForward()
+namespace {
+
+/// Steps through the playback range by playbackBy frames, from its start or its end.
+MStatus playRange(bool forward)
 {
     TimeControl& control = TimeControl::instance();
     if (control.playing)
         return MStatus::kSuccess;
-    // Headless: one pass through the playback range, frame by frame; the time stays at the last
-    // frame played.
+    // Headless: one pass through the playback range; the time stays at the last frame played.
     control.playing = true;
-    const double step = MTime(1.0, MTime::uiUnit()).as(MTime::kSeconds);
+    const double step = MTime(MAnimControl::playbackBy(), MTime::uiUnit()).as(MTime::kSeconds);
+    // Each time is the range's end plus a whole number of steps, so no error piles up.
+    const double first = forward ? control.minSeconds : control.maxSeconds;
+    const double span = control.maxSeconds - control.minSeconds;
     MStatus status;
-    for (double t = control.minSeconds; t <= control.maxSeconds + step * 1e-6 && control.playing;
-         t += step) {
-        status = control.setCurrentSeconds(t);
+    for (long i = 0; i * step <= span + step * 1e-6 && control.playing; ++i) {
+        status = control.setCurrentSeconds(forward ? first + i * step : first - i * step);
         if (!status)
             break;
     }
     control.playing = false;
     return status;
+}
+
+MAnimControl::PlaybackViewMode g_viewMode = MAnimControl::kPlaybackViewAll;
+bool g_autoKeyMode = false;
+
+} // namespace
+
+MStatus MAnimControl::playForward()
+{
+    return playRange(true);
+}
+
+MStatus MAnimControl::playBackward()
+{
+    return playRange(false);
+}
+
+bool MAnimControl::isScrubbing()
+{
+    return false;
+}
+
+double MAnimControl::playbackSpeed()
+{
+    return 1.0;
+}
+
+MAnimControl::PlaybackViewMode MAnimControl::viewMode()
+{
+    return g_viewMode;
+}
+
+MStatus MAnimControl::setViewMode(PlaybackViewMode newMode)
+{
+    if (newMode != kPlaybackViewAll && newMode != kPlaybackViewActive)
+        return MStatus::kInvalidParameter;
+    g_viewMode = newMode;
+    return MStatus::kSuccess;
+}
+
+bool MAnimControl::autoKeyMode()
+{
+    return g_autoKeyMode;
+}
+
+MStatus MAnimControl::setAutoKeyMode(bool mode)
+{
+    g_autoKeyMode = mode;
+    return MStatus::kSuccess;
+}
+
+MFnAnimCurve::TangentType MAnimControl::globalInTangentType(MStatus* ReturnStatus)
+{
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kSuccess;
+    return vnhost::defaultInTangentType();
+}
+
+MStatus MAnimControl::setGlobalInTangentType(const MFnAnimCurve::TangentType& tangentType)
+{
+    if (tangentType == MFnAnimCurve::kTangentGlobal) {
+        vnhost::output::error(
+            "MAnimControl::setGlobalInTangentType: the global tangent type cannot be 'global'.");
+        return MStatus::kInvalidParameter;
+    }
+    vnhost::setDefaultTangentTypes(tangentType, vnhost::defaultOutTangentType());
+    return MStatus::kSuccess;
+}
+
+bool MAnimControl::isValid()
+{
+    return true;
 }
 
 MStatus MAnimControl::stop()

@@ -346,6 +346,11 @@ using namespace vnhost;
 MDGModifier::MDGModifier() = default;
 MDGModifier::~MDGModifier() = default;
 
+const char* MDGModifier::className()
+{
+    return "MDGModifier";
+}
+
 void MDGModifier::addOperation(std::unique_ptr<ModifierOperation> operation)
 {
     m_operations.push_back(std::move(operation));

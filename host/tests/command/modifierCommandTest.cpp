@@ -3,6 +3,7 @@
 #include "commandTestFixture.h"
 
 #include <maya/MAnimControl.h>
+#include <maya/MDGMessage.h>
 #include <maya/MDGModifier.h>
 #include <maya/MDagPath.h>
 #include <maya/MFnDependencyNode.h>
@@ -10,6 +11,7 @@
 #include <maya/MGlobal.h>
 #include <maya/MPlug.h>
 #include <maya/MSelectionList.h>
+#include <maya/MTime.h>
 
 #include <unistd.h>
 
@@ -86,6 +88,63 @@ TEST_F(ModifierCommandTest, RemoveMultiInstanceAndPythonCommands)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_NE(shown[0].find("translateX"), std::string::npos);
     EXPECT_NE(shown[1].find("Python"), std::string::npos);
+
+    // MGlobal's Python entry points fail the same way and run nothing.
+    MStatus status;
+    int number = 7;
+    EXPECT_FALSE(MGlobal::executePythonCommand("x = 1"));
+    EXPECT_FALSE(MGlobal::executePythonCommand("1 + 1", number));
+    EXPECT_EQ(number, 7);
+    EXPECT_EQ(MGlobal::executePythonCommandStringResult("'a'", false, false, &status), MString());
+    EXPECT_FALSE(status);
+    EXPECT_FALSE(MGlobal::executePythonCommandOnIdle("x = 2"));
+    const std::vector<std::string> python = takeErrors();
+    ASSERT_EQ(python.size(), 4u);
+    for (const std::string& line : python)
+        EXPECT_NE(line.find("Python is not available"), std::string::npos) << line;
+    EXPECT_STREQ(MDGModifier::className(), "MDGModifier");
+}
+
+void recordTime(MTime& time, void* clientData)
+{
+    static_cast<std::vector<double>*>(clientData)->push_back(time.value());
+}
+
+TEST_F(ModifierCommandTest, AnimControlPlaysByItsStepBothWaysAndKeepsItsSettings)
+{
+    ok("playbackOptions -min 1 -max 6");
+    ASSERT_TRUE(MAnimControl::setPlaybackBy(2.0));
+    std::vector<double> times;
+    const MCallbackId id = MDGMessage::addTimeChangeCallback(recordTime, &times);
+    ASSERT_TRUE(MAnimControl::playForward());
+    EXPECT_EQ(times, (std::vector<double>{1, 3, 5}));
+    times.clear();
+    ASSERT_TRUE(MAnimControl::playBackward());
+    EXPECT_EQ(times, (std::vector<double>{6, 4, 2}));
+    EXPECT_FALSE(MAnimControl::isPlaying());
+    MMessage::removeCallback(id);
+    MAnimControl::setPlaybackBy(1.0);
+
+    EXPECT_FALSE(MAnimControl::isScrubbing());
+    EXPECT_EQ(MAnimControl::playbackSpeed(), 1.0);
+    EXPECT_TRUE(MAnimControl::isValid());
+    EXPECT_EQ(MAnimControl::viewMode(), MAnimControl::kPlaybackViewAll);
+    ASSERT_TRUE(MAnimControl::setViewMode(MAnimControl::kPlaybackViewActive));
+    EXPECT_EQ(MAnimControl::viewMode(), MAnimControl::kPlaybackViewActive);
+    MAnimControl::setViewMode(MAnimControl::kPlaybackViewAll);
+    EXPECT_FALSE(MAnimControl::autoKeyMode());
+    ASSERT_TRUE(MAnimControl::setAutoKeyMode(true));
+    EXPECT_TRUE(MAnimControl::autoKeyMode());
+    MAnimControl::setAutoKeyMode(false);
+
+    // The global in-tangent type is keyTangent's -g -itt.
+    const std::string previous = ok("keyTangent -q -g -itt").asString();
+    ASSERT_TRUE(MAnimControl::setGlobalInTangentType(MFnAnimCurve::kTangentLinear));
+    EXPECT_EQ(MAnimControl::globalInTangentType(), MFnAnimCurve::kTangentLinear);
+    EXPECT_EQ(ok("keyTangent -q -g -itt").asString(), "linear");
+    EXPECT_FALSE(MAnimControl::setGlobalInTangentType(MFnAnimCurve::kTangentGlobal));
+    EXPECT_EQ(takeErrors().size(), 1u);
+    ok("keyTangent -g -itt " + previous);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "dagTestFixture.h"
 
 #include <maya/MDagPath.h>
+#include <maya/MFloatMatrix.h>
 #include <maya/MFnCamera.h>
 #include <maya/MFnDependencyNode.h>
 
@@ -68,6 +69,53 @@ TEST_F(CameraTest, LensAndPlacementReadAndWriteTheCameraAndItsTransform)
     MFnCamera notCamera(node(MFnDependencyNode(transform).name().asChar()), &status);
     EXPECT_EQ(notCamera.focalLength(&status), 0.0);
     EXPECT_FALSE(status) << "a transform's object is no camera";
+}
+
+/// Where a view-space point lands in normalised device coordinates.
+MPoint deviceOf(const MFloatMatrix& projection, const MPoint& view)
+{
+    const double x = view.x * projection(0, 0) + view.y * projection(1, 0)
+        + view.z * projection(2, 0) + projection(3, 0);
+    const double y = view.x * projection(0, 1) + view.y * projection(1, 1)
+        + view.z * projection(2, 1) + projection(3, 1);
+    const double z = view.x * projection(0, 2) + view.y * projection(1, 2)
+        + view.z * projection(2, 2) + projection(3, 2);
+    const double w = view.x * projection(0, 3) + view.y * projection(1, 3)
+        + view.z * projection(2, 3) + projection(3, 3);
+    return MPoint(x / w, y / w, z / w);
+}
+
+TEST_F(CameraTest, TheProjectionMatrixMapsTheFrustumCornersToTheClipCube)
+{
+    MFnCamera fn;
+    fn.create();
+    ASSERT_TRUE(fn.setNearFarClippingPlanes(0.5, 200.0));
+    ASSERT_TRUE(fn.setHorizontalFieldOfView(M_PI / 2));
+    const double tanHalfV = std::tan(fn.verticalFieldOfView() / 2);
+    struct Case {
+        bool ortho;
+        MPoint view;
+        MPoint device;
+    };
+    const Case cases[] = {
+        {false, MPoint(0.5, 0, -0.5), MPoint(1, 0, -1)},
+        {false, MPoint(0, 200 * tanHalfV, -200), MPoint(0, 1, 1)},
+        {false, MPoint(-10, 0, -20), MPoint(-0.5, 0, (200.5 * 20 - 200) / 199.5 / 20)},
+        {true, MPoint(15, 0, -0.5), MPoint(1, 0, -1)},
+        {true, MPoint(0, -15 / fn.aspectRatio(), -200), MPoint(0, -1, 1)},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(fn.setIsOrtho(c.ortho));
+        if (c.ortho) {
+            ASSERT_TRUE(fn.setOrthoWidth(30.0));
+        }
+        MStatus status;
+        const MPoint device = deviceOf(fn.projectionMatrix(&status), c.view);
+        ASSERT_TRUE(status);
+        EXPECT_NEAR(device.x, c.device.x, 1e-5) << c.view.z;
+        EXPECT_NEAR(device.y, c.device.y, 1e-5) << c.view.z;
+        EXPECT_NEAR(device.z, c.device.z, 1e-5) << c.view.z;
+    }
 }
 
 } // namespace
