@@ -145,25 +145,69 @@ private:
         } else {
             if (m_connect || !graph::placeOf(m_source, m_destination, &m_place))
                 m_place = graph::ConnectionPlace();
+            // A disconnect leaves the destination holding the value the connection gave it. It
+            // is evaluated the first time only: what a pull gives can depend on what was pulled
+            // before (a cycle, a driven plug set by hand), and a redo must give the same value.
+            if (!m_connect && !m_kept)
+                keepDisconnectedValue();
             status = graph::disconnect(m_source, m_destination, &why);
             // Undoing a connect gives the destination back the value it had before, not the
             // last one the connection brought.
             if (status && m_connect)
                 restoreDestinationValue();
+            else if (status)
+                storeValue(m_keptValue, m_keptComponent);
         }
         if (!status)
             output::error(why);
         return status;
     }
+    /// Whether the plug holds a value of its own: a plain value or a packed tuple (a double3),
+    /// not a message, generic or compound plug.
+    static bool holdsOwnValue(const PlugAddress& a)
+    {
+        if (a.isNull())
+            return false;
+        if (a.attribute->isPacked())
+            return true;
+        return a.attribute->children().empty() && a.attribute->kind() != Attribute::Kind::Message
+            && a.attribute->kind() != Attribute::Kind::Generic
+            && a.attribute->kind() != Attribute::Kind::Compound;
+    }
+    void keepDisconnectedValue()
+    {
+        m_kept = true;
+        m_keptComponent = -2;
+        const PlugAddress a = PlugAccess::address(m_destination);
+        if (!holdsOwnValue(a) || !a.node->isAlive())
+            return;
+        Location l = Evaluation::evaluate(a, nullptr, nullptr);
+        if (l) {
+            m_keptValue = *l.slot;
+            m_keptComponent = l.component;
+        }
+    }
+    /// Writes a kept value into the destination, which no connection drives now (a lock does not
+    /// stop it: the value is the one the plug already showed).
+    void storeValue(const Slot& value, int component)
+    {
+        const PlugAddress a = PlugAccess::address(m_destination);
+        if (component == -2 || a.isNull() || !a.node->isAlive())
+            return;
+        Location l = Evaluation::locate(a, nullptr, true);
+        if (!l)
+            return;
+        if (component >= 0)
+            l.slot->setNumber(value.asDouble(component), component);
+        else
+            l.slot->copyValueFrom(value);
+        Evaluation::finishSet(a, l);
+    }
     void keepDestinationValue()
     {
         const PlugAddress a = PlugAccess::address(m_destination);
         m_hadValue = false;
-        // Only plain values: a message, generic or compound plug holds none of its own.
-        if (a.isNull() || !a.attribute->children().empty()
-            || a.attribute->kind() == Attribute::Kind::Message
-            || a.attribute->kind() == Attribute::Kind::Generic
-            || a.attribute->kind() == Attribute::Kind::Compound)
+        if (!holdsOwnValue(a))
             return;
         Location l = Evaluation::locate(a, nullptr, false);
         m_hadValue = static_cast<bool>(l);
@@ -175,17 +219,10 @@ private:
     void restoreDestinationValue()
     {
         const PlugAddress a = PlugAccess::address(m_destination);
-        if (!m_hadValue || a.isNull() || !a.node->isAlive())
+        if (!m_hadValue || a.isNull() || !a.node->isAlive()
+            || !Evaluation::locate(a, nullptr, false))
             return;
-        Location l = Evaluation::locate(a, nullptr, false);
-        if (!l)
-            return;
-        Evaluation::set(a, [&](const Location& at) {
-            if (m_component >= 0)
-                at.slot->setNumber(m_previous.asDouble(m_component), m_component);
-            else
-                at.slot->copyValueFrom(m_previous);
-        });
+        storeValue(m_previous, m_component);
     }
 
     MPlug m_source, m_destination;
@@ -194,6 +231,10 @@ private:
     Slot m_previous;
     int m_component = -1;
     bool m_hadValue = false;
+    // The value a disconnect leaves (component -2: none, the plug holds no value of its own).
+    bool m_kept = false;
+    Slot m_keptValue;
+    int m_keptComponent = -2;
 };
 
 class AttributeOperation : public ModifierOperation {

@@ -241,6 +241,21 @@ TEST_F(UndoPropertyTest, SequencesThatOnceFailedNowHold)
         {"createNode transform -n p_a", "setKeyframe -t 1 -v 7.25 p_a.v"},
         {"createNode transform -n p_a", "connectAttr -f p_a.v p_a.ty",
             "disconnectAttr p_a.visibility p_a.translateY", "setKeyframe -t 1 -v 7.25 p_a.v"},
+        // A disconnect kept whatever the keyed plug held (set by hand, or pulled from its curve
+        // again): redo gave another value than the first time.
+        {"createNode transform -n p_a", "createNode transform -n p_b",
+            "setKeyframe -t 8 -v -4 p_a.ty", "setAttr p_a.ty 7.25", "parent p_b p_a",
+            "connectAttr p_b.ry p_a.tx", "disconnectAttr p_a_translateY.output p_a.translateY"},
+        // The same with a cycle: what tx keeps depended on what the cycle pulled before.
+        {"createNode transform -n p_a", "createNode transform -n p_b",
+            "setAttr p_a.t 8.5 -8.25 -2.5", "connectAttr p_a.tx p_a.rx", "parent p_b p_a",
+            "connectAttr p_a.rx p_a.tx", "disconnectAttr p_a.rotateX p_a.translateX"},
+        // A parent that fails under a joint left the inverse scale its connection brought.
+        {"createNode joint -n p_j", "parent -w p_j", "createNode transform -n p_t",
+            "createNode joint -n p_k", "connectAttr p_t.rx p_k.sx", "parent p_j p_k"},
+        {"createNode joint -n p_j", "setAttr p_j.ty 0.25", "createNode transform -n p_t",
+            "createNode joint -n p_k -p p_t", "parent -w p_k", "setAttr p_j.sx 9",
+            "connectAttr -f p_k.rx p_k.ty", "parent p_k p_j"},
     };
     for (const auto& edits : sequences) {
         std::string text;
