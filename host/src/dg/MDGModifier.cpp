@@ -148,93 +148,41 @@ private:
             // A disconnect leaves the destination holding the value the connection gave it. It
             // is evaluated the first time only: what a pull gives can depend on what was pulled
             // before (a cycle, a driven plug set by hand), and a redo must give the same value.
-            if (!m_connect && !m_kept)
-                keepDisconnectedValue();
+            if (!m_connect && !m_kept) {
+                m_kept = true;
+                m_keptValue = graph::keepValue(PlugAccess::address(m_destination));
+            }
             status = graph::disconnect(m_source, m_destination, &why);
             // Undoing a connect gives the destination back the value it had before, not the
             // last one the connection brought.
             if (status && m_connect)
                 restoreDestinationValue();
             else if (status)
-                storeValue(m_keptValue, m_keptComponent);
+                graph::storeKeptValue(PlugAccess::address(m_destination), m_keptValue);
         }
         if (!status)
             output::error(why);
         return status;
     }
-    /// Whether the plug holds a value of its own: a plain value or a packed tuple (a double3),
-    /// not a message, generic or compound plug.
-    static bool holdsOwnValue(const PlugAddress& a)
-    {
-        if (a.isNull())
-            return false;
-        if (a.attribute->isPacked())
-            return true;
-        return a.attribute->children().empty() && a.attribute->kind() != Attribute::Kind::Message
-            && a.attribute->kind() != Attribute::Kind::Generic
-            && a.attribute->kind() != Attribute::Kind::Compound;
-    }
-    void keepDisconnectedValue()
-    {
-        m_kept = true;
-        m_keptComponent = -2;
-        const PlugAddress a = PlugAccess::address(m_destination);
-        if (!holdsOwnValue(a) || !a.node->isAlive())
-            return;
-        Location l = Evaluation::evaluate(a, nullptr, nullptr);
-        if (l) {
-            m_keptValue = *l.slot;
-            m_keptComponent = l.component;
-        }
-    }
-    /// Writes a kept value into the destination, which no connection drives now (a lock does not
-    /// stop it: the value is the one the plug already showed).
-    void storeValue(const Slot& value, int component)
-    {
-        const PlugAddress a = PlugAccess::address(m_destination);
-        if (component == -2 || a.isNull() || !a.node->isAlive())
-            return;
-        Location l = Evaluation::locate(a, nullptr, true);
-        if (!l)
-            return;
-        if (component >= 0)
-            l.slot->setNumber(value.asDouble(component), component);
-        else
-            l.slot->copyValueFrom(value);
-        Evaluation::finishSet(a, l);
-    }
     void keepDestinationValue()
     {
-        const PlugAddress a = PlugAccess::address(m_destination);
-        m_hadValue = false;
-        if (!holdsOwnValue(a))
-            return;
-        Location l = Evaluation::locate(a, nullptr, false);
-        m_hadValue = static_cast<bool>(l);
-        if (l) {
-            m_previous = *l.slot;
-            m_component = l.component;
-        }
+        // What the destination holds now, not evaluated: the connection is not made yet.
+        m_previous = graph::keepValue(PlugAccess::address(m_destination), false);
     }
     void restoreDestinationValue()
     {
         const PlugAddress a = PlugAccess::address(m_destination);
-        if (!m_hadValue || a.isNull() || !a.node->isAlive()
-            || !Evaluation::locate(a, nullptr, false))
-            return;
-        storeValue(m_previous, m_component);
+        if (!a.isNull() && a.node->isAlive() && Evaluation::locate(a, nullptr, false))
+            graph::storeKeptValue(a, m_previous);
     }
 
     MPlug m_source, m_destination;
     bool m_connect;
     graph::ConnectionPlace m_place;
-    Slot m_previous;
-    int m_component = -1;
-    bool m_hadValue = false;
-    // The value a disconnect leaves (component -2: none, the plug holds no value of its own).
+    graph::KeptValue m_previous;
+    // The value a disconnect leaves, taken the first time.
     bool m_kept = false;
-    Slot m_keptValue;
-    int m_keptComponent = -2;
+    graph::KeptValue m_keptValue;
 };
 
 class AttributeOperation : public ModifierOperation {

@@ -381,4 +381,49 @@ MStatus copyValue(const MPlug& from, const MPlug& to)
     return Evaluation::finishSet(target, l);
 }
 
+namespace {
+
+/// Whether the plug holds a value of its own: a plain value or a packed tuple (a double3), not
+/// a message, generic or compound plug.
+bool holdsOwnValue(const PlugAddress& a)
+{
+    if (a.isNull())
+        return false;
+    if (a.attribute->isPacked())
+        return true;
+    return a.attribute->children().empty() && a.attribute->kind() != Attribute::Kind::Message
+        && a.attribute->kind() != Attribute::Kind::Generic
+        && a.attribute->kind() != Attribute::Kind::Compound;
+}
+
+} // namespace
+
+KeptValue keepValue(const PlugAddress& destination, bool evaluate)
+{
+    KeptValue kept;
+    if (!holdsOwnValue(destination) || !destination.node->isAlive())
+        return kept;
+    const Location l = evaluate ? Evaluation::evaluate(destination, nullptr, nullptr)
+                                : Evaluation::locate(destination, nullptr, false);
+    if (l) {
+        kept.value = *l.slot;
+        kept.component = l.component;
+    }
+    return kept;
+}
+
+void storeKeptValue(const PlugAddress& destination, const KeptValue& kept)
+{
+    if (kept.empty() || destination.isNull() || !destination.node->isAlive())
+        return;
+    const Location l = Evaluation::locate(destination, nullptr, true);
+    if (!l)
+        return;
+    if (kept.component >= 0)
+        l.slot->setNumber(kept.value.asDouble(kept.component), kept.component);
+    else
+        l.slot->copyValueFrom(kept.value);
+    Evaluation::finishSet(destination, l);
+}
+
 } // namespace vnhost::graph

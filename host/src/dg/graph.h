@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dg/plugAddress.h"
+#include "dg/value.h"
 
 #include <maya/MPlug.h>
 #include <maya/MStatus.h>
@@ -29,6 +30,21 @@ MStatus connect(const MPlug& source, const MPlug& destination, bool force, std::
 /// Breaks an existing connection (refused with `why` when there is none), with messages; the
 /// destination keeps the last value it received.
 MStatus disconnect(const MPlug& source, const MPlug& destination, std::string* why);
+/// The value a destination keeps when its connection is broken by an edit that can be undone
+/// and redone: taken once, before the break, and written again on each redo, so a redo gives
+/// exactly what the edit gave (a pull can give another value after other pulls: a cycle, a
+/// driven plug set by hand). Empty for a plug with no value of its own (message, compound).
+struct KeptValue {
+    Slot value;
+    int component = -2;
+    bool empty() const { return component == -2; }
+};
+/// The destination's value for keeping: evaluated (while still connected), or as it stands.
+KeptValue keepValue(const PlugAddress& destination, bool evaluate = true);
+/// Writes a kept value into a plug no connection drives now, then dirties what depends on it
+/// (a lock does not stop it: the value is the one the plug showed).
+void storeKeptValue(const PlugAddress& destination, const KeptValue& kept);
+
 /// Where a connection sits in its nodes' lists: the source node's outgoing and the destination
 /// node's incoming connections (the order they are listed and saved in).
 struct ConnectionPlace {

@@ -262,23 +262,42 @@ MObject Scene::createNode(
     return node;
 }
 
-void Scene::detachOne(const std::shared_ptr<Node>& node, DetachedNode* record)
+void Scene::detachOne(
+    const std::shared_ptr<Node>& node, DetachedNode* record, const DetachedNode* before)
 {
     messages::nodePreRemoval(*node);
     messages::nodeRemoved(*node);
     // Every connection is broken, with its messages; the record keeps them for restore.
     std::vector<Connection> all = node->incoming();
+    const size_t incomingCount = all.size();
     for (const Connection& c : node->outgoing())
         if (c.destination.node != node.get())
             all.push_back(c);
-    for (const Connection& c : all) {
+    // The nodes it drove keep the values it gave them, taken before anything is broken. A
+    // redo (`before`: the record of the first time, same connections) writes the same values
+    // again: what a pull gives can depend on what was pulled before.
+    std::vector<graph::KeptValue> kept(all.size());
+    if (!m_clearing) {
+        const bool same = before && before->connections.size() == all.size();
+        for (size_t i = incomingCount; i < all.size(); ++i) {
+            const auto& was = same ? before->connections[i] : DetachedNode::BrokenConnection();
+            if (same && was.connection.source == all[i].source
+                && was.connection.destination == all[i].destination)
+                kept[i] = was.kept;
+            else
+                kept[i] = graph::keepValue(all[i].destination);
+        }
+    }
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Connection& c = all[i];
         const MPlug source = PlugAccess::plug(c.source);
         const MPlug destination = PlugAccess::plug(c.destination);
         graph::ConnectionPlace place;
         graph::placeOf(source, destination, &place);
-        record->connections.push_back({c, place.outgoing, place.incoming});
+        record->connections.push_back({c, place.outgoing, place.incoming, kept[i]});
         std::string why;
-        graph::disconnect(source, destination, &why);
+        if (graph::disconnect(source, destination, &why))
+            graph::storeKeptValue(c.destination, kept[i]);
     }
     record->name = node->name();
     if (Node::DagLinks* links = node->dag()) {
@@ -324,6 +343,8 @@ MStatus Scene::detachNode(const MObject& object, DetachedNode* record)
         output::error("The world node '" + node->name() + "' cannot be deleted.");
         return MStatus::kInvalidParameter;
     }
+    // A redo detaches into the record of the first time: it gives the values kept then.
+    const DetachedNode before = std::move(*record);
     *record = DetachedNode();
     // DAG descendants go first, each after its own descendants, the last child first: the
     // reverse of a walk that visits parents before children and children in order.
@@ -339,9 +360,12 @@ MStatus Scene::detachNode(const MObject& object, DetachedNode* record)
         subtree.push_back(std::move(next));
     }
     record->descendants.resize(subtree.size() - 1);
-    for (size_t i = subtree.size() - 1; i > 0; --i)
-        detachOne(subtree[i], &record->descendants[subtree.size() - 1 - i]);
-    detachOne(node, record);
+    for (size_t i = subtree.size() - 1; i > 0; --i) {
+        const size_t at = subtree.size() - 1 - i;
+        detachOne(subtree[i], &record->descendants[at],
+            at < before.descendants.size() ? &before.descendants[at] : nullptr);
+    }
+    detachOne(node, record, &before);
     return MStatus::kSuccess;
 }
 

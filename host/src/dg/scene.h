@@ -1,6 +1,7 @@
 // The one scene: its nodes, their names, creation, deletion and plug lookup by name.
 #pragma once
 
+#include "dg/graph.h"
 #include "dg/node.h"
 
 #include <maya/MObject.h>
@@ -26,6 +27,8 @@ struct DetachedNode {
         Connection connection;
         size_t outgoingIndex = 0;
         size_t incomingIndex = 0;
+        /// For a connection out of the node: the value its destination kept.
+        graph::KeptValue kept;
     };
     std::shared_ptr<NodeKeeper> keeper;
     std::string name;
@@ -148,7 +151,8 @@ public:
 
 private:
     Scene();
-    void detachOne(const std::shared_ptr<Node>& node, DetachedNode* record);
+    void detachOne(
+        const std::shared_ptr<Node>& node, DetachedNode* record, const DetachedNode* before);
     void restoreOne(DetachedNode& record);
     void restoreConnections(DetachedNode& record);
     void insertInOrder(const std::shared_ptr<NodeKeeper>& keeper);

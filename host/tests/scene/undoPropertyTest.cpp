@@ -256,6 +256,16 @@ TEST_F(UndoPropertyTest, SequencesThatOnceFailedNowHold)
         {"createNode joint -n p_j", "setAttr p_j.ty 0.25", "createNode transform -n p_t",
             "createNode joint -n p_k -p p_t", "parent -w p_k", "setAttr p_j.sx 9",
             "connectAttr -f p_k.rx p_k.ty", "parent p_k p_j"},
+        // Deleting the curve of a keyed plug set by hand: what the plug kept depended on pulls.
+        {"createNode transform -n p_a", "createNode transform -n p_b",
+            "setKeyframe -t 7 -v 8.5 p_a.ty", "setAttr p_b.rx 3", "setAttr p_a.ty -9.75",
+            "connectAttr p_b.tx p_a.tx", "parent p_a p_b", "setAttr p_b.tx 7.25",
+            "delete p_a_translateY"},
+        {"createNode transform -n p_a", "setKeyframe -t 4 -v 0 p_a.ty",
+            "setKeyframe -t 8 -v -2 p_a.rx", "rename p_a_translateY p_c",
+            "createNode transform -n p_b", "connectAttr p_b.tx p_a.tx", "setAttr p_a.ty 4.5",
+            "connectAttr p_a.rx p_b.tx", "parent p_a p_b", "keyframe -e -r -vc 4.75 p_a.rx",
+            "delete p_c"},
     };
     for (const auto& edits : sequences) {
         std::string text;
