@@ -30,9 +30,13 @@ typedef MPxTransformationMatrix* (*MCreateXformMatrixFunction)();
 /// the matrix is declared with attributeAffects(attr, matrix) (and the world matrices); the host
 /// then also dirties the world matrices of the node's descendants when it changes.
 ///
-/// Not provided here: validateAndSetValue and the check-and-set hooks are declared and can be
-/// called by the plug-in, but the host's setAttr does not route values through them; limits are
-/// the plug-in's own (isLimited answers false).
+/// Sets of an attribute named to mustCallValidateAndSet (or of a child of it: naming translate
+/// covers translateX) on a plug-in transform call validateAndSetValue with the new value
+/// instead of storing it: setAttr, MPlug::setValue, the transform commands and undo alike. Sets
+/// made inside validateAndSetValue are stored as they are; the default validateAndSetValue
+/// stores the handle's value. The names are kept per attribute, so they hold for every plug-in
+/// transform type. Not provided here: the host's own sets do not call the check-and-set hooks;
+/// the plug-in calls them from validateAndSetValue.
 class OPENMAYA_EXPORT MPxTransform : public MPxNode {
 public:
     MPxTransform();

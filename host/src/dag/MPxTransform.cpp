@@ -218,13 +218,19 @@ MStatus MPxTransform::setDependentsDirty(const MPlug& plugBeingDirtied, MPlugArr
     return MStatus::kSuccess;
 }
 
-MStatus MPxTransform::validateAndSetValue(const MPlug&, const MDataHandle&)
+MStatus MPxTransform::validateAndSetValue(const MPlug& plug, const MDataHandle& handle)
 {
-    // Not handled here: the value is stored as any set value is.
-    return MStatus::kUnknownParameter;
+    // Stores the value as any set stores it (sets inside validateAndSetValue are not routed
+    // back here).
+    MPlug target(plug);
+    return target.setValue(handle);
 }
 
-void MPxTransform::mustCallValidateAndSet(MObject&) { }
+void MPxTransform::mustCallValidateAndSet(MObject& attr)
+{
+    if (vnhost::Attribute* attribute = vnhost::Attribute::from(attr))
+        attribute->flags.validatesSets = true;
+}
 
 MStatus MPxTransform::checkAndSetTranslation(
     MDataBlock& block, const MPlug&, const MVector& newT, MSpace::Space)

@@ -273,6 +273,20 @@ MStatus setHandleValue(const MPlug& plug, const MDataHandle& handle)
     Location l = Evaluation::locate(a, nullptr, true);
     if (!l)
         return MStatus::kInvalidParameter;
+    if (Evaluation::validatesSets(a)) {
+        MStatus copied;
+        const MStatus routed = Evaluation::validateAndSet(a, l, [&](const Location& staged) {
+            MDataHandle target = vnhost::HandleAccess::handle(a.node, nullptr, a.attribute, staged);
+            copied = target.copy(handle);
+        });
+        if (!copied)
+            return copied;
+        if (routed != MStatus::kUnknownParameter)
+            return routed;
+        l = Evaluation::locate(a, nullptr, true);
+        if (!l)
+            return MStatus::kInvalidParameter;
+    }
     MDataHandle target = vnhost::HandleAccess::handle(a.node, nullptr, a.attribute, l);
     MStatus status = target.copy(handle);
     if (!status)

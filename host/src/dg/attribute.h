@@ -87,6 +87,9 @@ public:
         bool indexMatters = true;
         bool usesArrayDataBuilder = false;
         bool internal = false;
+        /// Sets on a plug-in transform go through its validateAndSetValue
+        /// (MPxTransform::mustCallValidateAndSet).
+        bool validatesSets = false;
         bool usedAsColor = false;
         bool channelBox = false;
         bool affectsAppearance = false;

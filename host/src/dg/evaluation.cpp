@@ -9,6 +9,7 @@
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 #include <maya/MPlugArray.h>
+#include <maya/MPxTransform.h>
 #include <maya/MTime.h>
 
 #include <algorithm>
@@ -1191,6 +1192,40 @@ bool Evaluation::checkSettable(const PlugAddress& plug)
         return false;
     }
     return true;
+}
+
+namespace {
+/// Depth of running validateAndSetValue calls: sets made inside them are stored directly.
+thread_local int g_validating = 0;
+} // namespace
+
+bool Evaluation::validatesSets(const PlugAddress& plug)
+{
+    if (g_validating > 0 || !plug.node->userNode())
+        return false;
+    for (const Attribute* a = plug.attribute; a; a = a->parent())
+        if (a->flags.validatesSets)
+            return dynamic_cast<MPxTransform*>(plug.node->userNode()) != nullptr;
+    return false;
+}
+
+MStatus Evaluation::validateAndSet(const PlugAddress& plug, const Location& location,
+    const std::function<void(const Location&)>& write)
+{
+    auto copy = std::make_shared<Slot>(*location.slot);
+    write(Location{copy.get(), nullptr, location.component});
+    const MDataHandle handle = HandleAccess::owned(plug.attribute, copy, location.component);
+    auto* transform = dynamic_cast<MPxTransform*>(plug.node->userNode());
+    MStatus status;
+    ++g_validating;
+    try {
+        status = transform->validateAndSetValue(PlugAccess::plug(plug), handle);
+    } catch (...) {
+        output::error("validateAndSetValue of '" + plug.name() + "' threw an exception.");
+        status = MStatus::kFailure;
+    }
+    --g_validating;
+    return status;
 }
 
 MStatus Evaluation::finishSet(const PlugAddress& plug, const Location& location)

@@ -8,6 +8,7 @@
 #include <maya/MDGContext.h>
 #include <maya/MStatus.h>
 
+#include <functional>
 #include <string>
 
 namespace vnhost {
@@ -64,6 +65,14 @@ public:
     template <typename Write> static MStatus set(const PlugAddress& plug, Write&& write);
     /// As set(), after the value has been written through `location` by the caller.
     static MStatus finishSet(const PlugAddress& plug, const Location& location);
+    /// Whether a set of the plug goes to its node's validateAndSetValue first: the node is a
+    /// plug-in transform, the attribute (or one above it) was named to mustCallValidateAndSet,
+    /// and no validateAndSetValue is running (the values it sets are stored as they are).
+    static bool validatesSets(const PlugAddress& plug);
+    /// Gives the node's validateAndSetValue a handle with the value `write` makes (on a copy of
+    /// the located value). kUnknownParameter: the node left the storing to the host.
+    static MStatus validateAndSet(const PlugAddress& plug, const Location& location,
+        const std::function<void(const Location&)>& write);
     /// Checks whether the plug may be set; prints the error and returns false if not.
     static bool checkSettable(const PlugAddress& plug);
     /// Locks kept per node: a locked plug (or one below a locked plug) cannot be set.
@@ -150,6 +159,14 @@ template <typename Write> MStatus Evaluation::set(const PlugAddress& plug, Write
     Location location = locate(plug, nullptr, true);
     if (!location)
         return MStatus::kInvalidParameter;
+    if (validatesSets(plug)) {
+        const MStatus routed = validateAndSet(plug, location, write);
+        if (routed != MStatus::kUnknownParameter)
+            return routed;
+        location = locate(plug, nullptr, true);
+        if (!location)
+            return MStatus::kInvalidParameter;
+    }
     write(location);
     return finishSet(plug, location);
 }

@@ -6,7 +6,9 @@
 #include <maya/MDataHandle.h>
 #include <maya/MFnUnitAttribute.h>
 #include <maya/MMatrix.h>
+#include <maya/MPlug.h>
 
+#include <algorithm>
 #include <cmath>
 
 MTypeId FidelityRockMatrix::id(0x0007F110);
@@ -39,6 +41,7 @@ MStatus FidelityRock::initialize()
     rock = unit.create("rock", "rk", MFnUnitAttribute::kAngle, 0.0);
     unit.setKeyable(true);
     MStatus status = addAttribute(rock);
+    mustCallValidateAndSet(translate);
     for (MObject* output : {&matrix, &inverseMatrix, &worldMatrix, &worldInverseMatrix})
         if (status)
             status = attributeAffects(rock, *output);
@@ -55,4 +58,21 @@ MStatus FidelityRock::computeLocalTransformation(MPxTransformationMatrix* xform,
     if (auto* rocking = dynamic_cast<FidelityRockMatrix*>(xform))
         rocking->rockAngle = data.inputValue(rock).asAngle().asRadians();
     return MPxTransform::computeLocalTransformation(xform, data);
+}
+
+MStatus FidelityRock::validateAndSetValue(const MPlug& plug, const MDataHandle& handle)
+{
+    if (plug.attribute() == translateY) {
+        MPlug target(plug);
+        return target.setValue(std::max(0.0, handle.asDouble()));
+    }
+    if (plug.attribute() == translate) {
+        const double3& value = handle.asDouble3();
+        MStatus status;
+        for (unsigned int axis = 0; axis < 3 && status; ++axis)
+            status = MPlug(plug).child(axis).setValue(
+                axis == 1 ? std::max(0.0, value[axis]) : value[axis]);
+        return status;
+    }
+    return MPxTransform::validateAndSetValue(plug, handle);
 }

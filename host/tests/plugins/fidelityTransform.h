@@ -16,7 +16,8 @@ public:
     double rockAngle = 0.0;
 };
 
-/// fidelityRock: a transform with a `rock` angle (degrees in the UI).
+/// fidelityRock: a transform with a `rock` angle (degrees in the UI) that stays above the
+/// ground: sets of its translate pass validateAndSetValue, which keeps Y at 0 or more.
 class FidelityRock : public MPxTransform {
 public:
     static MTypeId id;
@@ -25,4 +26,5 @@ public:
     static MStatus initialize();
     MPxTransformationMatrix* createTransformationMatrix() override;
     MStatus computeLocalTransformation(MPxTransformationMatrix* xform, MDataBlock& data) override;
+    MStatus validateAndSetValue(const MPlug& plug, const MDataHandle& handle) override;
 };
