@@ -25,6 +25,34 @@ class MVector;
 ///   values).
 class OPENMAYA_EXPORT MFnTransform : public MFnDagNode {
 public:
+    /// The channel limits: a minimum and a maximum per scale, shear, rotate and translate
+    /// channel, in that order.
+    enum LimitType {
+        kScaleMinX = 0,
+        kScaleMaxX,
+        kScaleMinY,
+        kScaleMaxY,
+        kScaleMinZ,
+        kScaleMaxZ,
+        kShearMinXY,
+        kShearMaxXY,
+        kShearMinXZ,
+        kShearMaxXZ,
+        kShearMinYZ,
+        kShearMaxYZ,
+        kRotateMinX,
+        kRotateMaxX,
+        kRotateMinY,
+        kRotateMaxY,
+        kRotateMinZ,
+        kRotateMaxZ,
+        kTranslateMinX,
+        kTranslateMaxX,
+        kTranslateMinY,
+        kTranslateMaxY,
+        kTranslateMinZ,
+        kTranslateMaxZ
+    };
     MFnTransform();
     MFnTransform(MObject& object, MStatus* ReturnStatus = nullptr);
     MFnTransform(const MObject& object, MStatus* ReturnStatus = nullptr);

@@ -3,6 +3,7 @@
 
 #include <maya/MBoundingBox.h>
 #include <maya/MEulerRotation.h>
+#include <maya/MFnTransform.h>
 #include <maya/MMatrix.h>
 #include <maya/MObject.h>
 #include <maya/MPxNode.h>
@@ -84,6 +85,14 @@ public:
     virtual MVector applyScaleLocks(
         const MVector& toTest, const MVector& savedS, MStatus* ReturnStatus = nullptr);
 
+    /// Channel limits of this node (rotate limits in radians), all off at first. They are kept
+    /// with the node object, not in attributes: they are not saved with the scene.
+    virtual MStatus clearLimits();
+    bool isLimited(MFnTransform::LimitType type, MStatus* ReturnStatus = nullptr) const;
+    double limitValue(MFnTransform::LimitType type, MStatus* ReturnStatus = nullptr) const;
+    MStatus setLimit(MFnTransform::LimitType type, double value);
+    MStatus enableLimit(MFnTransform::LimitType type, bool flag);
+
     static MObject translate, translateX, translateY, translateZ, rotate, rotateX, rotateY, rotateZ,
         rotateOrder, scale, scaleX, scaleY, scaleZ, shear, shearXY, shearXZ, shearYZ, rotatePivot,
         rotatePivotX, rotatePivotY, rotatePivotZ, rotatePivotTranslate, scalePivot, scalePivotX,
@@ -93,4 +102,7 @@ public:
 
 private:
     MPxTransformationMatrix* m_xform = nullptr;
+    static constexpr int kLimitCount = MFnTransform::kTranslateMaxZ + 1;
+    double m_limitValues[kLimitCount] = {};
+    bool m_limited[kLimitCount] = {};
 };

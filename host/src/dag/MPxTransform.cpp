@@ -12,6 +12,7 @@
 #include <maya/MPlug.h>
 #include <maya/MPxTransform.h>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace vnhost::dag {
@@ -259,12 +260,80 @@ MStatus MPxTransform::checkAndSetScale(
     return MStatus::kSuccess;
 }
 
+namespace {
+
+bool validLimit(MFnTransform::LimitType type, MStatus* ReturnStatus)
+{
+    const bool valid = type >= MFnTransform::kScaleMinX && type <= MFnTransform::kTranslateMaxZ;
+    if (ReturnStatus)
+        *ReturnStatus = valid ? MStatus::kSuccess : MStatus::kInvalidParameter;
+    return valid;
+}
+
+} // namespace
+
+MStatus MPxTransform::clearLimits()
+{
+    for (int i = 0; i < kLimitCount; ++i) {
+        m_limited[i] = false;
+        m_limitValues[i] = 0.0;
+    }
+    return MStatus::kSuccess;
+}
+
+bool MPxTransform::isLimited(MFnTransform::LimitType type, MStatus* ReturnStatus) const
+{
+    return validLimit(type, ReturnStatus) && m_limited[type];
+}
+
+double MPxTransform::limitValue(MFnTransform::LimitType type, MStatus* ReturnStatus) const
+{
+    return validLimit(type, ReturnStatus) ? m_limitValues[type] : 0.0;
+}
+
+MStatus MPxTransform::setLimit(MFnTransform::LimitType type, double value)
+{
+    MStatus status;
+    if (validLimit(type, &status))
+        m_limitValues[type] = value;
+    return status;
+}
+
+MStatus MPxTransform::enableLimit(MFnTransform::LimitType type, bool flag)
+{
+    MStatus status;
+    if (validLimit(type, &status))
+        m_limited[type] = flag;
+    return status;
+}
+
+namespace {
+
+/// The three channels of `value` within the enabled limits starting at `firstMin` (a minimum
+/// and a maximum per axis).
+MVector clampToLimits(const MPxTransform& node, int firstMin, const MVector& value)
+{
+    MVector result = value;
+    double* channels[3] = {&result.x, &result.y, &result.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const auto low = static_cast<MFnTransform::LimitType>(firstMin + 2 * axis);
+        const auto high = static_cast<MFnTransform::LimitType>(firstMin + 2 * axis + 1);
+        if (node.isLimited(low))
+            *channels[axis] = std::max(*channels[axis], node.limitValue(low));
+        if (node.isLimited(high))
+            *channels[axis] = std::min(*channels[axis], node.limitValue(high));
+    }
+    return result;
+}
+
+} // namespace
+
 MVector MPxTransform::applyTranslationLimits(
     const MVector& unclampedT, MDataBlock&, MStatus* ReturnStatus)
 {
     if (ReturnStatus)
         *ReturnStatus = MStatus::kSuccess;
-    return unclampedT;
+    return clampToLimits(*this, MFnTransform::kTranslateMinX, unclampedT);
 }
 
 namespace {
@@ -298,7 +367,9 @@ MEulerRotation MPxTransform::applyRotationLimits(
 {
     if (ReturnStatus)
         *ReturnStatus = MStatus::kSuccess;
-    return unclampedR;
+    const MVector limited = clampToLimits(
+        *this, MFnTransform::kRotateMinX, MVector(unclampedR.x, unclampedR.y, unclampedR.z));
+    return MEulerRotation(limited, unclampedR.order);
 }
 
 MEulerRotation MPxTransform::applyRotationLocks(
@@ -317,7 +388,7 @@ MVector MPxTransform::applyScaleLimits(
 {
     if (ReturnStatus)
         *ReturnStatus = MStatus::kSuccess;
-    return unclampedS;
+    return clampToLimits(*this, MFnTransform::kScaleMinX, unclampedS);
 }
 
 MVector MPxTransform::applyScaleLocks(

@@ -42,6 +42,7 @@ MStatus FidelityRock::initialize()
     unit.setKeyable(true);
     MStatus status = addAttribute(rock);
     mustCallValidateAndSet(translate);
+    mustCallValidateAndSet(rotateX);
     for (MObject* output : {&matrix, &inverseMatrix, &worldMatrix, &worldInverseMatrix})
         if (status)
             status = attributeAffects(rock, *output);
@@ -60,8 +61,26 @@ MStatus FidelityRock::computeLocalTransformation(MPxTransformationMatrix* xform,
     return MPxTransform::computeLocalTransformation(xform, data);
 }
 
+void FidelityRock::postConstructor()
+{
+    MPxTransform::postConstructor();
+    setLimit(MFnTransform::kRotateMinX, -M_PI / 2);
+    setLimit(MFnTransform::kRotateMaxX, M_PI / 2);
+    enableLimit(MFnTransform::kRotateMinX, true);
+    enableLimit(MFnTransform::kRotateMaxX, true);
+}
+
 MStatus FidelityRock::validateAndSetValue(const MPlug& plug, const MDataHandle& handle)
 {
+    if (plug.attribute() == rotateX) {
+        double angle = handle.asDouble();
+        if (isLimited(MFnTransform::kRotateMinX))
+            angle = std::max(angle, limitValue(MFnTransform::kRotateMinX));
+        if (isLimited(MFnTransform::kRotateMaxX))
+            angle = std::min(angle, limitValue(MFnTransform::kRotateMaxX));
+        MPlug target(plug);
+        return target.setValue(angle);
+    }
     if (plug.attribute() == translateY) {
         MPlug target(plug);
         return target.setValue(std::max(0.0, handle.asDouble()));

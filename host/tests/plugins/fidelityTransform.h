@@ -17,7 +17,8 @@ public:
 };
 
 /// fidelityRock: a transform with a `rock` angle (degrees in the UI) that stays above the
-/// ground: sets of its translate pass validateAndSetValue, which keeps Y at 0 or more.
+/// ground: sets of its translate pass validateAndSetValue, which keeps Y at 0 or more, and its
+/// X rotation stays within the node's rotate limits (a quarter turn either way).
 class FidelityRock : public MPxTransform {
 public:
     static MTypeId id;
@@ -26,5 +27,6 @@ public:
     static MStatus initialize();
     MPxTransformationMatrix* createTransformationMatrix() override;
     MStatus computeLocalTransformation(MPxTransformationMatrix* xform, MDataBlock& data) override;
+    void postConstructor() override;
     MStatus validateAndSetValue(const MPlug& plug, const MDataHandle& handle) override;
 };
