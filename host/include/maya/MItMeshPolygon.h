@@ -1,6 +1,8 @@
 // Iterator over the faces of a polygon mesh.
 #pragma once
 
+#include <maya/MColor.h>
+#include <maya/MColorArray.h>
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MObject.h>
@@ -78,6 +80,14 @@ public:
     bool hasValidTriangulation(MStatus* ReturnStatus = nullptr) const;
 
     bool hasUVs(MStatus* ReturnStatus = nullptr) const;
+    /// Meshes here have no colour sets: hasColor is false and the colour getters fail
+    /// (kFailure) with empty results, as on a mesh without colours.
+    bool hasColor(MStatus* ReturnStatus = nullptr) const;
+    MStatus getColor(MColor& color, const MString* colorSetName = nullptr);
+    MStatus getColor(MColor& color, int vertexIndex);
+    MStatus getColorIndex(int vertexIndex, int& colorIndex, const MString* colorSetName = nullptr);
+    MStatus getColorIndices(MIntArray& colorIndex, const MString* colorSetName = nullptr);
+    MStatus getColors(MColorArray& colors, const MString* colorSetName = nullptr);
     MStatus getUV(int vertex, float2& uvPoint, const MString* uvSet = nullptr) const;
     MStatus getUVs(MFloatArray& uArray, MFloatArray& vArray, const MString* uvSet = nullptr) const;
     MStatus getUVIndex(int vertex, int& index, const MString* uvSet = nullptr) const;

@@ -1,6 +1,8 @@
 // Iterator over the vertices of a polygon mesh.
 #pragma once
 
+#include <maya/MColor.h>
+#include <maya/MColorArray.h>
 #include <maya/MFloatArray.h>
 #include <maya/MIntArray.h>
 #include <maya/MObject.h>
@@ -76,6 +78,14 @@ public:
     MStatus getUVs(MFloatArray& uArray, MFloatArray& vArray, MIntArray& faceIds,
         const MString* uvSet = nullptr) const;
     MStatus numUVs(int& count, const MString* uvSet = nullptr);
+
+    /// Meshes here have no colour sets: hasColor is false and the colour getters fail
+    /// (kFailure) with empty results, as on a mesh without colours.
+    bool hasColor(MStatus* ReturnStatus = nullptr) const;
+    MStatus getColor(MColor& color, int faceIndex, const MString* colorSetName = nullptr) const;
+    MStatus getColor(MColor& color, const MString* colorSetName = nullptr) const;
+    MStatus getColorIndices(MIntArray& colorIndex, const MString* colorSetName = nullptr) const;
+    MStatus getColors(MColorArray& colors, const MString* colorSetName = nullptr) const;
 
     /// Takes a new topology after the faces of the mesh changed.
     MStatus geomChanged();

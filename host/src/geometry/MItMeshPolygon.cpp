@@ -640,3 +640,46 @@ MStatus MItMeshPolygon::updateSurface()
         return MStatus::kInvalidParameter;
     return writerOf(*m_state).updateSurface();
 }
+
+// Meshes here hold no colour sets; each member still checks the iterator.
+
+bool MItMeshPolygon::hasColor(MStatus* ReturnStatus) const
+{
+    current(m_state, ReturnStatus);
+    return false;
+}
+
+MStatus MItMeshPolygon::getColor(MColor& color, const MString*)
+{
+    color = MColor();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}
+
+MStatus MItMeshPolygon::getColor(MColor& color, int)
+{
+    color = MColor();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}
+
+MStatus MItMeshPolygon::getColorIndex(int, int& colorIndex, const MString*)
+{
+    colorIndex = -1;
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}
+
+MStatus MItMeshPolygon::getColorIndices(MIntArray& colorIndex, const MString*)
+{
+    colorIndex.clear();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}
+
+MStatus MItMeshPolygon::getColors(MColorArray& colors, const MString*)
+{
+    colors.clear();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}

@@ -386,3 +386,39 @@ MStatus MItMeshVertex::updateSurface()
         return MStatus::kInvalidParameter;
     return writerOf(*m_state).updateSurface();
 }
+
+// Meshes here hold no colour sets; each member still checks the iterator.
+
+bool MItMeshVertex::hasColor(MStatus* ReturnStatus) const
+{
+    current(m_state, ReturnStatus);
+    return false;
+}
+
+MStatus MItMeshVertex::getColor(MColor& color, int, const MString*) const
+{
+    color = MColor();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}
+
+MStatus MItMeshVertex::getColor(MColor& color, const MString*) const
+{
+    color = MColor();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}
+
+MStatus MItMeshVertex::getColorIndices(MIntArray& colorIndex, const MString*) const
+{
+    colorIndex.clear();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}
+
+MStatus MItMeshVertex::getColors(MColorArray& colors, const MString*) const
+{
+    colors.clear();
+    MStatus status;
+    return current(m_state, &status) ? MStatus::kFailure : status;
+}

@@ -2,6 +2,8 @@
 // triangles, and the vertex, face and edge iterators.
 #include "geometryTestFixture.h"
 
+#include <maya/MColor.h>
+#include <maya/MColorArray.h>
 #include <maya/MDagPath.h>
 #include <maya/MFloatArray.h>
 #include <maya/MFloatPointArray.h>
@@ -283,6 +285,37 @@ TEST_F(MeshQueryTest, CreateTakesFloatPointsAndUVsAndEveryReaderSeesThem)
         boundary += it.onBoundary() ? 1 : 0;
     EXPECT_EQ(fn.numEdges(), 7);
     EXPECT_EQ(boundary, 6);
+}
+
+TEST_F(MeshQueryTest, IteratorsAnswerColoursAsOnAMeshWithoutColourSets)
+{
+    ok("polyCube -ch 0");
+    const MDagPath shape = pathTo("pCubeShape1");
+    MItMeshVertex vertex(shape);
+    MItMeshPolygon face(shape);
+    EXPECT_FALSE(vertex.hasColor());
+    EXPECT_FALSE(face.hasColor());
+    MColor color(0.5F, 0.5F, 0.5F);
+    MColorArray colors(3);
+    MIntArray indices(2, 7);
+    int index = 5;
+    const MStatus answers[]
+        = {vertex.getColor(color), vertex.getColor(color, 0), vertex.getColors(colors),
+            vertex.getColorIndices(indices), face.getColor(color), face.getColor(color, 0),
+            face.getColors(colors), face.getColorIndices(indices), face.getColorIndex(0, index)};
+    for (const MStatus& answer : answers)
+        EXPECT_EQ(answer, MStatus::kFailure);
+    EXPECT_EQ(colors.length(), 0u);
+    EXPECT_EQ(indices.length(), 0u);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(color, MColor());
+
+    // Past the end the iterator's own failure is the status.
+    while (!vertex.isDone())
+        vertex.next();
+    MStatus status;
+    EXPECT_FALSE(vertex.hasColor(&status));
+    EXPECT_FALSE(status);
 }
 
 TEST_F(MeshQueryTest, IteratorsFollowAComponentAndWriteThroughToTheShape)
