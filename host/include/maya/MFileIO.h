@@ -48,4 +48,8 @@ public:
     static bool isWritingFile();
     static bool isOpeningFile();
     static bool isNewingFile();
+    /// Always false: this host neither imports files nor keeps file references.
+    static bool isImportingFile();
+    static bool isSavingReference();
+    static bool isReferencingFile();
 };

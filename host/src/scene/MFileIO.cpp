@@ -156,3 +156,18 @@ bool MFileIO::isNewingFile()
 {
     return g_newing;
 }
+
+bool MFileIO::isImportingFile()
+{
+    return false;
+}
+
+bool MFileIO::isSavingReference()
+{
+    return false;
+}
+
+bool MFileIO::isReferencingFile()
+{
+    return false;
+}
