@@ -40,18 +40,12 @@ bool MItMeshEdge::isDone(MStatus* ReturnStatus)
 
 MStatus MItMeshEdge::next()
 {
-    if (m_state->isDone())
-        return MStatus::kFailure;
-    ++m_state->position;
-    return MStatus::kSuccess;
+    return m_state->step();
 }
 
 MStatus MItMeshEdge::reset()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    m_state->position = 0;
-    return MStatus::kSuccess;
+    return m_state->rewind();
 }
 
 MStatus MItMeshEdge::reset(MObject& polyObject, MObject& component)

@@ -67,18 +67,12 @@ bool MItMeshPolygon::isDone(MStatus* ReturnStatus)
 
 MStatus MItMeshPolygon::next()
 {
-    if (m_state->isDone())
-        return MStatus::kFailure;
-    ++m_state->position;
-    return MStatus::kSuccess;
+    return m_state->step();
 }
 
 MStatus MItMeshPolygon::reset()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    m_state->position = 0;
-    return MStatus::kSuccess;
+    return m_state->rewind();
 }
 
 MStatus MItMeshPolygon::reset(const MObject& polyObject)

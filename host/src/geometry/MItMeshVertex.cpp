@@ -37,18 +37,12 @@ bool MItMeshVertex::isDone(MStatus* ReturnStatus)
 
 MStatus MItMeshVertex::next()
 {
-    if (m_state->isDone())
-        return MStatus::kFailure;
-    ++m_state->position;
-    return MStatus::kSuccess;
+    return m_state->step();
 }
 
 MStatus MItMeshVertex::reset()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    m_state->position = 0;
-    return MStatus::kSuccess;
+    return m_state->rewind();
 }
 
 MStatus MItMeshVertex::reset(MObject& polyObject)

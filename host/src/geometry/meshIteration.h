@@ -38,6 +38,22 @@ public:
     int count() const { return everything ? total() : static_cast<int>(chosen.size()); }
     bool isDone() const { return !mesh || position >= count(); }
     int index() const { return everything ? position : chosen[static_cast<size_t>(position)]; }
+    /// One element on; kFailure past the end (what every mesh iterator's next() answers).
+    MStatus step()
+    {
+        if (isDone())
+            return MStatus::kFailure;
+        ++position;
+        return MStatus::kSuccess;
+    }
+    /// Back to the first element; kInvalidParameter when nothing was set up.
+    MStatus rewind()
+    {
+        if (!ready())
+            return MStatus::kInvalidParameter;
+        position = 0;
+        return MStatus::kSuccess;
+    }
     /// Moves to mesh element `index`: its place among the chosen elements (false when it is
     /// not one of them).
     bool setIndex(int index);
