@@ -247,7 +247,7 @@ MStatus PluginLoader::unload(const std::string& rawName)
     MObject node = nodeOfPlugin(name, &typeName);
     if (!node.isNull()) {
         output::error("unloadPlugin: cannot unload '" + name + "' while its nodes exist: '"
-            + MFnDependencyNode(node).name().asChar() + "' is a " + typeName + ".");
+            + MFnDependencyNode(node).name().asChar() + "' is of type " + typeName + ".");
         return MStatus::kFailure;
     }
 
