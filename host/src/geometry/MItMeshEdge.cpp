@@ -223,17 +223,10 @@ MStatus MItMeshEdge::numConnectedFaces(int& faceCount) const
 
 MStatus MItMeshEdge::geomChanged()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    const int at = m_state->position;
-    m_state->reread(true);
-    m_state->position = at;
-    return MStatus::kSuccess;
+    return m_state->geomChanged();
 }
 
 MStatus MItMeshEdge::updateSurface()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    return writerOf(*m_state).updateSurface();
+    return m_state->updateSurface();
 }

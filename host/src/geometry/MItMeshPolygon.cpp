@@ -620,19 +620,12 @@ bool MItMeshPolygon::zeroArea(MStatus* ReturnStatus)
 
 MStatus MItMeshPolygon::geomChanged()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    const int at = m_state->position;
-    m_state->reread(true);
-    m_state->position = at;
-    return MStatus::kSuccess;
+    return m_state->geomChanged();
 }
 
 MStatus MItMeshPolygon::updateSurface()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    return writerOf(*m_state).updateSurface();
+    return m_state->updateSurface();
 }
 
 // Meshes here hold no colour sets; each member still checks the iterator.

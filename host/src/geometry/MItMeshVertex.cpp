@@ -366,19 +366,12 @@ MStatus MItMeshVertex::numUVs(int& count, const MString* uvSet)
 
 MStatus MItMeshVertex::geomChanged()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    const int at = m_state->position;
-    m_state->reread(true);
-    m_state->position = at;
-    return MStatus::kSuccess;
+    return m_state->geomChanged();
 }
 
 MStatus MItMeshVertex::updateSurface()
 {
-    if (!m_state->ready())
-        return MStatus::kInvalidParameter;
-    return writerOf(*m_state).updateSurface();
+    return m_state->updateSurface();
 }
 
 // Meshes here hold no colour sets; each member still checks the iterator.

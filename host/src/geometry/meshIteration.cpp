@@ -128,6 +128,23 @@ MeshIteration* current(const std::unique_ptr<MeshIteration>& state, MStatus* sta
     return state.get();
 }
 
+MStatus MeshIteration::geomChanged()
+{
+    if (!ready())
+        return MStatus::kInvalidParameter;
+    const int at = position;
+    reread(true);
+    position = at;
+    return MStatus::kSuccess;
+}
+
+MStatus MeshIteration::updateSurface() const
+{
+    if (!ready())
+        return MStatus::kInvalidParameter;
+    return writerOf(*this).updateSurface();
+}
+
 MFnMesh writerOf(const MeshIteration& it)
 {
     return it.hasPath ? MFnMesh(it.path) : MFnMesh(it.object);

@@ -46,6 +46,11 @@ public:
         ++position;
         return MStatus::kSuccess;
     }
+    /// Reads the mesh and its topology again after edits of its faces, staying at the same
+    /// place; kInvalidParameter when nothing was set up.
+    MStatus geomChanged();
+    /// Tells the host the mesh was edited through the iterator.
+    MStatus updateSurface() const;
     /// Back to the first element; kInvalidParameter when nothing was set up.
     MStatus rewind()
     {
