@@ -4,6 +4,7 @@
 #include <maya/MDagPath.h>
 #include <maya/MDagPathArray.h>
 #include <maya/MFn.h>
+#include <maya/MIteratorType.h>
 #include <maya/MObject.h>
 #include <maya/MStatus.h>
 #include <maya/MString.h>
@@ -12,14 +13,16 @@
 
 /// Walks the DAG below a root (the world by default, which is itself the first item), depth
 /// first (parents before children, children in order) or breadth first (level by level). With
-/// a filter only nodes of that function-set type are items, but the walk still goes through the
-/// others. prune() skips the children of the current item. This host has no instancing and no
+/// a filter only nodes of that function-set type (or, given by an MIteratorType, of any of its
+/// types) are items, but the walk still goes through the others. prune() skips the children of the current item. This host has no instancing and no
 /// underworld: each node has one path.
 class OPENMAYA_EXPORT MItDag {
 public:
     enum TraversalType { kInvalidType = 0, kDepthFirst = 1, kBreadthFirst = 2 };
 
     MItDag(TraversalType type = kDepthFirst, MFn::Type filter = MFn::kInvalid,
+        MStatus* ReturnStatus = nullptr);
+    MItDag(MIteratorType& dagInfoObject, TraversalType type = kDepthFirst,
         MStatus* ReturnStatus = nullptr);
     virtual ~MItDag();
 
@@ -28,6 +31,9 @@ public:
         const MObject& object, TraversalType type = kDepthFirst, MFn::Type filter = MFn::kInvalid);
     MStatus reset(
         const MDagPath& path, TraversalType type = kDepthFirst, MFn::Type filter = MFn::kInvalid);
+    /// Walks from `path` (or else `object`, or else the world) with the filter of the info.
+    MStatus reset(MIteratorType& dagInfoObject, const MObject* object, const MDagPath* path,
+        TraversalType type = kDepthFirst);
 
     MObject currentItem(MStatus* ReturnStatus = nullptr);
     /// Obsolete name of currentItem().
@@ -56,10 +62,11 @@ private:
     void pushChildren(const MObject& node);
     /// Moves on from nodes the filter does not take.
     void settle();
+    MStatus start(const MObject& root, TraversalType type, std::vector<MFn::Type> filter);
 
     MObject m_root;
     TraversalType m_type = kDepthFirst;
-    MFn::Type m_filter = MFn::kInvalid;
+    std::vector<MFn::Type> m_filter; ///< empty: every node
     bool m_underWorld = false;
     /// Nodes still to visit: a stack (depth first, top at the back) or a queue (breadth first,
     /// from m_head).

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <maya/MFn.h>
+#include <maya/MIteratorType.h>
 #include <maya/MObject.h>
 #include <maya/MObjectArray.h>
 #include <maya/MPlug.h>
@@ -18,8 +19,15 @@
 /// and elements), and within a node from an input to the outputs it affects (downstream) or
 /// from an output to the inputs that affect it (upstream); each plug once.
 ///
-/// A filter makes only nodes of that function-set type items; the walk goes through the others
-/// unless pruning on the filter is enabled, which stops it at them.
+/// A filter makes only nodes of that function-set type items (an MIteratorType may give several:
+/// any of them takes a node); the walk goes through the others unless pruning on the filter is
+/// enabled, which stops it at them.
+///
+/// The relationship says what a plug-level walk follows: kDependsOn (the default) and
+/// kEvaluationGraph go across connections and, within a node, from an input to what it affects;
+/// kConnectedTo goes across connections only (a plug's own children and elements included). A
+/// node-level walk follows every connection of a node whichever is given. A plug-level walk from
+/// a node root goes on from each connected plug of the node (the root item has a null plug).
 class OPENMAYA_EXPORT MItDependencyGraph {
 public:
     enum Direction { kDownstream = 0, kUpstream = 1 };
@@ -33,6 +41,13 @@ public:
     MItDependencyGraph(MPlug& rootPlug, MFn::Type filter = MFn::kInvalid,
         Direction direction = kDownstream, Traversal traversal = kDepthFirst,
         Level level = kPlugLevel, MStatus* ReturnStatus = nullptr);
+    /// From the plug when the info's object type is kMPlugObject, else from the node.
+    MItDependencyGraph(MObject& rootNode, MPlug& rootPlug, MIteratorType& infoObject,
+        Direction direction = kDownstream, Traversal traversal = kDepthFirst,
+        Level level = kNodeLevel, MStatus* ReturnStatus = nullptr);
+    MItDependencyGraph(MObject& rootNode, MFn::Type filter, Direction direction,
+        Traversal traversal, Level level, Relationship relationship,
+        MStatus* ReturnStatus = nullptr);
     virtual ~MItDependencyGraph();
 
     MObject currentItem(MStatus* ReturnStatus = nullptr);
@@ -94,7 +109,8 @@ private:
     MObject m_rootNode;
     MPlug m_rootPlug;
     bool m_fromPlug = false;
-    MFn::Type m_filter = MFn::kInvalid;
+    std::vector<MFn::Type> m_filter; ///< empty: every node
+    Relationship m_relationship = kDependsOn;
     Direction m_direction = kDownstream;
     Traversal m_traversal = kDepthFirst;
     Level m_level = kNodeLevel;

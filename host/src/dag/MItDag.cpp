@@ -1,5 +1,6 @@
 // MItDag: depth- and breadth-first walks of the DAG.
 #include "dag/dagAlgo.h"
+#include "dg/iteratorFilter.h"
 
 #include <maya/MItDag.h>
 
@@ -13,11 +14,6 @@ void report(MStatus* status, MStatus code)
         *status = code;
 }
 
-bool matchesFilter(const MObject& node, MFn::Type filter)
-{
-    return filter == MFn::kInvalid || node.hasFn(filter);
-}
-
 } // namespace
 
 MItDag::MItDag(TraversalType type, MFn::Type filter, MStatus* ReturnStatus)
@@ -25,20 +21,46 @@ MItDag::MItDag(TraversalType type, MFn::Type filter, MStatus* ReturnStatus)
     report(ReturnStatus, reset(vnhost::dag::worldNode(), type, filter));
 }
 
+MItDag::MItDag(MIteratorType& dagInfoObject, TraversalType type, MStatus* ReturnStatus)
+{
+    report(ReturnStatus, reset(dagInfoObject, nullptr, nullptr, type));
+}
+
 MItDag::~MItDag() = default;
 
 MStatus MItDag::reset()
 {
-    return reset(m_root, m_type, m_filter);
+    return start(m_root, m_type, m_filter);
 }
 
 MStatus MItDag::reset(const MObject& object, TraversalType type, MFn::Type filter)
+{
+    return start(object, type, vnhost::filterTypes(filter));
+}
+
+MStatus MItDag::reset(
+    MIteratorType& dagInfoObject, const MObject* object, const MDagPath* path, TraversalType type)
+{
+    if (dagInfoObject.getObjectType() == MIteratorType::kMPlugObject)
+        return MStatus::kInvalidParameter;
+    MObject root = vnhost::dag::worldNode();
+    if (path) {
+        if (!path->isValid())
+            return MStatus::kInvalidParameter;
+        root = path->node();
+    } else if (object && !object->isNull()) {
+        root = *object;
+    }
+    return start(root, type, vnhost::filterTypes(dagInfoObject));
+}
+
+MStatus MItDag::start(const MObject& object, TraversalType type, std::vector<MFn::Type> filter)
 {
     if ((type != kDepthFirst && type != kBreadthFirst) || !vnhost::dag::isDagNode(object))
         return MStatus::kInvalidParameter;
     m_root = object;
     m_type = type;
-    m_filter = filter;
+    m_filter = std::move(filter);
     m_pending.assign(1, object);
     m_head = 0;
     m_pruned = false;
@@ -79,7 +101,7 @@ void MItDag::pushChildren(const MObject& node)
 
 void MItDag::settle()
 {
-    while (!m_current.isNull() && !matchesFilter(m_current, m_filter)) {
+    while (!m_current.isNull() && !vnhost::matchesFilter(m_current, m_filter)) {
         pushChildren(m_current);
         pop();
     }

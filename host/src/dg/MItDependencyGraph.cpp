@@ -1,6 +1,7 @@
 // MItDependencyGraph: walks of the graph along connections, by node or by plug.
 #include "dg/evaluation.h"
 #include "dg/graph.h"
+#include "dg/iteratorFilter.h"
 #include "dg/node.h"
 #include "dg/plugAddress.h"
 
@@ -63,6 +64,31 @@ MItDependencyGraph::MItDependencyGraph(MPlug& rootPlug, MFn::Type filter, Direct
     report(ReturnStatus, resetTo(rootPlug, filter, direction, traversal, level));
 }
 
+MItDependencyGraph::MItDependencyGraph(MObject& rootNode, MPlug& rootPlug,
+    MIteratorType& infoObject, Direction direction, Traversal traversal, Level level,
+    MStatus* ReturnStatus)
+{
+    MStatus status = infoObject.getObjectType() == MIteratorType::kMPlugObject
+        ? resetTo(rootPlug, MFn::kInvalid, direction, traversal, level)
+        : resetTo(rootNode, MFn::kInvalid, direction, traversal, level);
+    if (status) {
+        m_filter = vnhost::filterTypes(infoObject);
+        start();
+    }
+    report(ReturnStatus, status);
+}
+
+MItDependencyGraph::MItDependencyGraph(MObject& rootNode, MFn::Type filter, Direction direction,
+    Traversal traversal, Level level, Relationship relationship, MStatus* ReturnStatus)
+{
+    if (relationship < kDependsOn || relationship > kEvaluationGraph) {
+        report(ReturnStatus, MStatus::kInvalidParameter);
+        return;
+    }
+    m_relationship = relationship;
+    report(ReturnStatus, resetTo(rootNode, filter, direction, traversal, level));
+}
+
 MItDependencyGraph::~MItDependencyGraph() = default;
 
 MStatus MItDependencyGraph::resetTo(
@@ -74,12 +100,11 @@ MStatus MItDependencyGraph::resetTo(
     m_rootNode = rootNode;
     m_rootPlug = MPlug();
     m_fromPlug = false;
-    m_filter = filter;
+    m_filter = vnhost::filterTypes(filter);
     m_direction = direction;
     m_traversal = traversal;
-    // A node root has no plug to walk from: it is walked by node.
-    m_level = kNodeLevel;
-    (void)level;
+    // At plug level a node root goes on from each of its connected plugs.
+    m_level = level;
     start();
     return MStatus::kSuccess;
 }
@@ -92,7 +117,7 @@ MStatus MItDependencyGraph::resetTo(
     m_rootPlug = rootPlug;
     m_rootNode = rootPlug.node();
     m_fromPlug = true;
-    m_filter = filter;
+    m_filter = vnhost::filterTypes(filter);
     m_direction = direction;
     m_traversal = traversal;
     m_level = level;
@@ -124,13 +149,14 @@ void MItDependencyGraph::start()
 
 bool MItDependencyGraph::matches(const MObject& node) const
 {
-    return m_filter == MFn::kInvalid || node.hasFn(m_filter);
+    return vnhost::matchesFilter(node, m_filter);
 }
 
 bool MItDependencyGraph::seen(const Step& step) const
 {
     for (const Step& visited : m_visited) {
-        if (m_level == kNodeLevel ? visited.node == step.node : visited.plug == step.plug)
+        if (m_level == kNodeLevel || step.plug.isNull() ? visited.node == step.node
+                                                        : visited.plug == step.plug)
             return true;
     }
     return false;
@@ -180,7 +206,7 @@ void MItDependencyGraph::expand(int stepIndex)
         found.push_back(step);
     };
     const auto connections = vnhost::graph::connectionsOf(from.node);
-    if (m_level == kNodeLevel) {
+    if (m_level == kNodeLevel || from.plug.isNull()) {
         for (const auto& [source, destination] : connections) {
             if (downstream && source.node() == from.node)
                 add(source, destination);
@@ -190,7 +216,7 @@ void MItDependencyGraph::expand(int stepIndex)
     } else {
         // Across the plug's own connections, then on to what it reaches within its node.
         std::vector<MPlug> plugs{from.plug};
-        if (from.parent >= 0 || m_fromPlug)
+        if ((from.parent >= 0 || m_fromPlug) && m_relationship != kConnectedTo)
             for (const MPlug& inside : withinNode(from.plug, downstream))
                 plugs.push_back(inside);
         for (size_t p = 0; p < plugs.size(); ++p) {
@@ -292,7 +318,7 @@ MItDependencyGraph::Direction MItDependencyGraph::currentDirection(MStatus* Retu
 MFn::Type MItDependencyGraph::currentFilter(MStatus* ReturnStatus)
 {
     report(ReturnStatus, MStatus::kSuccess);
-    return m_filter;
+    return m_filter.empty() ? MFn::kInvalid : m_filter.front();
 }
 
 MItDependencyGraph::Level MItDependencyGraph::currentLevel(MStatus* ReturnStatus)
@@ -321,13 +347,13 @@ bool MItDependencyGraph::isTraversalDepthFirst(MStatus* ReturnStatus)
 
 MStatus MItDependencyGraph::setCurrentFilter(MFn::Type filter)
 {
-    m_filter = filter;
+    m_filter = vnhost::filterTypes(filter);
     return MStatus::kSuccess;
 }
 
 MStatus MItDependencyGraph::resetFilter()
 {
-    m_filter = MFn::kInvalid;
+    m_filter.clear();
     return MStatus::kSuccess;
 }
 

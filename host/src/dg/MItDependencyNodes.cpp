@@ -1,4 +1,5 @@
 // MItDependencyNodes: every node of the scene, optionally of one function-set type.
+#include "dg/iteratorFilter.h"
 #include "dg/scene.h"
 
 #include <maya/MItDependencyNodes.h>
@@ -19,17 +20,39 @@ MItDependencyNodes::MItDependencyNodes(MFn::Type filter, MStatus* ReturnStatus)
     report(ReturnStatus, reset(filter));
 }
 
+MItDependencyNodes::MItDependencyNodes(MIteratorType& infoObject, MStatus* ReturnStatus)
+{
+    report(ReturnStatus, reset(infoObject));
+}
+
 MItDependencyNodes::~MItDependencyNodes() = default;
 
 MStatus MItDependencyNodes::reset(MFn::Type filter)
 {
+    take(vnhost::filterTypes(filter));
+    return MStatus::kSuccess;
+}
+
+MStatus MItDependencyNodes::reset(MIteratorType& infoObject)
+{
+    // The nodes of the scene are objects; a walk of paths or plugs is not this iterator's.
+    if (infoObject.getObjectType() != MIteratorType::kMObject) {
+        take({});
+        m_nodes.clear();
+        return MStatus::kInvalidParameter;
+    }
+    take(vnhost::filterTypes(infoObject));
+    return MStatus::kSuccess;
+}
+
+void MItDependencyNodes::take(const std::vector<MFn::Type>& filter)
+{
     m_nodes.clear();
     m_position = 0;
     for (const MObject& node : vnhost::Scene::instance().nodes())
-        if (filter == MFn::kInvalid || node.hasFn(filter))
+        if (vnhost::matchesFilter(node, filter))
             m_nodes.push_back(node);
     skipDead();
-    return MStatus::kSuccess;
 }
 
 void MItDependencyNodes::skipDead()

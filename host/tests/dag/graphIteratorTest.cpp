@@ -5,6 +5,7 @@
 #include <maya/MItDag.h>
 #include <maya/MItDependencyGraph.h>
 #include <maya/MItDependencyNodes.h>
+#include <maya/MIteratorType.h>
 #include <maya/MPlugArray.h>
 
 #include <string>
@@ -141,6 +142,106 @@ TEST_F(GraphIteratorTest, DependencyGraphFollowsConnectionsByNodeAndByPlug)
     byPlug.getPlugPath(path);
     EXPECT_EQ(path[0].name().asChar(), std::string("src.translateX"));
     EXPECT_EQ(path[path.length() - 1].name().asChar(), std::string("dst.translateY"));
+}
+
+TEST_F(GraphIteratorTest, IteratorTypesFilterByAnyOfSeveralTypesAndPickTheRoot)
+{
+    ok("createNode transform -n src; createNode multiplyDivide -n md;"
+       "createNode plusMinusAverage -n pma; createNode transform -n dst; spaceLocator -n loc;"
+       "connectAttr src.tx md.input1X; connectAttr md.outputX pma.input1D[0];"
+       "connectAttr pma.output1D dst.ty");
+    MIntArray types;
+    types.append(MFn::kMultiplyDivide);
+    types.append(MFn::kPlusMinusAverage);
+    MIteratorType info;
+    EXPECT_FALSE(info.filterListEnabled());
+    info.setFilterList(types);
+    EXPECT_TRUE(info.filterListEnabled());
+
+    // Every node of either type, in creation order.
+    Names utility;
+    for (MItDependencyNodes it(info); !it.isDone(); it.next())
+        utility.push_back(nameOf(it.thisNode()));
+    EXPECT_EQ(utility, (Names{"md", "pma"}));
+
+    // The graph from a node or from a plug, as the info's object type says.
+    MObject root = node("src");
+    MPlug rootPlug = plug("src.tx");
+    Names byNode;
+    for (MItDependencyGraph it(root, rootPlug, info); !it.isDone(); it.next())
+        byNode.push_back(nameOf(it.currentItem()));
+    EXPECT_EQ(byNode, (Names{"md", "pma"}));
+    info.setObjectType(MIteratorType::kMPlugObject);
+    MItDependencyGraph fromPlug(
+        root, rootPlug, info, MItDependencyGraph::kDownstream, MItDependencyGraph::kDepthFirst,
+        MItDependencyGraph::kPlugLevel);
+    ASSERT_FALSE(fromPlug.isDone());
+    EXPECT_EQ(fromPlug.thisPlug().name().asChar(), std::string("md.input1X"));
+    EXPECT_EQ(fromPlug.currentLevel(), MItDependencyGraph::kPlugLevel);
+
+    // A single type set afterwards replaces the list; a DAG walk takes it, from a given root.
+    info.setFilterType(MFn::kLocator);
+    info.setObjectType(MIteratorType::kMDagPathObject);
+    EXPECT_FALSE(info.filterListEnabled());
+    Names shapes;
+    for (MItDag it(info); !it.isDone(); it.next())
+        shapes.push_back(nameOf(it.currentItem()));
+    EXPECT_EQ(shapes, (Names{"locShape"}));
+    MItDag below;
+    MObject dst = node("dst");
+    ASSERT_TRUE(below.reset(info, &dst, nullptr));
+    EXPECT_TRUE(below.isDone()) << "no locator below dst";
+    MStatus status;
+    info.setObjectType(MIteratorType::kMPlugObject);
+    MItDependencyNodes refused(info, &status);
+    EXPECT_EQ(status, MStatus::kInvalidParameter) << "the scene's nodes are no plugs";
+    EXPECT_TRUE(refused.isDone());
+}
+
+TEST_F(GraphIteratorTest, ConnectedToRelationshipStaysOnConnections)
+{
+    // By plug, kDependsOn crosses md from input1X to outputX; kConnectedTo does not. A node
+    // root at plug level goes on from its connected plugs; at node level every connection.
+    ok("createNode transform -n src; createNode multiplyDivide -n md; createNode transform -n dst;"
+       "connectAttr src.tx md.input1X; connectAttr md.outputX dst.ty");
+    MObject root = node("src");
+    using G = MItDependencyGraph;
+    struct Case {
+        G::Relationship relationship;
+        G::Level level;
+        Names starts; ///< the first items
+        bool reachesDst;
+    };
+    const Case cases[] = {
+        {G::kDependsOn, G::kPlugLevel, {"src", "md.input1X", "md.output"}, true},
+        {G::kEvaluationGraph, G::kPlugLevel, {"src", "md.input1X", "md.output"}, true},
+        {G::kConnectedTo, G::kPlugLevel, {"src", "md.input1X"}, false},
+        {G::kConnectedTo, G::kNodeLevel, {"src", "md", "dst"}, true},
+    };
+    for (const Case& c : cases) {
+        MStatus status;
+        G it(root, MFn::kInvalid, G::kDownstream, G::kDepthFirst, c.level, c.relationship, &status);
+        ASSERT_TRUE(status);
+        Names visited;
+        for (; !it.isDone(); it.next())
+            visited.push_back(it.thisPlug().isNull() || c.level == G::kNodeLevel
+                    ? nameOf(it.currentItem())
+                    : std::string(it.thisPlug().name().asChar()));
+        ASSERT_GE(visited.size(), c.starts.size());
+        EXPECT_EQ(Names(visited.begin(), visited.begin() + c.starts.size()), c.starts)
+            << c.relationship << " level " << c.level;
+        const bool reached = std::find(visited.begin(), visited.end(), "dst.translateY")
+                != visited.end()
+            || std::find(visited.begin(), visited.end(), "dst") != visited.end();
+        EXPECT_EQ(reached, c.reachesDst) << c.relationship << " level " << c.level;
+        if (c.relationship == G::kConnectedTo && c.level == G::kPlugLevel) {
+            EXPECT_EQ(visited.size(), 2u);
+        }
+    }
+    MStatus status;
+    G refused(root, MFn::kInvalid, G::kDownstream, G::kDepthFirst, G::kNodeLevel,
+        static_cast<G::Relationship>(7), &status);
+    EXPECT_EQ(status, MStatus::kInvalidParameter);
 }
 
 } // namespace
