@@ -41,6 +41,10 @@ typedef MPxTransformationMatrix* (*MCreateXformMatrixFunction)();
 class OPENMAYA_EXPORT MPxTransform : public MPxNode {
 public:
     MPxTransform();
+    /// Refers to the same node as `other` (the node's reference, not a new node) with the same
+    /// limits, and a matrix object of its own holding the values of the other's.
+    MPxTransform(const MPxTransform& other);
+    MPxTransform& operator=(const MPxTransform& other);
     ~MPxTransform() override;
 
     MPxNode::Type type() const override;
@@ -63,8 +67,13 @@ public:
     virtual MStatus computeLocalTransformation(MPxTransformationMatrix* xform, MDataBlock& data);
     MStatus setDependentsDirty(const MPlug& plugBeingDirtied, MPlugArray& affectedPlugs) override;
 
-    /// Stores the handle's value on the plug (the default); see the class comment.
+    /// Stores the handle's value on the plug (the default); see the class comment. The default
+    /// calls the older form below with the normal context, so a plug-in written for it still
+    /// gets its sets.
     virtual MStatus validateAndSetValue(const MPlug& plug, const MDataHandle& handle);
+    /// Older form with a context (obsolete); by default stores the handle's value.
+    virtual MStatus validateAndSetValue(
+        const MPlug& plug, const MDataHandle& handle, const MDGContext& context);
     static void mustCallValidateAndSet(MObject& attr);
     virtual MStatus checkAndSetTranslation(MDataBlock& block, const MPlug& plug,
         const MVector& newT, MSpace::Space space = MSpace::kTransform);

@@ -7,6 +7,7 @@
 #include "dg/node.h"
 #include "dg/plugAddress.h"
 
+#include <maya/MDGContext.h>
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
 #include <maya/MPlug.h>
@@ -95,6 +96,26 @@ MObject MPxTransform::translate, MPxTransform::translateX, MPxTransform::transla
     MPxTransform::visibility;
 
 MPxTransform::MPxTransform() = default;
+
+MPxTransform::MPxTransform(const MPxTransform& other) : MPxNode(other)
+{
+    std::copy(std::begin(other.m_limitValues), std::end(other.m_limitValues), m_limitValues);
+    std::copy(std::begin(other.m_limited), std::end(other.m_limited), m_limited);
+    if (other.m_xform)
+        transformationMatrixPtr()->copyValues(other.m_xform);
+}
+
+MPxTransform& MPxTransform::operator=(const MPxTransform& other)
+{
+    if (this == &other)
+        return *this;
+    MPxNode::operator=(other);
+    std::copy(std::begin(other.m_limitValues), std::end(other.m_limitValues), m_limitValues);
+    std::copy(std::begin(other.m_limited), std::end(other.m_limited), m_limited);
+    if (other.m_xform)
+        transformationMatrixPtr()->copyValues(other.m_xform);
+    return *this;
+}
 
 MPxTransform::~MPxTransform()
 {
@@ -219,10 +240,35 @@ MStatus MPxTransform::setDependentsDirty(const MPlug& plugBeingDirtied, MPlugArr
     return MStatus::kSuccess;
 }
 
+namespace {
+/// Set while the default validateAndSetValue hands a set to the older form, so that an older
+/// form calling the current base form does not come back to itself.
+thread_local bool g_inOlderForm = false;
+} // namespace
+
 MStatus MPxTransform::validateAndSetValue(const MPlug& plug, const MDataHandle& handle)
 {
-    // Stores the value as any set stores it (sets inside validateAndSetValue are not routed
-    // back here).
+    if (g_inOlderForm) {
+        // Stores the value as any set stores it (sets inside validateAndSetValue are not
+        // routed back here).
+        MPlug target(plug);
+        return target.setValue(handle);
+    }
+    g_inOlderForm = true;
+    MStatus status;
+    try {
+        status = validateAndSetValue(plug, handle, MDGContext::fsNormal);
+    } catch (...) {
+        g_inOlderForm = false;
+        throw;
+    }
+    g_inOlderForm = false;
+    return status;
+}
+
+MStatus MPxTransform::validateAndSetValue(
+    const MPlug& plug, const MDataHandle& handle, const MDGContext&)
+{
     MPlug target(plug);
     return target.setValue(handle);
 }

@@ -22,6 +22,12 @@ MStatus initializePlugin(MObject object)
         status = plugin.registerTransform("fidelityRock", FidelityRock::id, FidelityRock::creator,
             FidelityRock::initialize, FidelityRockMatrix::creator, FidelityRockMatrix::id);
     if (status)
+        status = plugin.registerTransform("fidelityPost", FidelityPost::id, FidelityPost::creator,
+            FidelityPost::initialize, nullptr, MPxTransformationMatrix::baseTransformationMatrixId);
+    if (status)
+        status = plugin.registerCommand(
+            "fidelityCopyXform", FidelityCopyXform::creator, FidelityCopyXform::newSyntax);
+    if (status)
         status
             = plugin.registerCommand("fidelityRig", FidelityRig::creator, FidelityRig::newSyntax);
     if (status)
@@ -42,6 +48,8 @@ MStatus uninitializePlugin(MObject object)
     plugin.deregisterCommand("fidelityHold");
     plugin.deregisterCommand("fidelityListen");
     plugin.deregisterCommand("fidelityRig");
+    plugin.deregisterCommand("fidelityCopyXform");
+    plugin.deregisterNode(FidelityPost::id);
     plugin.deregisterNode(FidelityRock::id);
     plugin.deregisterNode(FidelityMarker::id);
     plugin.deregisterNode(FidelityLift::id);

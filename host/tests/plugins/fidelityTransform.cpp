@@ -2,8 +2,13 @@
 #include "fidelityTransform.h"
 
 #include <maya/MAngle.h>
+#include <maya/MArgList.h>
 #include <maya/MDataBlock.h>
 #include <maya/MDataHandle.h>
+#include <maya/MDoubleArray.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MSelectionList.h>
+#include <maya/MSyntax.h>
 #include <maya/MFnUnitAttribute.h>
 #include <maya/MMatrix.h>
 #include <maya/MPlug.h>
@@ -13,6 +18,7 @@
 
 MTypeId FidelityRockMatrix::id(0x0007F110);
 MTypeId FidelityRock::id(0x0007F111);
+MTypeId FidelityPost::id(0x0007F112);
 MObject FidelityRock::rock;
 
 MPxTransformationMatrix* FidelityRockMatrix::creator()
@@ -94,4 +100,65 @@ MStatus FidelityRock::validateAndSetValue(const MPlug& plug, const MDataHandle& 
         return status;
     }
     return MPxTransform::validateAndSetValue(plug, handle);
+}
+
+void* FidelityPost::creator()
+{
+    return new FidelityPost;
+}
+
+MStatus FidelityPost::initialize()
+{
+    mustCallValidateAndSet(translateZ);
+    return MStatus::kSuccess;
+}
+
+MStatus FidelityPost::validateAndSetValue(
+    const MPlug& plug, const MDataHandle& handle, const MDGContext& context)
+{
+    if (plug.attribute() == translateZ) {
+        MPlug target(plug);
+        return target.setValue(std::min(10.0, handle.asDouble()));
+    }
+    return MPxTransform::validateAndSetValue(plug, handle, context);
+}
+
+void* FidelityCopyXform::creator()
+{
+    return new FidelityCopyXform;
+}
+
+MSyntax FidelityCopyXform::newSyntax()
+{
+    MSyntax syntax;
+    syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+    return syntax;
+}
+
+MStatus FidelityCopyXform::doIt(const MArgList& args)
+{
+    MSelectionList list;
+    MObject node;
+    if (!list.add(args.asString(0)) || !list.getDependNode(0, node))
+        return MStatus::kInvalidParameter;
+    auto* source = dynamic_cast<MPxTransform*>(MFnDependencyNode(node).userNode());
+    if (!source) {
+        displayError("fidelityCopyXform: not a plug-in transform");
+        return MStatus::kInvalidParameter;
+    }
+    MPxTransform copy(*source);
+    MPxTransform assigned;
+    assigned = copy;
+    MDoubleArray result;
+    result.append(assigned.thisMObject() == node ? 1 : 0);
+    result.append(assigned.isLimited(MFnTransform::kRotateMaxX)
+            ? assigned.limitValue(MFnTransform::kRotateMaxX) * 180.0 / M_PI
+            : 0.0);
+    const bool own = assigned.transformationMatrixPtr() != source->transformationMatrixPtr()
+        && assigned.transformationMatrix().translation().isEquivalent(
+            source->transformationMatrix().translation())
+        && source->transformationMatrix().translation().length() > 0;
+    result.append(own ? 1 : 0);
+    setResult(result);
+    return MStatus::kSuccess;
 }

@@ -2,6 +2,7 @@
 // examples are: an extra "rock" angle that tilts the matrix about X, through its own matrix class.
 #pragma once
 
+#include <maya/MPxCommand.h>
 #include <maya/MPxTransform.h>
 #include <maya/MPxTransformationMatrix.h>
 #include <maya/MTypeId.h>
@@ -29,4 +30,26 @@ public:
     MStatus computeLocalTransformation(MPxTransformationMatrix* xform, MDataBlock& data) override;
     void postConstructor() override;
     MStatus validateAndSetValue(const MPlug& plug, const MDataHandle& handle) override;
+};
+
+/// fidelityPost: a transform written against an older devkit, which has only the context form of
+/// validateAndSetValue: it keeps translateZ at 10 or less.
+class FidelityPost : public MPxTransform {
+public:
+    static MTypeId id;
+    static void* creator();
+    static MStatus initialize();
+    using MPxTransform::validateAndSetValue;
+    MStatus validateAndSetValue(
+        const MPlug& plug, const MDataHandle& handle, const MDGContext& context) override;
+};
+
+/// fidelityCopyXform NODE: copies the plug-in transform object of NODE and assigns the copy to
+/// a second one; returns {whether the copy names NODE, its rotate X maximum in degrees (0 when
+/// not limited), whether its matrix object is its own with the source's translation}.
+class FidelityCopyXform : public MPxCommand {
+public:
+    static void* creator();
+    static MSyntax newSyntax();
+    MStatus doIt(const MArgList& args) override;
 };
