@@ -42,6 +42,13 @@ public:
     typedef void (*MModifierFunction)(MDGModifier& modifier, void* clientData);
     typedef void (*MThreeStringFunction)(
         const MString& str1, const MString& str2, const MString& str3, void* clientData);
+    typedef void (*MTwoStringFunction)(const MString& str1, const MString& str2, void* clientData);
+    typedef void (*MConnFailFunction)(MPlug& srcPlug, MPlug& destPlug, const MString& srcPlugName,
+        const MString& dstPlugName, void* clientData);
+    typedef void (*MObjectFileFunction)(
+        const MObject& object, const MFileObject& file, void* clientData);
+    typedef void (*MCheckObjectFileFunction)(
+        bool* retCode, MObject& referenceNode, MFileObject& file, void* clientData);
 
     /// kInvalidParameter (and an error line naming it) for an id that is not registered.
     static MStatus removeCallback(MCallbackId id);

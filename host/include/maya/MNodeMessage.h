@@ -39,6 +39,9 @@ public:
         MNodeMessage::AttributeMessage msg, MPlug& plug, MPlug& otherPlug, void* clientData);
     typedef void (*MAttrPlugFunction)(
         MNodeMessage::AttributeMessage msg, MPlug& plug, void* clientData);
+    /// Asked before a plug's keyable state changes; setting `decision` false keeps it.
+    typedef void (*MKeyableFunction)(
+        MPlug& plug, void* clientData, MNodeMessage::KeyableChangeMsg msg, bool& decision);
 
     static MCallbackId addAttributeChangedCallback(MObject& node,
         MNodeMessage::MAttr2PlugFunction func, void* clientData = nullptr,
@@ -68,4 +71,13 @@ public:
         MStatus* ReturnStatus = nullptr);
     static MCallbackId addNodeAboutToDeleteCallback(MObject& node, MMessage::MModifierFunction func,
         void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    /// Called when the node's object is released for good: when it was deleted and nothing
+    /// (the undo queue, an MObjectHandle of a plug-in) can bring it back any more, or when the
+    /// scene is emptied. Not called by a deletion that undo can still take back.
+    static MCallbackId addNodeDestroyedCallback(MObject& node, MMessage::MBasicFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    /// Asked before `setAttr -keyable` changes the keyable state of `plug` (or of an element
+    /// or child of it); the first callback answering false keeps the state.
+    static MCallbackId addKeyableChangeOverride(MPlug& plug, MNodeMessage::MKeyableFunction func,
+        void* clientData = nullptr, MStatus* status = nullptr);
 };

@@ -17,6 +17,13 @@
 /// are accepted) are asked first, with the file of the operation; changing the file object does
 /// not redirect the operation. addStringArrayCallback fails with kNotImplemented and an error
 /// naming the call.
+///
+/// Connection-failed callbacks are called for each connection a file being opened or imported
+/// names that cannot be made, with the two plugs (null where the plug does not exist) and their
+/// names as the file gives them. Reference callbacks (addCheckReferenceCallback: the
+/// load-reference and create-reference checks; addReferenceCallback: the reference messages) and
+/// namespace-renamed callbacks are accepted but never called: this host loads no references
+/// (a file's reference lines are kept, not loaded) and has no namespaces.
 class OPENMAYA_EXPORT MSceneMessage : public MMessage {
 public:
     enum Message {
@@ -80,6 +87,15 @@ public:
     static MCallbackId addCheckCallback(Message msg, MMessage::MCheckFunction func,
         void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
     static MCallbackId addCheckFileCallback(Message msg, MMessage::MCheckFileFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    static MCallbackId addCheckReferenceCallback(Message msg,
+        MMessage::MCheckObjectFileFunction func, void* clientData = nullptr,
+        MStatus* ReturnStatus = nullptr);
+    static MCallbackId addReferenceCallback(Message msg, MMessage::MObjectFileFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    static MCallbackId addConnectionFailedCallback(MMessage::MConnFailFunction func,
+        void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
+    static MCallbackId addNamespaceRenamedCallback(MMessage::MTwoStringFunction func,
         void* clientData = nullptr, MStatus* ReturnStatus = nullptr);
     static MCallbackId addStringArrayCallback(Message msg, MMessage::MStringArrayFunction func,
         void* clientData = nullptr, MStatus* ReturnStatus = nullptr);

@@ -51,7 +51,7 @@ bool Callbacks::remove(MCallbackId id)
     auto it = std::find_if(
         m_entries.begin(), m_entries.end(), [&](const auto& e) { return e->id == id; });
     if (it == m_entries.end())
-        return false;
+        return m_removedWithNode.erase(id) > 0;
     std::shared_ptr<Entry> entry = *it;
     entry->removed = true;
     if (entry->nodeBound)
@@ -120,8 +120,10 @@ void Callbacks::removeNodeCallbacks(const Node* node)
             if (!bound || bound.get() == node)
                 ids.push_back(entry->id);
         }
-    for (MCallbackId id : ids)
+    for (MCallbackId id : ids) {
         remove(id);
+        m_removedWithNode.insert(id);
+    }
 }
 
 std::vector<std::pair<MCallbackId, const void*>> Callbacks::functions() const
@@ -245,6 +247,42 @@ void nodePreRemoval(Node& node)
         MObject object = node.object();
         as<MMessage::MNodeFunction>(entry)(object, entry.clientData);
     });
+}
+
+/// A plug's name without its node ("tx", "w[2]").
+std::string attributePath(const MPlug& plug)
+{
+    const std::string name = plug.name().str();
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(dot + 1);
+}
+
+void nodeDestroyed(Node& node)
+{
+    Callbacks::instance().forEach(topic::kNodeDestroyed, &node,
+        [&](const auto& entry) { as<MMessage::MBasicFunction>(entry)(entry.clientData); });
+}
+
+bool keyableChange(const MPlug& plug, bool keyable)
+{
+    const std::shared_ptr<Node> node = Node::sharedFrom(plug.node());
+    if (!node || !Callbacks::instance().has(topic::kKeyableChange))
+        return true;
+    bool decision = true;
+    const std::string name = attributePath(plug);
+    Callbacks::instance().forEach(topic::kKeyableChange, node.get(), [&](const auto& entry) {
+        // The override watches its plug and what lies below it (elements, children).
+        const std::string& watched = entry.filter;
+        const bool below = name == watched
+            || (name.size() > watched.size() && name.compare(0, watched.size(), watched) == 0
+                && (name[watched.size()] == '.' || name[watched.size()] == '['));
+        if (!decision || !below)
+            return;
+        MPlug asked(plug);
+        as<MNodeMessage::MKeyableFunction>(entry)(asked, entry.clientData,
+            keyable ? MNodeMessage::kMakeKeyable : MNodeMessage::kMakeUnkeyable, decision);
+    });
+    return decision;
 }
 
 void nodeAdded(Node& node)
@@ -492,6 +530,27 @@ MCallbackId MNodeMessage::addNodeAboutToDeleteCallback(
 {
     return addNodeCallback(
         topic::kNodeAboutToDeletePlain, node, address(func), clientData, ReturnStatus);
+}
+
+MCallbackId MNodeMessage::addNodeDestroyedCallback(
+    MObject& node, MMessage::MBasicFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    return addNodeCallback(topic::kNodeDestroyed, node, address(func), clientData, ReturnStatus);
+}
+
+MCallbackId MNodeMessage::addKeyableChangeOverride(
+    MPlug& plug, MNodeMessage::MKeyableFunction func, void* clientData, MStatus* status)
+{
+    const std::shared_ptr<vnhost::Node> n = vnhost::Node::sharedFrom(plug.node());
+    if (!func)
+        return refused("addKeyableChangeOverride: no callback function was given.", status);
+    if (plug.isNull() || !n || !n->isAlive())
+        return refused("addKeyableChangeOverride: the plug is not on a node in the scene.", status);
+    // The callback is bound to the node; the plug is kept as its attribute path, which a
+    // rename of the node leaves as it is.
+    return added(Callbacks::instance().add(
+                     topic::kKeyableChange, address(func), clientData, n, vnhost::messages::attributePath(plug)),
+        status);
 }
 
 const MString MDGMessage::kDefaultNodeType("dependNode");

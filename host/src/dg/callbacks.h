@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,12 +53,14 @@ public:
     bool has(const std::string& topic) const;
     std::vector<MCallbackId> idsOfNode(const Node* node) const;
     MCallbackId current() const { return m_current; }
-    /// Drops the callbacks bound to a node (when it is destroyed for good).
+    /// Drops the callbacks bound to a node (when it is destroyed for good). Their ids stay known:
+    /// the plug-in that registered them may still remove them, which succeeds quietly once.
     void removeNodeCallbacks(const Node* node);
     std::vector<std::pair<MCallbackId, const void*>> functions() const;
 
 private:
     std::vector<std::shared_ptr<Entry>> m_entries;
+    std::unordered_set<MCallbackId> m_removedWithNode;
     MCallbackId m_next = 1;
     MCallbackId m_current = 0;
     std::vector<std::pair<std::string, int>> m_topicCounts;
@@ -78,6 +81,8 @@ inline constexpr const char* kNodeDirtyPlug = "nodeDirtyPlug"; ///< node bound
 /// Node bound: the (node, modifier) and the (modifier) forms of about-to-delete.
 inline constexpr const char* kNodeAboutToDelete = "nodeAboutToDelete";
 inline constexpr const char* kNodeAboutToDeletePlain = "nodeAboutToDeletePlain";
+inline constexpr const char* kNodeDestroyed = "nodeDestroyed"; ///< node bound
+inline constexpr const char* kKeyableChange = "keyableChange"; ///< node bound
 inline constexpr const char* kNodeAdded = "nodeAdded"; ///< filter: type name
 inline constexpr const char* kNodeRemoved = "nodeRemoved"; ///< filter: type name
 inline constexpr const char* kTimeChange = "timeChange";
@@ -106,6 +111,11 @@ void nodeDirtyPlug(Node& node, const PlugAddress& plug);
 /// each the modifier whose edits go with the deletion.
 bool hasAboutToDelete(const Node& node);
 void nodeAboutToDelete(Node& node, MDGModifier& modifier);
+/// The node's object is released for good (node-destroyed callbacks).
+void nodeDestroyed(Node& node);
+/// Asks the keyable-change overrides of `plug` whether its keyable state may change to
+/// `keyable`; false when one refuses.
+bool keyableChange(const MPlug& plug, bool keyable);
 /// A DAG link changed (MDagMessage::DagMessage `message`): `child` went under or left `parent`
 /// (the world node for the top level).
 void dagChange(int message, Node& child, Node& parent);

@@ -337,7 +337,12 @@ NodeKeeper::~NodeKeeper()
     // itself stays, dead, while handles refer to it).
     if (m_node && !m_node->inScene()) {
         m_node->setAlive(false);
+        if (m_node->callbackCount > 0)
+            messages::nodeDestroyed(*m_node);
         m_node->destroyUserNode();
+        // A node without an MPxNode drops its callbacks here.
+        if (m_node->callbackCount > 0)
+            Callbacks::instance().removeNodeCallbacks(m_node.get());
     }
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr const char* kTopologyTopic = "polyTopology";
 constexpr const char* kUVSetTopic = "polyUVSet";
+constexpr const char* kColorSetTopic = "polyColorSet";
 
 /// What a callback saw of its mesh at the last look.
 struct Seen {
@@ -114,6 +115,18 @@ MCallbackId MPolyMessage::addUVSetChangedCallback(
 {
     return vnhost::geometry::watch(vnhost::geometry::kUVSetTopic, node,
         reinterpret_cast<const void*>(func), clientData, ReturnStatus);
+}
+
+MCallbackId MPolyMessage::addColorSetChangedCallback(
+    MObject& node, MNodeStringTypeColorSetFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    return vnhost::geometry::watch(vnhost::geometry::kColorSetTopic, node,
+        reinterpret_cast<const void*>(func), clientData, ReturnStatus);
+}
+
+unsigned int MPolyMessage::deletedId()
+{
+    return 0xFFFFFFFFu;
 }
 
 const char* MPolyMessage::className()

@@ -14,5 +14,10 @@ void sendSceneMessage(MSceneMessage::Message message);
 /// it are not used), then the addCheckCallback ones, each in the order added; false as soon as
 /// one answers false (the operation is then cancelled).
 bool sendSceneCheck(MSceneMessage::Message message, const std::string& path = "");
+/// Calls the connection-failed callbacks for a connection a file names that could not be made:
+/// the plugs (null where one does not exist; found by `source` and `destination`, the names as
+/// they are in the scene now) and the names as the file gave them.
+void sendConnectionFailed(const std::string& source, const std::string& destination,
+    const std::string& fileSource, const std::string& fileDestination);
 
 } // namespace vnhost

@@ -15,6 +15,7 @@
 #include "scene/meshSceneForm.h"
 #include "scene/pluginLoader.h"
 #include "scene/sceneFile.h"
+#include "scene/sceneFileMessages.h"
 #include "scene/sceneFileUnknownNode.h"
 #include "script/ast.h"
 #include "script/parser.h"
@@ -923,10 +924,21 @@ private:
         }
         std::vector<Value> passed = flags;
         std::vector<MPlug> resolved;
+        std::string mappedPlugs[2];
+        for (int i = 0; i < 2; ++i) {
+            const bool onCurrent = !plugs[i].empty() && plugs[i][0] == '.';
+            if ((onCurrent && m_current.isNull()) || !plugText(plugs[i], mappedPlugs[i]))
+                mappedPlugs[i] = plugs[i];
+        }
+        auto failed = [&]() {
+            sendConnectionFailed(mappedPlugs[0], mappedPlugs[1], plugs[0], plugs[1]);
+        };
         for (const std::string& text : plugs) {
             std::string mappedText;
-            if (!plugText(text, mappedText))
+            if (!plugText(text, mappedText)) {
+                failed();
                 return;
+            }
             // The instance groups without an index mean the first instance's.
             if (const size_t groups = mappedText.find(".iog.og["); groups != std::string::npos)
                 mappedText.replace(groups, 8, ".iog[0].og[");
@@ -937,9 +949,11 @@ private:
                     // Both nodes exist; an attribute this host lacks: kept for the next save.
                     keepLine(keptSceneText().tail, "connectAttr", args,
                         "connections of attributes this host lacks");
+                    failed();
                     return;
                 }
                 report("connectAttr: " + error + " The connection is skipped.");
+                failed();
                 return;
             }
             resolved.push_back(plug);
@@ -955,7 +969,9 @@ private:
             passed.back() = Value(passed.back().asString() + "[" + std::to_string(index) + "]");
         }
         // -l on locks the destination once connected.
-        if (passThrough("connectAttr", passed) && lock)
+        if (!passThrough("connectAttr", passed))
+            failed();
+        else if (lock)
             passThrough("setAttr", {Value("-l"), Value(1), passed.back()});
     }
 

@@ -1,9 +1,11 @@
 // MSceneMessage: callbacks of the scene's file operations.
 #include "base/output.h"
 #include "dg/callbacks.h"
+#include "dg/scene.h"
 #include "scene/sceneFileMessages.h"
 
 #include <maya/MFileObject.h>
+#include <maya/MPlug.h>
 #include <maya/MSceneMessage.h>
 
 #include <string>
@@ -50,6 +52,54 @@ bool isFileCheckMessage(MSceneMessage::Message message)
     }
 }
 
+/// The checks addCheckReferenceCallback takes.
+bool isReferenceCheckMessage(MSceneMessage::Message message)
+{
+    return message == MSceneMessage::kBeforeLoadReferenceCheck
+        || message == MSceneMessage::kBeforeCreateReferenceCheck;
+}
+
+/// The messages addReferenceCallback takes: those of an operation on a reference.
+bool isReferenceMessage(MSceneMessage::Message message)
+{
+    switch (message) {
+    case MSceneMessage::kBeforeReference:
+    case MSceneMessage::kAfterReference:
+    case MSceneMessage::kBeforeRemoveReference:
+    case MSceneMessage::kAfterRemoveReference:
+    case MSceneMessage::kBeforeImportReference:
+    case MSceneMessage::kAfterImportReference:
+    case MSceneMessage::kBeforeExportReference:
+    case MSceneMessage::kAfterExportReference:
+    case MSceneMessage::kBeforeUnloadReference:
+    case MSceneMessage::kAfterUnloadReference:
+    case MSceneMessage::kBeforeLoadReference:
+    case MSceneMessage::kAfterLoadReference:
+    case MSceneMessage::kBeforeCreateReference:
+    case MSceneMessage::kAfterCreateReference: return true;
+    default: return false;
+    }
+}
+
+constexpr const char* kConnectionFailedTopic = "sceneConnectionFailed";
+
+MCallbackId accepted(const std::string& topic, const void* function, void* clientData,
+    MStatus* ReturnStatus)
+{
+    const MCallbackId id = Callbacks::instance().add(topic, function, clientData);
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kSuccess;
+    return id;
+}
+
+MCallbackId refused(const std::string& message, MStatus* ReturnStatus)
+{
+    output::error("MSceneMessage::" + message);
+    if (ReturnStatus)
+        *ReturnStatus = MStatus::kInvalidParameter;
+    return 0;
+}
+
 bool isCheckMessage(MSceneMessage::Message message)
 {
     return message == MSceneMessage::kBeforeNewCheck || message == MSceneMessage::kBeforeOpenCheck
@@ -89,6 +139,26 @@ bool sendSceneCheck(MSceneMessage::Message message, const std::string& path)
         goOn = answer;
     });
     return goOn;
+}
+
+void sendConnectionFailed(const std::string& source, const std::string& destination,
+    const std::string& fileSource, const std::string& fileDestination)
+{
+    if (!Callbacks::instance().has(kConnectionFailedTopic))
+        return;
+    MPlug sourcePlug, destinationPlug;
+    Scene::instance().resolvePlug(source, sourcePlug, nullptr);
+    Scene::instance().resolvePlug(destination, destinationPlug, nullptr);
+    const MString sourceName(fileSource.c_str());
+    const MString destinationName(fileDestination.c_str());
+    Callbacks::instance().forEach(
+        kConnectionFailedTopic, nullptr, [&](const Callbacks::Entry& entry) {
+            auto function = reinterpret_cast<MMessage::MConnFailFunction>(
+                const_cast<void*>(entry.function));
+            MPlug from = sourcePlug;
+            MPlug to = destinationPlug;
+            function(from, to, sourceName, destinationName, entry.clientData);
+        });
 }
 
 void sendSceneMessage(MSceneMessage::Message message)
@@ -155,6 +225,46 @@ MCallbackId MSceneMessage::addCheckFileCallback(
     if (ReturnStatus)
         *ReturnStatus = MStatus::kSuccess;
     return id;
+}
+
+MCallbackId MSceneMessage::addCheckReferenceCallback(
+    Message msg, MMessage::MCheckObjectFileFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    if (!func || !vnhost::isReferenceCheckMessage(msg))
+        return vnhost::refused("addCheckReferenceCallback: give a function and "
+                               "kBeforeLoadReferenceCheck or kBeforeCreateReferenceCheck.",
+            ReturnStatus);
+    return vnhost::accepted("sceneCheckReference:" + std::to_string(static_cast<int>(msg)),
+        reinterpret_cast<const void*>(func), clientData, ReturnStatus);
+}
+
+MCallbackId MSceneMessage::addReferenceCallback(
+    Message msg, MMessage::MObjectFileFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    if (!func || !vnhost::isReferenceMessage(msg))
+        return vnhost::refused(
+            "addReferenceCallback: give a function and a message of a reference operation.",
+            ReturnStatus);
+    return vnhost::accepted("sceneReference:" + std::to_string(static_cast<int>(msg)),
+        reinterpret_cast<const void*>(func), clientData, ReturnStatus);
+}
+
+MCallbackId MSceneMessage::addConnectionFailedCallback(
+    MMessage::MConnFailFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    if (!func)
+        return vnhost::refused("addConnectionFailedCallback: give a function.", ReturnStatus);
+    return vnhost::accepted(vnhost::kConnectionFailedTopic, reinterpret_cast<const void*>(func),
+        clientData, ReturnStatus);
+}
+
+MCallbackId MSceneMessage::addNamespaceRenamedCallback(
+    MMessage::MTwoStringFunction func, void* clientData, MStatus* ReturnStatus)
+{
+    if (!func)
+        return vnhost::refused("addNamespaceRenamedCallback: give a function.", ReturnStatus);
+    return vnhost::accepted("sceneNamespaceRenamed", reinterpret_cast<const void*>(func),
+        clientData, ReturnStatus);
 }
 
 MCallbackId MSceneMessage::addStringArrayCallback(

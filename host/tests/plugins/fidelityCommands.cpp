@@ -11,6 +11,7 @@
 #include <maya/MMessage.h>
 #include <maya/MNodeMessage.h>
 #include <maya/MObjectHandle.h>
+#include <maya/MPolyMessage.h>
 #include <maya/MPlug.h>
 #include <maya/MProgressWindow.h>
 #include <maya/MSceneMessage.h>
@@ -96,6 +97,21 @@ void checkNamedFile(bool* answer, MFileObject& file, void*)
     *answer = g_allowFiles;
 }
 
+std::string g_destroyedTopic = "destroyed";
+MStringArray g_failedConnections;
+
+void connectionFailed(MPlug& source, MPlug& destination, const MString& sourceName,
+    const MString& destinationName, void*)
+{
+    g_failedConnections.append(sourceName + " " + destinationName + " "
+        + (source.isNull() ? "0" : "1") + (destination.isNull() ? "0" : "1"));
+}
+
+void referenceChecked(bool*, MObject&, MFileObject&, void*) { }
+void referenced(const MObject&, const MFileObject&, void*) { }
+void namespaceRenamed(const MString&, const MString&, void*) { }
+void colorSetChanged(MObject&, const MString&, MPolyMessage::ColorSetMessageType, void*) { }
+
 } // namespace
 
 void removeFidelityCallbacks()
@@ -121,6 +137,9 @@ MSyntax FidelityListen::newSyntax()
     syntax.addFlag("-cf", "-checkFiles", MSyntax::kBoolean);
     syntax.addFlag("-lf", "-lastFile");
     syntax.addFlag("-s", "-stop");
+    syntax.addFlag("-d", "-destroyed", MSyntax::kString);
+    syntax.addFlag("-fc", "-failedConnections");
+    syntax.addFlag("-ref", "-references", MSyntax::kString);
     return syntax;
 }
 
@@ -194,6 +213,47 @@ MStatus FidelityListen::doIt(const MArgList& args)
         MSceneMessage::addCheckFileCallback(
             MSceneMessage::kBeforeNewCheck, checkNamedFile, nullptr, &status);
         setResult(status == MStatus::kInvalidParameter);
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-d")) {
+        MSelectionList list;
+        MObject node;
+        status = list.add(parsed.flagArgumentString("-d", 0));
+        if (status)
+            status = list.getDependNode(0, node);
+        if (!status)
+            return status;
+        g_ids.append(MNodeMessage::addNodeDestroyedCallback(node, heard, &g_destroyedTopic));
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-fc")) {
+        if (g_failedConnections.length() == 0) {
+            g_ids.append(MSceneMessage::addConnectionFailedCallback(connectionFailed));
+            g_failedConnections.append("listening");
+        }
+        setResult(g_failedConnections);
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-ref")) {
+        // The reference and namespace callbacks this host accepts (it never calls them), and
+        // the messages each refuses; returns 1 when every answer is as expected.
+        MSelectionList list;
+        MObject mesh;
+        list.add(parsed.flagArgumentString("-ref", 0));
+        list.getDependNode(0, mesh);
+        MStatus s1, s2, s3, s4, r1, r2;
+        g_ids.append(MSceneMessage::addCheckReferenceCallback(
+            MSceneMessage::kBeforeLoadReferenceCheck, referenceChecked, nullptr, &s1));
+        g_ids.append(MSceneMessage::addReferenceCallback(
+            MSceneMessage::kAfterCreateReference, referenced, nullptr, &s2));
+        g_ids.append(MSceneMessage::addNamespaceRenamedCallback(namespaceRenamed, nullptr, &s3));
+        g_ids.append(MPolyMessage::addColorSetChangedCallback(mesh, colorSetChanged, nullptr, &s4));
+        MSceneMessage::addCheckReferenceCallback(
+            MSceneMessage::kBeforeSaveCheck, referenceChecked, nullptr, &r1);
+        MSceneMessage::addReferenceCallback(MSceneMessage::kAfterSave, referenced, nullptr, &r2);
+        const bool expected = s1 && s2 && s3 && s4 && r1 == MStatus::kInvalidParameter
+            && r2 == MStatus::kInvalidParameter && MPolyMessage::deletedId() == 0xFFFFFFFFu;
+        setResult(expected);
         return MStatus::kSuccess;
     }
     if (parsed.isFlagSet("-lf")) {

@@ -30,6 +30,11 @@ private:
 ///   -checkFiles BOOL   adds file check callbacks of open and save answering BOOL (returns
 ///                      whether one for a new scene, which has no file, was refused)
 ///   -lastFile          the file the last file check callback was given
+///   -destroyed NODE    count the node's node-destroyed calls under the name "destroyed"
+///   -failedConnections start listening to failed connections of files; later calls return
+///                      them ("SOURCE DESTINATION" and whether each plug exists: "01")
+///   -references MESH   add reference, namespace and colour set callbacks (1 when each was
+///                      accepted and wrong messages refused)
 ///   -stop              remove every callback with MMessage::removeCallbacks (returns its status
 ///                      as an int: 0 for success)
 class FidelityListen : public MPxCommand {
