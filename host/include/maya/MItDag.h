@@ -14,8 +14,8 @@
 /// Walks the DAG below a root (the world by default, which is itself the first item), depth
 /// first (parents before children, children in order) or breadth first (level by level). With
 /// a filter only nodes of that function-set type (or, given by an MIteratorType, of any of its
-/// types) are items, but the walk still goes through the others. prune() skips the children of the current item. This host has no instancing and no
-/// underworld: each node has one path.
+/// types) are items, but the walk still goes through the others. prune() skips the children of
+/// the current item. This host has no instancing and no underworld: each node has one path.
 class OPENMAYA_EXPORT MItDag {
 public:
     enum TraversalType { kInvalidType = 0, kDepthFirst = 1, kBreadthFirst = 2 };

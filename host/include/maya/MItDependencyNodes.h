@@ -9,8 +9,9 @@
 #include <vector>
 
 /// Walks the scene's nodes in creation order, those of a function-set type only when a filter
-/// is given (MObject::hasFn; an MIteratorType may give several, any of which takes a node). The nodes are taken at construction or reset; a node deleted
-/// meanwhile is skipped when the iterator reaches it.
+/// is given (MObject::hasFn; an MIteratorType may give several, any of which takes a node). The
+/// nodes are taken at construction or reset; a node deleted meanwhile is skipped when the iterator
+/// reaches it.
 class OPENMAYA_EXPORT MItDependencyNodes {
 public:
     MItDependencyNodes(MFn::Type filter = MFn::kInvalid, MStatus* ReturnStatus = nullptr);

@@ -548,8 +548,8 @@ MCallbackId MNodeMessage::addKeyableChangeOverride(
         return refused("addKeyableChangeOverride: the plug is not on a node in the scene.", status);
     // The callback is bound to the node; the plug is kept as its attribute path, which a
     // rename of the node leaves as it is.
-    return added(Callbacks::instance().add(
-                     topic::kKeyableChange, address(func), clientData, n, vnhost::messages::attributePath(plug)),
+    return added(Callbacks::instance().add(topic::kKeyableChange, address(func), clientData, n,
+                     vnhost::messages::attributePath(plug)),
         status);
 }
 

@@ -930,9 +930,8 @@ private:
             if ((onCurrent && m_current.isNull()) || !plugText(plugs[i], mappedPlugs[i]))
                 mappedPlugs[i] = plugs[i];
         }
-        auto failed = [&]() {
-            sendConnectionFailed(mappedPlugs[0], mappedPlugs[1], plugs[0], plugs[1]);
-        };
+        auto failed
+            = [&]() { sendConnectionFailed(mappedPlugs[0], mappedPlugs[1], plugs[0], plugs[1]); };
         for (const std::string& text : plugs) {
             std::string mappedText;
             if (!plugText(text, mappedText)) {

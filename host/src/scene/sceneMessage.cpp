@@ -83,8 +83,8 @@ bool isReferenceMessage(MSceneMessage::Message message)
 
 constexpr const char* kConnectionFailedTopic = "sceneConnectionFailed";
 
-MCallbackId accepted(const std::string& topic, const void* function, void* clientData,
-    MStatus* ReturnStatus)
+MCallbackId accepted(
+    const std::string& topic, const void* function, void* clientData, MStatus* ReturnStatus)
 {
     const MCallbackId id = Callbacks::instance().add(topic, function, clientData);
     if (ReturnStatus)
@@ -153,8 +153,8 @@ void sendConnectionFailed(const std::string& source, const std::string& destinat
     const MString destinationName(fileDestination.c_str());
     Callbacks::instance().forEach(
         kConnectionFailedTopic, nullptr, [&](const Callbacks::Entry& entry) {
-            auto function = reinterpret_cast<MMessage::MConnFailFunction>(
-                const_cast<void*>(entry.function));
+            auto function
+                = reinterpret_cast<MMessage::MConnFailFunction>(const_cast<void*>(entry.function));
             MPlug from = sourcePlug;
             MPlug to = destinationPlug;
             function(from, to, sourceName, destinationName, entry.clientData);
@@ -263,8 +263,8 @@ MCallbackId MSceneMessage::addNamespaceRenamedCallback(
 {
     if (!func)
         return vnhost::refused("addNamespaceRenamedCallback: give a function.", ReturnStatus);
-    return vnhost::accepted("sceneNamespaceRenamed", reinterpret_cast<const void*>(func),
-        clientData, ReturnStatus);
+    return vnhost::accepted(
+        "sceneNamespaceRenamed", reinterpret_cast<const void*>(func), clientData, ReturnStatus);
 }
 
 MCallbackId MSceneMessage::addStringArrayCallback(

@@ -172,9 +172,8 @@ TEST_F(GraphIteratorTest, IteratorTypesFilterByAnyOfSeveralTypesAndPickTheRoot)
         byNode.push_back(nameOf(it.currentItem()));
     EXPECT_EQ(byNode, (Names{"md", "pma"}));
     info.setObjectType(MIteratorType::kMPlugObject);
-    MItDependencyGraph fromPlug(
-        root, rootPlug, info, MItDependencyGraph::kDownstream, MItDependencyGraph::kDepthFirst,
-        MItDependencyGraph::kPlugLevel);
+    MItDependencyGraph fromPlug(root, rootPlug, info, MItDependencyGraph::kDownstream,
+        MItDependencyGraph::kDepthFirst, MItDependencyGraph::kPlugLevel);
     ASSERT_FALSE(fromPlug.isDone());
     EXPECT_EQ(fromPlug.thisPlug().name().asChar(), std::string("md.input1X"));
     EXPECT_EQ(fromPlug.currentLevel(), MItDependencyGraph::kPlugLevel);
@@ -230,8 +229,8 @@ TEST_F(GraphIteratorTest, ConnectedToRelationshipStaysOnConnections)
         ASSERT_GE(visited.size(), c.starts.size());
         EXPECT_EQ(Names(visited.begin(), visited.begin() + c.starts.size()), c.starts)
             << c.relationship << " level " << c.level;
-        const bool reached = std::find(visited.begin(), visited.end(), "dst.translateY")
-                != visited.end()
+        const bool reached
+            = std::find(visited.begin(), visited.end(), "dst.translateY") != visited.end()
             || std::find(visited.begin(), visited.end(), "dst") != visited.end();
         EXPECT_EQ(reached, c.reachesDst) << c.relationship << " level " << c.level;
         if (c.relationship == G::kConnectedTo && c.level == G::kPlugLevel) {

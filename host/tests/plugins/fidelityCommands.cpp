@@ -11,8 +11,8 @@
 #include <maya/MMessage.h>
 #include <maya/MNodeMessage.h>
 #include <maya/MObjectHandle.h>
-#include <maya/MPolyMessage.h>
 #include <maya/MPlug.h>
+#include <maya/MPolyMessage.h>
 #include <maya/MProgressWindow.h>
 #include <maya/MSceneMessage.h>
 #include <maya/MSelectionList.h>

@@ -7,11 +7,11 @@
 #include <maya/MDataHandle.h>
 #include <maya/MDoubleArray.h>
 #include <maya/MFnDependencyNode.h>
-#include <maya/MSelectionList.h>
-#include <maya/MSyntax.h>
 #include <maya/MFnUnitAttribute.h>
 #include <maya/MMatrix.h>
 #include <maya/MPlug.h>
+#include <maya/MSelectionList.h>
+#include <maya/MSyntax.h>
 
 #include <algorithm>
 #include <cmath>
