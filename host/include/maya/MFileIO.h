@@ -43,13 +43,24 @@ public:
     /// Writes the whole scene to `fileName` without renaming the scene.
     static MStatus exportAll(
         const MString& fileName, const char* type = nullptr, bool preserveReferences = false);
+    /// Writes the selected nodes, with their hierarchy, history, animation and sets, to
+    /// `fileName` (as file -exportSelected does).
+    static MStatus exportSelected(
+        const MString& fileName, const char* type = nullptr, bool preserveReferences = false);
+    /// Reads `fileName` into the scene as file -import does: a node whose name the scene holds
+    /// is named with the file's name as a prefix ("ball_pCube1"). Not undoable from here. A
+    /// namespace cannot be given (this host has none).
+    static MStatus importFile(const MString& fileName, const char* type = nullptr,
+        bool preserveReferences = false, const char* nameSpace = nullptr,
+        bool ignoreVersion = false);
 
     static bool isReadingFile();
     static bool isWritingFile();
     static bool isOpeningFile();
     static bool isNewingFile();
-    /// Always false: this host neither imports files nor keeps file references.
+    /// Whether an import is reading a file.
     static bool isImportingFile();
+    /// Always false: this host keeps no file references.
     static bool isSavingReference();
     static bool isReferencingFile();
 };

@@ -6,6 +6,7 @@
 #include <maya/MFileIO.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -119,22 +120,44 @@ MStatus MFileIO::saveAs(const MString& fileName, const char* type, bool force)
     return status;
 }
 
+/// A path as the scene name would take it: ".ma" added when it has no extension.
+std::string exportPath(const MString& fileName)
+{
+    std::string path = fileName.str();
+    if (!path.empty() && std::filesystem::path(path).extension().empty())
+        path += ".ma";
+    return path;
+}
+
 MStatus MFileIO::exportAll(const MString& fileName, const char* type, bool)
 {
     if (!knownType("exportAll", type))
         return MStatus::kInvalidParameter;
-    // The save machinery names the file in the scene; put the scene's own name back afterwards
-    // and keep the scene's modified state as it was.
-    const std::string previous = vnhost::sceneName();
-    const bool modified = vnhost::isSceneModified();
-    MStatus status = vnhost::setSceneName(fileName.str());
-    if (status) {
-        During writing(g_writing);
-        status = vnhost::saveSceneFile(vnhost::sceneName());
+    During writing(g_writing);
+    return vnhost::exportAllSceneFile(exportPath(fileName));
+}
+
+MStatus MFileIO::exportSelected(const MString& fileName, const char* type, bool)
+{
+    if (!knownType("exportSelected", type))
+        return MStatus::kInvalidParameter;
+    During writing(g_writing);
+    return vnhost::exportSelectedSceneFile(exportPath(fileName), vnhost::SceneExport());
+}
+
+MStatus MFileIO::importFile(
+    const MString& fileName, const char* type, bool, const char* nameSpace, bool)
+{
+    if (!knownType("importFile", type))
+        return MStatus::kInvalidParameter;
+    if (nameSpace && *nameSpace) {
+        vnhost::output::error(std::string("MFileIO::importFile: cannot import into the namespace '")
+            + nameSpace + "': this host has no namespaces.");
+        return MStatus::kInvalidParameter;
     }
-    vnhost::setSceneName(previous);
-    vnhost::setSceneModified(modified);
-    return status;
+    vnhost::SceneImport options;
+    options.clashPrefix = std::filesystem::path(fileName.str()).stem().string();
+    return vnhost::importSceneFile(fileName.str(), options, nullptr);
 }
 
 bool MFileIO::isReadingFile()
@@ -159,7 +182,7 @@ bool MFileIO::isNewingFile()
 
 bool MFileIO::isImportingFile()
 {
-    return false;
+    return vnhost::isImportingSceneFile();
 }
 
 bool MFileIO::isSavingReference()

@@ -12,6 +12,7 @@
 #include <maya/MSyntax.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -20,9 +21,12 @@ namespace vnhost {
 namespace {
 
 /// file -new [-f] | -rename PATH | -save [-type "mayaAscii"] | -open [-f] PATH |
-/// -modified BOOL | -q -sceneName | -q -expandName | -q -exists PATH | -q -modified. -new and
-/// -open refuse ("Unsaved changes.") while the scene has changes not saved, unless -force throws
-/// them away. Not undoable.
+/// -import PATH [-renameAll BOOL] [-renamingPrefix TEXT] | -exportSelected PATH [-ch BOOL]
+/// [-chn BOOL] [-sh BOOL] | -exportAll PATH | -modified BOOL | -q -sceneName | -q -expandName |
+/// -q -exists PATH | -q -modified. -new and -open refuse ("Unsaved changes.") while the scene
+/// has changes not saved, unless -force throws them away. An import names a node whose name the
+/// scene holds with the renaming prefix (the file's name by default) and "_"; it is undoable as
+/// one step. Nothing else is undoable. Namespaces (-namespace) are refused: this host has none.
 class FileCommand : public MPxCommand {
 public:
     static void* creator() { return new FileCommand; }
@@ -40,6 +44,16 @@ public:
         syntax.addFlag("-exn", "-expandName");
         syntax.addFlag("-ex", "-exists");
         syntax.addFlag("-mf", "-modified", MSyntax::kBoolean);
+        syntax.addFlag("-i", "-import");
+        syntax.addFlag("-es", "-exportSelected");
+        syntax.addFlag("-ea", "-exportAll");
+        syntax.addFlag("-ra", "-renameAll", MSyntax::kBoolean);
+        syntax.addFlag("-rpr", "-renamingPrefix", MSyntax::kString);
+        syntax.addFlag("-ns", "-namespace", MSyntax::kString);
+        syntax.addFlag("-ch", "-constructionHistory", MSyntax::kBoolean);
+        syntax.addFlag("-chn", "-channels", MSyntax::kBoolean);
+        syntax.addFlag("-sh", "-shader", MSyntax::kBoolean);
+        syntax.addFlag("-pr", "-preserveReferences");
         syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
         return syntax;
     }
@@ -78,6 +92,47 @@ public:
             }
             return MStatus::kSuccess;
         }
+        if (parsed.isFlagSet("-typ") && parsed.flagArgumentString("-typ", 0) != "mayaAscii")
+            return commandError("file",
+                "Unknown file -type '" + parsed.flagArgumentString("-typ", 0).str()
+                    + "'; this host reads and writes \"mayaAscii\" only.");
+        if (parsed.isFlagSet("-ns"))
+            return commandError("file",
+                "Cannot use the namespace '" + parsed.flagArgumentString("-ns", 0).str()
+                    + "': this host has no namespaces.");
+        if (parsed.isFlagSet("-i")) {
+            if (path.empty())
+                return needsPath("-import");
+            SceneImport options;
+            options.clashPrefix = parsed.isFlagSet("-rpr")
+                ? parsed.flagArgumentString("-rpr", 0).str()
+                : std::filesystem::path(path).stem().string();
+            options.renameAll = parsed.isFlagSet("-ra") && parsed.flagArgumentBool("-ra", 0);
+            status = importSceneFile(path, options, &m_import);
+            if (status)
+                setResult(MString(std::filesystem::absolute(path).lexically_normal().c_str()));
+            return status;
+        }
+        if (parsed.isFlagSet("-es") || parsed.isFlagSet("-ea")) {
+            const char* flag = parsed.isFlagSet("-es") ? "-exportSelected" : "-exportAll";
+            if (path.empty())
+                return needsPath(flag);
+            std::string target = path;
+            if (std::filesystem::path(target).extension().empty())
+                target += ".ma";
+            if (parsed.isFlagSet("-es")) {
+                SceneExport options;
+                options.history = !parsed.isFlagSet("-ch") || parsed.flagArgumentBool("-ch", 0);
+                options.channels = !parsed.isFlagSet("-chn") || parsed.flagArgumentBool("-chn", 0);
+                options.shaders = !parsed.isFlagSet("-sh") || parsed.flagArgumentBool("-sh", 0);
+                status = exportSelectedSceneFile(target, options);
+            } else {
+                status = exportAllSceneFile(target);
+            }
+            if (status)
+                setResult(MString(std::filesystem::absolute(target).lexically_normal().c_str()));
+            return status;
+        }
         const bool discards = parsed.isFlagSet("-new") || parsed.isFlagSet("-o");
         if (discards && !parsed.isFlagSet("-f") && isSceneModified())
             return commandError("file", "Unsaved changes.", MStatus::kFailure);
@@ -104,10 +159,6 @@ public:
             return status;
         }
         if (parsed.isFlagSet("-s")) {
-            if (parsed.isFlagSet("-typ") && parsed.flagArgumentString("-typ", 0) != "mayaAscii")
-                return commandError("file",
-                    "Unknown file -type '" + parsed.flagArgumentString("-typ", 0).str()
-                        + "'; this host writes \"mayaAscii\" only.");
             if (sceneName().empty())
                 return commandError(
                     "file", "The scene has no name yet; give it one with file -rename PATH.");
@@ -116,8 +167,16 @@ public:
                 setResult(MString(sceneName()));
             return status;
         }
-        return commandError("file", "Give -new, -rename, -save, -open or a query.");
+        return commandError(
+            "file", "Give -new, -rename, -save, -open, -import, -exportSelected or a query.");
     }
+
+    bool isUndoable() const override { return m_import != nullptr; }
+    MStatus undoIt() override { return m_import ? m_import->undo() : MStatus::kFailure; }
+    MStatus redoIt() override { return m_import ? m_import->redo() : MStatus::kFailure; }
+
+private:
+    std::unique_ptr<SceneImportRecord> m_import;
 };
 
 /// sysFile -makeDir PATH | -delete PATH | -rename NEWPATH OLDPATH | -copy NEWPATH OLDPATH:

@@ -31,6 +31,9 @@ bool isSceneFilePath(const std::string& path, std::string* error);
 /// the header. Values are written in the current UI units, which the text's currentUnit line
 /// names.
 std::string sceneFileText(const std::string& name);
+/// As sceneFileText, with only the nodes in `only` (and the connections between them); the
+/// kept reference lines and tail lines of the scene's own file are left out.
+std::string sceneFileText(const std::string& name, const std::vector<Node*>& only);
 
 /// Keeps a default node's values as a new scene gives them, for default nodes whose new-scene
 /// values are not their attributes' defaults (the startup cameras' placement): the writer leaves
@@ -91,8 +94,61 @@ MStatus openSceneFile(const std::string& path);
 /// statements (an unknown node type or attribute, a value that does not fit) are reported with
 /// their line and the rest goes on. `beforeRunning` (when given) runs once the text parsed, before
 /// its first command (opening empties the scene there).
+/// How readSceneText reads a file imported into the scene: the file's names mean its own nodes;
+/// a node whose name a node of the scene holds (every node, with `renameAll`) asks for
+/// "PREFIX_name" instead (numbered further if that is taken too), without a warning; the file's
+/// fileInfo lines are not kept, and the selection is left as it was.
+struct SceneImport {
+    std::string clashPrefix;
+    bool renameAll = false;
+};
+
 MStatus readSceneText(const std::string& text, const std::string& sourceName,
-    const std::function<void()>& beforeRunning = {});
+    const std::function<void()>& beforeRunning = {}, const SceneImport* importing = nullptr);
+
+/// What an import made, kept by `file -import` so undo takes the import back as one step: the
+/// commands the file's statements ran, and the nodes it made (put aside on undo, back on redo).
+class SceneImportRecord {
+public:
+    SceneImportRecord();
+    ~SceneImportRecord();
+    SceneImportRecord(const SceneImportRecord&) = delete;
+    SceneImportRecord& operator=(const SceneImportRecord&) = delete;
+    MStatus undo();
+    MStatus redo();
+
+private:
+    friend MStatus importSceneFile(
+        const std::string&, const SceneImport&, std::unique_ptr<SceneImportRecord>*);
+    struct Parts;
+    std::unique_ptr<Parts> m_parts;
+};
+
+/// Reads a scene file into the current scene (file -import, MFileIO::importFile) with the
+/// import check (cancelling it as the open's does) and the before- and after-import messages.
+/// Names are made unique as SceneImport says; the scene keeps its name, units, file info and
+/// selection. A syntax error applies nothing; a read that stops part way takes back what it
+/// made. `record` (when given) gets what undo needs.
+MStatus importSceneFile(const std::string& path, const SceneImport& options,
+    std::unique_ptr<SceneImportRecord>* record);
+/// Whether an import is running (MFileIO::isImportingFile).
+bool isImportingSceneFile();
+
+/// Writes the active selection to a scene file (file -exportSelected): the selected nodes
+/// (a component's shape), their DAG descendants and ancestors, with `history` the nodes
+/// upstream of them (animation curves only with `channels`), and with `shaders` the sets they
+/// are members of (membership lines of exported members only); connections between written
+/// nodes. The export check may cancel it; before- and after-export messages are sent. The
+/// scene keeps its name and modified state.
+struct SceneExport {
+    bool history = true;
+    bool channels = true;
+    bool shaders = true;
+};
+MStatus exportSelectedSceneFile(const std::string& path, const SceneExport& options);
+/// Writes the whole scene to a file other than its own (MFileIO::exportAll, file -exportAll),
+/// with the export messages; the scene keeps its name and modified state.
+MStatus exportAllSceneFile(const std::string& path);
 
 /// Whether readSceneText is running the statements of a text. Nodes that refer to others by
 /// name wait for the end of the text to resolve the names (a file may create them later).

@@ -17,6 +17,10 @@ bool sendSceneCheck(MSceneMessage::Message message, const std::string& path = ""
 /// Calls the connection-failed callbacks for a connection a file names that could not be made:
 /// the plugs (null where one does not exist; found by `source` and `destination`, the names as
 /// they are in the scene now) and the names as the file gave them.
+/// Writes `text` to `path` through a temporary file that replaces it once flushed; `error` says
+/// why not.
+bool writeFileAtomically(const std::string& path, const std::string& text, std::string& error);
+
 void sendConnectionFailed(const std::string& source, const std::string& destination,
     const std::string& fileSource, const std::string& fileDestination);
 

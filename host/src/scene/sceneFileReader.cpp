@@ -243,7 +243,10 @@ bool isPlainPluginName(const std::string& name)
 
 class SceneReader {
 public:
-    explicit SceneReader(const std::string& sourceName) : m_source(sourceName) { }
+    SceneReader(const std::string& sourceName, const SceneImport* importing)
+        : m_source(sourceName), m_import(importing)
+    {
+    }
 
     void run(const Statement& statement)
     {
@@ -259,7 +262,7 @@ public:
         if (name == "requires")
             requirePlugin(args);
         else if (name == "fileInfo")
-            keepFileInfo(args);
+            (m_import ? void() : keepFileInfo(args)); // an import keeps the scene's own
         else if (name == "workspace")
             return; // information for the host that wrote the file
         else if (name == "file")
@@ -550,11 +553,53 @@ private:
     }
 
     // --- names -----------------------------------------------------------------------------
+    /// The parts of a DAG path ("|a|b" and "a|b": a, b).
+    static std::vector<std::string> pathParts(const std::string& name)
+    {
+        std::vector<std::string> parts;
+        size_t start = 0;
+        while (start <= name.size()) {
+            const size_t bar = name.find('|', start);
+            const std::string part
+                = name.substr(start, bar == std::string::npos ? std::string::npos : bar - start);
+            if (!part.empty())
+                parts.push_back(part);
+            if (bar == std::string::npos)
+                break;
+            start = bar + 1;
+        }
+        return parts;
+    }
+
+    /// An imported file's names mean its own nodes first: the node made for the name or path
+    /// (whatever it was renamed to), null when none or more than one matches.
+    bool importedNamed(const std::string& name, MObject& found) const
+    {
+        const std::vector<std::string> parts = pathParts(name);
+        const bool fromTop = !name.empty() && name[0] == '|';
+        int matches = 0;
+        for (const auto& [path, node] : m_imported) {
+            if (parts.empty() || path.size() < parts.size()
+                || (fromTop && path.size() != parts.size())
+                || !std::equal(parts.rbegin(), parts.rend(), path.rbegin()))
+                continue;
+            if (!Node::from(node) || !Node::from(node)->inScene())
+                continue;
+            found = node;
+            ++matches;
+        }
+        if (matches > 1)
+            found = MObject();
+        return matches > 0;
+    }
+
     /// The node a name of the file means now (nodes renamed on creation are followed).
     MObject nodeNamed(std::string name) const
     {
         if (!name.empty() && name[0] == ':')
             name.erase(0, 1);
+        if (MObject imported; m_import && importedNamed(name, imported))
+            return imported;
         if (m_renamed.empty())
             return Scene::instance().findNode(name);
         // Each name of a DAG path is followed ("|a|ctrl" after a became a1: "|a1|ctrl").
@@ -688,6 +733,9 @@ private:
         const bool dag = unknown ? hasParent || isDagTypeElsewhere(type) : known->isDag;
         const std::string madeType
             = !unknown ? type : (dag ? kUnknownDagNodeType : kUnknownNodeType);
+        const std::string fileName = name;
+        if (m_import && !name.empty())
+            name = importedName(name);
 
         MStatus status;
         std::vector<std::string> messages;
@@ -704,7 +752,20 @@ private:
             return;
         }
         const std::string madeName = Node::from(node)->name();
-        if (!name.empty() && madeName != name) {
+        if (m_import) {
+            // Its path as the file names it: the parent's path in the file, then its name.
+            std::vector<std::string> path;
+            if (hasParent) {
+                path = pathParts(parentName);
+                for (const auto& [parentPath, parentNode] : m_imported)
+                    if (parentNode == parent) {
+                        path = parentPath;
+                        break;
+                    }
+            }
+            path.push_back(fileName.empty() ? madeName : fileName);
+            m_imported.emplace_back(std::move(path), node);
+        } else if (!name.empty() && madeName != name) {
             m_renamed[name] = madeName;
             warn("createNode: the name '" + name + "' is taken here; the node is '" + madeName
                 + "', and the file's later statements naming '" + name + "' mean it.");
@@ -719,6 +780,21 @@ private:
             countKept("nodes of types this host lacks", type);
         }
         m_current = node;
+    }
+
+    /// The name an imported node asks for: its own, or the clash prefix and its own when a node
+    /// of the scene has that name (DAG nodes too, wherever they are), or when every node is
+    /// renamed.
+    std::string importedName(const std::string& name) const
+    {
+        bool taken = false;
+        for (const MObject& holder : Scene::instance().findNodes(name))
+            taken = taken
+                || std::none_of(m_imported.begin(), m_imported.end(),
+                    [&](const auto& made) { return made.second == holder; });
+        if ((!taken && !m_import->renameAll) || m_import->clashPrefix.empty())
+            return name;
+        return m_import->clashPrefix + "_" + name;
     }
 
     /// setAttr [flags] PLUG [VALUES...]: on the current node for ".attr"; data kinds through the
@@ -1065,6 +1141,9 @@ private:
     const script::SourceLocation* m_where = nullptr;
     MObject m_current;
     std::map<std::string, std::string> m_renamed;
+    const SceneImport* m_import = nullptr;
+    /// The nodes an import made, with their DAG paths as the file names them.
+    std::vector<std::pair<std::vector<std::string>, MObject>> m_imported;
     std::vector<std::pair<std::string, std::string>> m_missingPlugins;
     std::map<std::string, size_t> m_pluginOfType;
     std::map<std::string, Tally> m_keptKinds;
@@ -1106,7 +1185,7 @@ bool isCutOff(const std::string& text)
 } // namespace
 
 MStatus readSceneText(const std::string& text, const std::string& sourceName,
-    const std::function<void()>& beforeRunning)
+    const std::function<void()>& beforeRunning, const SceneImport* importing)
 {
     std::vector<Statement> statements;
     std::string error;
@@ -1124,7 +1203,7 @@ MStatus readSceneText(const std::string& text, const std::string& sourceName,
         beforeRunning();
     {
         ReadingScope reading;
-        SceneReader reader(sourceName);
+        SceneReader reader(sourceName, importing);
         for (const Statement& statement : statements)
             reader.run(statement);
         reader.finish();
@@ -1132,7 +1211,8 @@ MStatus readSceneText(const std::string& text, const std::string& sourceName,
     if (s_readingDepth == 0)
         for (void (*hook)() : readFinishedHooks())
             hook();
-    setActiveSelection(MSelectionList());
+    if (!importing)
+        setActiveSelection(MSelectionList());
     return MStatus::kSuccess;
 }
 

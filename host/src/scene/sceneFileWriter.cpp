@@ -31,6 +31,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -39,6 +40,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace vnhost {
@@ -733,7 +735,8 @@ std::map<unsigned int, std::vector<std::string>> storedObjectGroups(const Node& 
     return groups;
 }
 
-SetMembership setMembership(const std::vector<Node*>& nodes)
+SetMembership setMembership(
+    const std::vector<Node*>& nodes, const std::unordered_set<const Node*>* only)
 {
     SetMembership out;
     struct Groups {
@@ -754,12 +757,14 @@ SetMembership setMembership(const std::vector<Node*>& nodes)
         for (const geometry::ObjectSetNode::Entry& entry : set->liveEntries()) {
             const SelectionItem& item = entry.item;
             if (item.kind == SelectionItem::Kind::Plug) {
+                if (only && !only->count(Node::from(item.plug.node())))
+                    continue;
                 connect(fullPlugName(item.plug), setText + ".dnsm");
                 continue;
             }
             const Node* member
                 = Node::from(item.kind == SelectionItem::Kind::Dag ? item.path.node() : item.node);
-            if (!member)
+            if (!member || (only && !only->count(member)))
                 continue;
             if (item.kind == SelectionItem::Kind::Node && !dag::isDagNode(item.node)) {
                 connect(memberNodeText(*member) + ".msg", setText + ".dnsm");
@@ -844,10 +849,23 @@ void rememberNewSceneValues(Node& node)
     newSceneValues()[&node] = {node.name(), valuesInFixedUnits(node)};
 }
 
-std::string sceneFileText(const std::string& name)
+namespace {
+
+std::string fileText(const std::string& name, const std::unordered_set<const Node*>* only)
 {
-    const std::vector<Node*> nodes = nodesInFileOrder();
-    const KeptSceneText& kept = keptSceneText();
+    std::vector<Node*> nodes = nodesInFileOrder();
+    if (only)
+        nodes.erase(std::remove_if(nodes.begin(), nodes.end(),
+                        [&](const Node* node) { return !only->count(node); }),
+            nodes.end());
+    // A part of the scene leaves out the lines of its file that may name other nodes.
+    KeptSceneText partKept;
+    if (only) {
+        partKept.plugins = keptSceneText().plugins;
+        partKept.declarations = keptSceneText().declarations;
+        partKept.fileInfo = keptSceneText().fileInfo;
+    }
+    const KeptSceneText& kept = only ? partKept : keptSceneText();
     auto writeLines = [](const std::vector<std::string>& lines, std::string& out) {
         for (const std::string& line : lines)
             out += line + ";\n";
@@ -892,7 +910,7 @@ std::string sceneFileText(const std::string& name)
     out += "fileInfo \"application\" \"vnhost\";\n";
     writeLines(kept.fileInfo, out);
 
-    const SetMembership membership = setMembership(nodes);
+    const SetMembership membership = setMembership(nodes, only);
     for (Node* node : nodes) {
         const auto lines = membership.shapeLines.find(node);
         writeNode(*node, lines == membership.shapeLines.end() ? std::string() : lines->second, out);
@@ -903,7 +921,8 @@ std::string sceneFileText(const std::string& name)
         for (const Connection& connection : node->outgoing()) {
             const MPlug source = PlugAccess::plug(connection.source);
             const MPlug destination = PlugAccess::plug(connection.destination);
-            if (isSetMemberConnection(destination))
+            if (isSetMemberConnection(destination)
+                || (only && !only->count(connection.destination.node)))
                 continue;
             out += "connectAttr " + quoteScriptString(fullPlugName(source)) + " "
                 + quoteScriptString(fullPlugName(destination)) + ";\n";
@@ -919,9 +938,20 @@ std::string sceneFileText(const std::string& name)
     return out;
 }
 
-// --- saving -------------------------------------------------------------------------------------
+} // namespace
 
-namespace {
+std::string sceneFileText(const std::string& name)
+{
+    return fileText(name, nullptr);
+}
+
+std::string sceneFileText(const std::string& name, const std::vector<Node*>& only)
+{
+    const std::unordered_set<const Node*> set(only.begin(), only.end());
+    return fileText(name, &set);
+}
+
+// --- saving -------------------------------------------------------------------------------------
 
 /// Writes all of `text` to a new file beside `path` and renames it over `path` once flushed to
 /// disk. On failure the temporary file is removed and `error` says what went wrong.
@@ -970,8 +1000,6 @@ bool writeFileAtomically(const std::string& path, const std::string& text, std::
     }
     return true;
 }
-
-} // namespace
 
 MStatus saveSceneFile(const std::string& path)
 {

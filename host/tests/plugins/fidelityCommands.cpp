@@ -4,6 +4,7 @@
 #include <maya/MArgDatabase.h>
 #include <maya/MCallbackIdArray.h>
 #include <maya/MEventMessage.h>
+#include <maya/MFileIO.h>
 #include <maya/MFileObject.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MIOStream.h>
@@ -202,7 +203,8 @@ MStatus FidelityListen::doIt(const MArgList& args)
     if (parsed.isFlagSet("-cf")) {
         g_allowFiles = parsed.flagArgumentBool("-cf", 0);
         for (MSceneMessage::Message check :
-            {MSceneMessage::kBeforeOpenCheck, MSceneMessage::kBeforeSaveCheck}) {
+            {MSceneMessage::kBeforeOpenCheck, MSceneMessage::kBeforeSaveCheck,
+                MSceneMessage::kBeforeImportCheck, MSceneMessage::kBeforeExportCheck}) {
             const MCallbackId id
                 = MSceneMessage::addCheckFileCallback(check, checkNamedFile, nullptr, &status);
             if (!status)
@@ -319,5 +321,62 @@ MStatus FidelityHold::doIt(const MArgList& args)
     MStreamUtils::writeInt(MStreamUtils::stdOutStream(), static_cast<int>(fn.attributeCount()));
     cout << endl;
     setResult(static_cast<int>(g_held.hashCode() != 0));
+    return MStatus::kSuccess;
+}
+
+namespace {
+int g_importingSeen = 0;
+void beforeImport(void*)
+{
+    g_importingSeen += MFileIO::isImportingFile() ? 1 : 100; // the import has begun
+}
+void afterImport(void*)
+{
+    g_importingSeen += 10;
+}
+} // namespace
+
+void* FidelityFileIO::creator()
+{
+    return new FidelityFileIO;
+}
+
+MSyntax FidelityFileIO::newSyntax()
+{
+    MSyntax syntax;
+    syntax.addFlag("-i", "-import", MSyntax::kString);
+    syntax.addFlag("-es", "-exportSelected", MSyntax::kString);
+    syntax.addFlag("-ns", "-namespace", MSyntax::kString);
+    syntax.addFlag("-m", "-messages");
+    return syntax;
+}
+
+MStatus FidelityFileIO::doIt(const MArgList& args)
+{
+    MStatus status;
+    MArgDatabase parsed(syntax(), args, &status);
+    if (!status)
+        return status;
+    if (parsed.isFlagSet("-m")) {
+        // Listens to the import messages once; later calls answer what they saw.
+        static bool listening = false;
+        if (!listening) {
+            g_ids.append(MSceneMessage::addCallback(MSceneMessage::kBeforeImport, beforeImport));
+            g_ids.append(MSceneMessage::addCallback(MSceneMessage::kAfterImport, afterImport));
+            listening = true;
+        }
+        setResult(g_importingSeen);
+        return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-i")) {
+        const MString ns = parsed.isFlagSet("-ns") ? parsed.flagArgumentString("-ns", 0) : "";
+        status = MFileIO::importFile(parsed.flagArgumentString("-i", 0), nullptr, false,
+            ns.length() > 0 ? ns.asChar() : nullptr);
+    } else if (parsed.isFlagSet("-es")) {
+        status = MFileIO::exportSelected(parsed.flagArgumentString("-es", 0));
+    } else {
+        return MStatus::kInvalidParameter;
+    }
+    setResult(status == MStatus::kSuccess);
     return MStatus::kSuccess;
 }

@@ -27,7 +27,8 @@ private:
 ///   -watch NODE        record the attribute-changed messages of NODE
 ///   -messages          the recorded message bits, oldest first (cleared)
 ///   -allowFiles BOOL   what the before-new/open/save check callbacks answer
-///   -checkFiles BOOL   adds file check callbacks of open and save answering BOOL (returns
+///   -checkFiles BOOL   adds file check callbacks of open, save, import and export answering
+///                      BOOL (returns
 ///                      whether one for a new scene, which has no file, was refused)
 ///   -lastFile          the file the last file check callback was given
 ///   -destroyed NODE    count the node's node-destroyed calls under the name "destroyed"
@@ -48,6 +49,16 @@ public:
 /// progress window, printing the count through MStreamUtils; fidelityHold -valid: whether the
 /// held node is still valid (0 after it was deleted).
 class FidelityHold : public MPxCommand {
+public:
+    static void* creator();
+    static MSyntax newSyntax();
+    MStatus doIt(const MArgList& args) override;
+};
+
+/// fidelityFileIO -import PATH [-namespace NS] | -exportSelected PATH: the MFileIO calls
+/// (returns whether they succeeded); -messages: listen to the import messages, returning 1 per
+/// before-import heard while MFileIO::isImportingFile (100 when not) and 10 per after-import.
+class FidelityFileIO : public MPxCommand {
 public:
     static void* creator();
     static MSyntax newSyntax();

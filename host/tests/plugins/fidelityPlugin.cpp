@@ -36,6 +36,9 @@ MStatus initializePlugin(MObject object)
     if (status)
         status = plugin.registerCommand(
             "fidelityHold", FidelityHold::creator, FidelityHold::newSyntax);
+    if (status)
+        status = plugin.registerCommand(
+            "fidelityFileIO", FidelityFileIO::creator, FidelityFileIO::newSyntax);
     if (!status)
         status.perror("fidelity: registration");
     return status;
@@ -45,6 +48,7 @@ MStatus uninitializePlugin(MObject object)
 {
     MFnPlugin plugin(object);
     removeFidelityCallbacks();
+    plugin.deregisterCommand("fidelityFileIO");
     plugin.deregisterCommand("fidelityHold");
     plugin.deregisterCommand("fidelityListen");
     plugin.deregisterCommand("fidelityRig");
