@@ -117,17 +117,48 @@ bool Node::addDynamicAttribute(const std::shared_ptr<Attribute>& attr, std::stri
         if (a->shortName() != a->longName())
             names.push_back(a->shortName());
     }
-    int next = 0;
+    // Out of memory part way leaves the node as it was: nothing of it may point at the
+    // attribute, which the caller still owns and frees.
+    const size_t dynamicBefore = m_dynamic.size();
+    const size_t ownedBefore = m_dynamicOwned.size();
+    const size_t slotsBefore = m_slots.size();
+    const size_t sourcesBefore = m_sourceCount.size();
+    const size_t destinationsBefore = m_destinationCount.size();
     std::vector<Attribute*> placed;
-    attr->place(static_cast<int>(attributeCount()), &next, placed);
-    for (Attribute* a : placed) {
-        a->flags.dynamic = true;
-        m_dynamic.push_back(a);
-        m_dynamicByName[a->longName()] = a;
-        m_dynamicByName[a->shortName()] = a;
+    try {
+        placed.reserve(all.size());
+        m_dynamic.reserve(dynamicBefore + all.size());
+        m_dynamicOwned.reserve(ownedBefore + 1);
+        int next = 0;
+        attr->place(static_cast<int>(attributeCount()), &next, placed);
+        for (Attribute* a : placed) {
+            a->flags.dynamic = true;
+            m_dynamic.push_back(a);
+        }
+        for (Attribute* a : placed) {
+            m_dynamicByName[a->longName()] = a;
+            m_dynamicByName[a->shortName()] = a;
+        }
+        m_dynamicOwned.push_back(attr);
+        growStorage();
+    } catch (...) {
+        for (Attribute* a : placed) {
+            for (const std::string* n : {&a->longName(), &a->shortName()}) {
+                const auto found = m_dynamicByName.find(*n);
+                if (found != m_dynamicByName.end() && found->second == a)
+                    m_dynamicByName.erase(found);
+            }
+            a->flags.dynamic = false;
+        }
+        m_dynamic.resize(dynamicBefore);
+        m_dynamicOwned.resize(ownedBefore);
+        m_slots.resize(std::min(m_slots.size(), slotsBefore));
+        m_sourceCount.resize(std::min(m_sourceCount.size(), sourcesBefore));
+        m_destinationCount.resize(std::min(m_destinationCount.size(), destinationsBefore));
+        attr->unplace();
+        graphChanged();
+        throw;
     }
-    m_dynamicOwned.push_back(attr);
-    growStorage();
     return true;
 }
 

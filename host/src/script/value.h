@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -38,6 +39,27 @@ public:
     Value(std::vector<double> v) : m_data(std::move(v)) { }
     Value(std::vector<std::string> v) : m_data(std::move(v)) { }
     Value(std::vector<Vector3> v) : m_data(std::move(v)) { }
+
+    // Copies go through emplace. The library's own copy constructor of this variant, when
+    // copying the string or array runs out of memory, destroys the half-made variant by an index
+    // it never set (with these alternatives it takes the variant to be never valueless), which
+    // jumps to a random address instead of passing the bad_alloc on.
+    Value(const Value& other)
+    {
+        std::visit(
+            [this](const auto& v) { m_data.emplace<std::decay_t<decltype(v)>>(v); }, other.m_data);
+    }
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value& other)
+    {
+        if (this != &other) {
+            Value copy(other);
+            m_data = std::move(copy.m_data);
+        }
+        return *this;
+    }
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
 
     Type type() const { return static_cast<Type>(m_data.index()); }
     bool isEmpty() const { return type() == Type::Empty; }
