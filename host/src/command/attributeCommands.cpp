@@ -13,6 +13,7 @@
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
 #include "dg/value.h"
+#include "scene/dataSerializers.h"
 #include "script/builtinProcs.h"
 
 #include <maya/MAngle.h>
@@ -638,7 +639,7 @@ private:
         }
         for (size_t i = 0; i < targets.size(); ++i) {
             double number = 0.0;
-            if (!argNumber(items[i], number))
+            if (!itemNumber(targets[i], items[i], number))
                 return commandError("setAttr",
                     "'" + plugName(targets[i]) + "' needs a number, not '" + argText(items[i])
                         + "'.");
@@ -657,7 +658,7 @@ private:
             if (!status)
                 return status;
             double number = 0.0;
-            argNumber(items[i], number);
+            itemNumber(targets[i], items[i], number);
             status = withinLimits(targets[i], number);
             if (!status)
                 return status;
@@ -667,6 +668,18 @@ private:
                     "setAttr", "Cannot set '" + plugName(targets[i]) + "'.", status);
         }
         return MStatus::kSuccess;
+    }
+
+    /// A value item as a number for `target`; a boolean also takes on/off, true/false, yes/no.
+    static bool itemNumber(const MPlug& target, const Value& item, double& number)
+    {
+        if (argNumber(item, number))
+            return true;
+        bool on = false;
+        if (target.attributeObject()->valueType() != ValueType::Bool || !argBool(item, on))
+            return false;
+        number = on ? 1.0 : 0.0;
+        return true;
     }
 
     MStatus queueTyped(
@@ -749,7 +762,28 @@ private:
             MFnIntArrayData data;
             return modifier().newPlugValue(plug, data.create(array));
         }
-        return commandError("setAttr", "Unknown -type '" + type + "'.");
+        // Every other data kind (pointArray, vectorArray, mesh, componentList, a plug-in's own)
+        // reads its values as a scene file gives them.
+        MFnData::Type kind = MFnData::kInvalid;
+        const DataSerializer* serializer = findDataSerializer(type, &kind);
+        if (!serializer)
+            return commandError("setAttr", "Unknown -type '" + type + "'.");
+        if (attribute->valueType() != ValueType::Data
+            || (attribute->kind() != Attribute::Kind::Generic && attribute->dataType() != kind
+                && attribute->dataType() != MFnData::kAny))
+            return mismatch();
+        DataReader reader(items);
+        const MObject data = serializer->read(reader);
+        if (data.isNull() || reader.failed())
+            return commandError("setAttr",
+                "The " + type + " value for '" + plugName(plug) + "' is not valid: "
+                    + (reader.failed() ? reader.error() : std::string("it could not be read"))
+                    + ".");
+        if (!reader.atEnd())
+            return commandError("setAttr",
+                "The " + type + " value for '" + plugName(plug) + "' has "
+                    + plural(reader.remaining(), "value") + " too many.");
+        return modifier().newPlugValue(plug, data);
     }
 
     MStatus queueTuple(const std::string& type, size_t count, const std::vector<MPlug>& plugs,

@@ -1,6 +1,11 @@
 // Tests of getAttr, setAttr, addAttr and the connection commands, with their errors and undo.
 #include "commandTestFixture.h"
 
+#include <maya/MFnPointArrayData.h>
+#include <maya/MPlug.h>
+#include <maya/MPointArray.h>
+#include <maya/MSelectionList.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -139,6 +144,50 @@ TEST_F(AttributeCommandsTest, SetMatrixNeedsSixteenNumbers)
         "setAttr: 'ball.offset' needs 16 numbers; 3 given.");
     EXPECT_EQ(fails("setAttr ball.offset 1"),
         "setAttr: 'ball.offset' is a matrix attribute; give -type \"matrix\" and 16 numbers.");
+}
+
+TEST_F(AttributeCommandsTest, ABooleanTakesTheWordsOfTruth)
+{
+    for (const auto& [word, value] : std::vector<std::pair<std::string, int>>{
+             {"off", 0}, {"on", 1}, {"false", 0}, {"true", 1}, {"no", 0}, {"yes", 1}}) {
+        ok("setAttr ball.v " + word);
+        EXPECT_EQ(ok("getAttr ball.v").asInt(), value) << word;
+    }
+    // Only booleans do.
+    EXPECT_EQ(fails("setAttr ball.tx on"), "setAttr: 'ball.translateX' needs a number, not 'on'.");
+    EXPECT_EQ(
+        fails("setAttr ball.v maybe"), "setAttr: 'ball.visibility' needs a number, not 'maybe'.");
+}
+
+TEST_F(AttributeCommandsTest, SetDataOfTheKindsSceneFilesWrite)
+{
+    // pointArray, vectorArray and the other data kinds take the values a scene file gives them.
+    ok("addAttr -ln points -dt pointArray ball; addAttr -ln directions -dt vectorArray ball");
+    ok("setAttr -type pointArray ball.points 2 1 2 3 1 4 5 6 1");
+    ok("setAttr -type vectorArray ball.directions 1 0 1 0");
+    auto pointsOf = [](const char* plugName) {
+        MSelectionList list;
+        list.add(plugName);
+        MPlug plug;
+        list.getPlug(0, plug);
+        return MFnPointArrayData(plug.asMObject()).array();
+    };
+    MPointArray points = pointsOf("ball.points");
+    ASSERT_EQ(points.length(), 2u);
+    EXPECT_EQ(points[1], MPoint(4, 5, 6));
+    ok("setAttr -type pointArray ball.points 1 7 8 9 1");
+    EXPECT_EQ(pointsOf("ball.points").length(), 1u);
+    ok("undo");
+    EXPECT_EQ(pointsOf("ball.points").length(), 2u);
+
+    EXPECT_EQ(fails("setAttr -type pointArray ball.points 2 1 2 3 1"),
+        "setAttr: The pointArray value for 'ball.points' is not valid: the count 2 needs 8 "
+        "values; 4 follow.");
+    EXPECT_EQ(fails("setAttr -type vectorArray ball.directions 1 1 2 3 4"),
+        "setAttr: The vectorArray value for 'ball.directions' has 1 value too many.");
+    EXPECT_EQ(fails("setAttr -type vectorArray ball.points 1 1 2 3"),
+        "setAttr: 'ball.points' is of type pointArray; -type vectorArray does not fit it.");
+    EXPECT_EQ(fails("setAttr -type lattice ball.points 0"), "setAttr: Unknown -type 'lattice'.");
 }
 
 TEST_F(AttributeCommandsTest, AddAttrKindsLimitsAndUndo)
