@@ -252,6 +252,14 @@ MStatus AnimCurveThreeDShapeTransform::bake()
                 transformFn.findPlug(kChannels[c], false).getValue(m_channels[c]);
         }
         ::bake(shapeNode, plug);
+        m_bakedCurves.clear();
+        for (const SavedCurve& saved : m_savedCurves)
+            m_bakedCurves.push_back(saveCurve(saved.curve));
+        if (!m_transform.isNull()) {
+            MFnDependencyNode transformFn(m_transform);
+            for (int c = 0; c < 9; ++c)
+                transformFn.findPlug(kChannels[c], false).getValue(m_bakedChannels[c]);
+        }
         m_baked = true;
     }
     return MStatus::kSuccess;
@@ -264,11 +272,11 @@ MStatus AnimCurveThreeDShapeTransform::undoIt()
     for (const SavedCurve& saved : m_savedCurves)
         if (!saved.curve.isNull())
             restoreCurve(saved);
+    // The made curves go with their keys as baked, which their redo brings back.
     for (auto it = m_madeCurves.rbegin(); it != m_madeCurves.rend(); ++it) {
         it->modifier->undoIt();
         it->channel.setValue(it->value);
     }
-    m_madeCurves.clear();
     if (!m_transform.isNull()) {
         MFnDependencyNode transformFn(m_transform);
         for (int c = 0; c < 9; ++c)
@@ -320,8 +328,22 @@ MStatus AnimCurveThreeDShapeTransform::redoIt()
 {
     if (!m_baked)
         return MPxCommand::redoIt();
-    m_baked = false;
-    return bake();
+    // The bake's result as it was, not a new bake: the identity reset is a step of its own on
+    // the undo queue, redone before this one when it was undone, and the trail's world matrix
+    // then reads identity.
+    for (const MadeCurve& made : m_madeCurves)
+        made.modifier->doIt();
+    for (const SavedCurve& baked : m_bakedCurves)
+        if (!baked.curve.isNull())
+            restoreCurve(baked);
+    // Undo put the transform's channels back; redo gives them their values after the bake (the
+    // reset), whether or not the reset's own step was undone too.
+    if (!m_transform.isNull()) {
+        MFnDependencyNode transformFn(m_transform);
+        for (int c = 0; c < 9; ++c)
+            transformFn.findPlug(kChannels[c], false).setValue(m_bakedChannels[c]);
+    }
+    return MStatus::kSuccess;
 }
 
 bool AnimCurveThreeDShapeTransform::isUndoable() const

@@ -25,7 +25,9 @@
 ///
 /// Undo puts back every key of the trail's six curves exactly as it was (the bake rewrites
 /// them and adds keys), deletes the curves it made and gives their channels back their values,
-/// and puts back the transform's channels; redo bakes again.
+/// and puts back the transform's channels; redo gives the curves back the keys the bake gave
+/// them and the channels their values after the reset (it does not bake again: the identity
+/// reset is an undo step of its own, before this one).
 class AnimCurveThreeDShapeTransform : public MPxCommand {
 public:
     /// One key of a curve as the bake found it.
@@ -65,8 +67,12 @@ private:
 
     MString m_plugName;
     std::vector<SavedCurve> m_savedCurves;
+    /// The same curves as the bake left them.
+    std::vector<SavedCurve> m_bakedCurves;
     std::vector<MadeCurve> m_madeCurves;
     MObject m_transform;
     double m_channels[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
+    /// The channels after the bake (its reset).
+    double m_bakedChannels[9] = {0, 0, 0, 0, 0, 0, 1, 1, 1};
     bool m_baked = false;
 };
