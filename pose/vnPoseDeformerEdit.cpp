@@ -378,6 +378,8 @@ MStatus vnPoseDeformerEdit::redoIt()
 {
     if (m_help)
         return MStatus::kSuccess;
+    if (m_done)
+        return replayRecords();
     // Records of an earlier run describe values this run may not write.
     m_records.clear();
 
@@ -461,7 +463,67 @@ MStatus vnPoseDeformerEdit::redoIt()
         return status;
     }
 
+    m_done = true;
     clearResult();
+    return MStatus::kSuccess;
+}
+
+MStatus vnPoseDeformerEdit::replayRecords()
+{
+    const MStatus status = writeAgain();
+    if (!status) {
+        // As a first run that fails: nothing half-done is left behind.
+        undoIt();
+    }
+    return status;
+}
+
+MStatus vnPoseDeformerEdit::writeAgain() const
+{
+    MStatus status;
+    MObject deformer;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(m_deformer.getDependNode(0, deformer));
+    MPlug pose;
+    status = posePlugAt(deformer, m_poseIndex, pose);
+    if (!status)
+        return status;
+    for (unsigned int j = 0; j < m_records.size(); ++j) {
+        const UndoRecord& record = m_records[j];
+        if (!record.settingsSaved)
+            continue;
+        MPlug xform;
+        status = recordPlugAt(pose, j, xform);
+        if (!status)
+            return status;
+        MPlug strengthPlug = xform.child(vnPoseDeformer::aPoseXFormStr, &status);
+        if (status)
+            status = strengthPlug.setValue(record.newStrength);
+        if (!status)
+            return fail(named("Can't get XForm Str in XForm."), status);
+        MPlug indexPlug = xform.child(vnPoseDeformer::aPoseXFormIdx, &status);
+        if (status)
+            status = indexPlug.setValue(record.newTransformIndex);
+        if (!status)
+            return fail(named("Can't get XForm Idx in XForm."), status);
+        MPlug countPlug = xform.child(vnPoseDeformer::aPoseXFormNumPts, &status);
+        if (status)
+            status = countPlug.setValue(record.newPointCount);
+        if (!status)
+            return fail(named("Can't get XForm NumPts in XForm."), status);
+        const MPlug deltas = xform.child(vnPoseDeformer::aPoseDelta, &status);
+        if (!status)
+            return fail(named("Can't get poseDelta array in XForm."), status);
+        for (unsigned int index = 0; index < record.deltaSaved.size(); ++index) {
+            if (!record.deltaSaved[index])
+                continue;
+            const MPlug element = deltas.elementByLogicalIndex(index, &status);
+            if (!status)
+                return fail(named("Can't get to delta index in Delta"), status);
+            const MPoint& written = record.newDeltas[index];
+            VN_CHECK_MSTATUS_AND_RETURN_IT(
+                writeDelta(element, MVector(written.x, written.y, written.z)));
+        }
+    }
     return MStatus::kSuccess;
 }
 
@@ -533,6 +595,9 @@ MStatus vnPoseDeformerEdit::writeRecords(const MObject& deformer,
         status = countPlug.setValue(deformedCount);
         if (!status)
             return fail(named("Can't get XForm NumPts in XForm."), status);
+        record.newStrength = strength;
+        record.newTransformIndex = transformIndex;
+        record.newPointCount = deformedCount;
 
         const MPlug deltas = xform.child(vnPoseDeformer::aPoseDelta, &status);
         if (!status)
@@ -543,6 +608,9 @@ MStatus vnPoseDeformerEdit::writeRecords(const MObject& deformer,
         for (unsigned int p = 0; p < record.deltas.length(); ++p)
             record.deltas[p] = MPoint(0.0, 0.0, 0.0);
         record.deltaSaved.assign(static_cast<std::size_t>(deformedCount), false);
+        status = record.newDeltas.setLength(static_cast<unsigned int>(deformedCount));
+        if (!status)
+            return fail(named("Can't set points for undo."), status);
 
         for (const auto& [index, deformedPoint] : deformed) {
             // Only the points the target has too; an index outside the deformed geometry has no
@@ -570,6 +638,7 @@ MStatus vnPoseDeformerEdit::writeRecords(const MObject& deformer,
             if (m_merge)
                 delta += previous;
             VN_CHECK_MSTATUS_AND_RETURN_IT(writeDelta(element, delta));
+            record.newDeltas[static_cast<unsigned int>(index)] = MPoint(delta.x, delta.y, delta.z);
             ++counter;
         }
     }

@@ -38,8 +38,10 @@
 /// Undo writes back the strengths, indices, point counts and the deltas of the component's points
 /// as they were before the command. Only what the edit read before writing is put back: points at
 /// or beyond the point count recorded at the edit, and points the target lacked, were not written
-/// and are left alone. Redo records again from the current geometry. An edit that fails part way
-/// puts back what it had written before returning the failure, so the pose is left as it was.
+/// and are left alone. Redo writes again exactly what the edit wrote (recording again from the
+/// geometry would read points the pose itself has moved, if only by rounding). An edit that fails
+/// part way puts back what it had written before returning the failure, so the pose is left as it
+/// was.
 class vnPoseDeformerEdit : public MPxCommand {
 public:
     vnPoseDeformerEdit() = default;
@@ -72,6 +74,11 @@ private:
         MPointArray deltas; // by point index; x, y, z used
         bool settingsSaved = false; // strength, index and count were read before being written
         std::vector<bool> deltaSaved; // by point index: deltas[i] was read before being written
+        // What the edit wrote in their place, which a redo writes again.
+        double newStrength = 0.0;
+        int newTransformIndex = -1;
+        int newPointCount = 0;
+        MPointArray newDeltas; // by point index, for the points deltaSaved marks
     };
 
     /// Finds, for every transform, the logical index of the worldMatrix element it feeds.
@@ -85,6 +92,9 @@ private:
     /// Writes the saved values back into the pose's records, for the points of `component`.
     MStatus restoreRecords(
         MObject& deformer, const MDagPath& deformedPath, MObject& component) const;
+    /// Writes what the edit wrote again; on a failure puts back what was there before.
+    MStatus replayRecords();
+    MStatus writeAgain() const;
 
     bool m_help = false;
     int m_poseIndex = -1;
@@ -95,4 +105,6 @@ private:
     MSelectionList m_deformer;
     MIntArray m_transformIndices;
     std::vector<UndoRecord> m_records;
+    /// The edit has been made; a redo now writes the same values again.
+    bool m_done = false;
 };
