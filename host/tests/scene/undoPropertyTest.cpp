@@ -2,12 +2,18 @@
 // text is the start's; redone to the end, the end's. A failing sequence is shrunk to a short one
 // that still fails and printed with its seed.
 //
+// The edits: creating host and plug-in nodes, setAttr of every kind (numbers, tuples, enums,
+// bools, strings, matrices, data arrays, multi ranges, compounds and locks),
+// addAttr, connections, parenting, renames, deletes, moves, keys, and the plug-in's undoable
+// commands (a pose deformer's edit, a trail's bake) with the nodes they need.
+//
 // Fixed seeds run in the suite; VNHOST_UNDO_SEEDS=N runs N more (seeds 1000 to 1000 + N - 1),
 // VNHOST_UNDO_SEED=S runs that one alone.
 #include "command/undoQueue.h"
 #include "scene/sceneFile.h"
 #include "sceneFileTestFixture.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <random>
 
@@ -47,10 +53,10 @@ protected:
         const std::vector<std::string> transforms = nodes("transform");
         const std::vector<std::string> all = nodes();
         const std::vector<std::string> numeric{"tx", "ty", "tz", "rx", "ry", "sx", "v"};
-        const int kind = std::uniform_int_distribution<int>(0, 13)(random);
+        const int kind = std::uniform_int_distribution<int>(0, 21)(random);
         if (all.empty() || kind == 0) {
             const std::string type = pick({"transform", "joint", "locator", "multiplyDivide",
-                "vnMultiTrigger", "plusMinusAverage"});
+                "vnMultiTrigger", "plusMinusAverage", "vnPoseReader"});
             std::string text = "createNode " + type + " -n p_" + type.substr(0, 3) + id;
             if ((type == "transform" || type == "joint" || type == "locator") && !transforms.empty()
                 && chance(50))
@@ -66,23 +72,15 @@ protected:
             return "setAttr " + node + ".nodeState 1";
         case 3:
             if (!transforms.empty())
-                return "setAttr " + pick(transforms) + ".t " + number() + " " + number() + " "
-                    + number();
+                return chance(50) ? "setAttr " + pick(transforms) + ".t " + number() + " "
+                        + number() + " " + number()
+                                  : "setAttr -type double3 " + pick(transforms) + ".s " + number()
+                        + " " + number() + " " + number();
             return "setAttr " + node + ".caching 1";
         case 4:
-            return chance(50) ? "addAttr -ln d" + id + " -at double " + node
-                              : "addAttr -ln s" + id + " -dt \"string\" " + node;
-        case 5: {
-            // A value on a dynamic attribute, when the node has one.
-            const std::vector<std::string> dynamic
-                = run("listAttr -ud " + node).value.asStringArray();
-            if (dynamic.empty())
-                return "setAttr " + node + ".nodeState 0";
-            const std::string attribute = pick(dynamic);
-            return attribute[0] == 's'
-                ? "setAttr -type \"string\" " + node + "." + attribute + " \"text " + id + "\""
-                : "setAttr " + node + "." + attribute + " " + number();
-        }
+        case 15: return addAttr(random, node, id);
+        case 5:
+        case 16: return setDynamic(random, node, id);
         case 6:
         case 7: {
             if (transforms.size() < 2)
@@ -111,13 +109,173 @@ protected:
                 return "delete " + node;
             return "setKeyframe -t " + std::to_string(1 + serial % 12) + " -v " + number() + " "
                 + pick(transforms) + "." + pick(numeric);
-        default:
+        case 13:
             if (transforms.empty())
                 return "delete " + node;
             return chance(50)
                 ? "cutKey -t " + std::to_string(1 + serial % 12) + " " + pick(transforms) + "."
                     + pick(numeric)
                 : "keyframe -e -r -vc " + number() + " " + pick(transforms) + "." + pick(numeric);
+        case 14: {
+            // Built-in enums and bools, and locks.
+            if (transforms.empty())
+                return "setAttr " + node + ".nodeState 2";
+            const std::string on = pick({"on", "off", "true", "false", "yes", "no"});
+            const std::string transform = pick(transforms);
+            switch (std::uniform_int_distribution<int>(0, 2)(random)) {
+            case 0:
+                return "setAttr " + transform + ".ro "
+                    + std::to_string(std::uniform_int_distribution<int>(0, 5)(random));
+            case 1: return "setAttr " + transform + ".v " + on;
+            default: return "setAttr -l " + on + " " + transform + "." + pick(numeric);
+            }
+        }
+        case 17: {
+            // A plug-in deformer on a mesh, driven by a joint, with a sculpted copy.
+            const std::string body = "p_bod" + id, pose = "p_pse" + id, driver = "p_drv" + id;
+            return "polyCylinder -n " + body + " -h 4 -sy 2; deformer -type vnPoseDeformer -n "
+                + pose + " " + body + "; select -cl; joint -n " + driver + "; connectAttr " + driver
+                + ".worldMatrix[0] " + pose + ".worldMatrix[0]; duplicate -n p_scu" + id + " "
+                + body + "; move -r 0 " + number() + " 0 p_scu" + id + ".vtx[2:5]";
+        }
+        case 18: {
+            const std::vector<std::string> poses = nodes("vnPoseDeformer");
+            if (poses.empty())
+                return "rotate -r 0 " + number() + " 0 " + node;
+            const std::string pose = pick(poses);
+            const std::string suffix = pose.substr(5);
+            return "vnPoseDeformerEdit -geom p_scu" + suffix + " -xform p_drv" + suffix
+                + " -pindex " + std::to_string(std::uniform_int_distribution<int>(0, 2)(random))
+                + (chance(50) ? " -merge true " : " ") + pose;
+        }
+        case 19: {
+            // A motion trail of a keyed transform.
+            if (transforms.empty())
+                return "createNode transform -n p_tra" + id;
+            const std::string object = pick(transforms);
+            const std::string trail = "p_trl" + id, shape = "p_trs" + id;
+            std::string text = "setKeyframe -t 1 -v " + number() + " " + object
+                + ".tx; setKeyframe -t 6 -v " + number() + " " + object
+                + ".ty; createNode transform -n " + trail + "; createNode AnimCurveThreeDShape -n "
+                + shape + " -p " + trail + ";";
+            const char* inputs[] = {"X", "Y", "Z", "RX", "RY", "RZ"};
+            const char* channels[] = {"tx", "ty", "tz", "rx", "ry", "rz"};
+            for (int i = 0; i < 6; ++i)
+                text += " connectAttr " + object + "." + channels[i] + " " + shape + ".inputCurve"
+                    + inputs[i] + ";";
+            return text + " connectAttr " + object + ".worldMatrix[0] " + shape
+                + ".inputMatrix; connectAttr " + object + ".parentInverseMatrix[0] " + shape
+                + ".inputPIMatrix; connectAttr " + object + ".parentMatrix[0] " + shape
+                + ".inputPMatrix";
+        }
+        case 20: {
+            // Baking a moved trail into its curves.
+            const std::vector<std::string> trails = nodes("AnimCurveThreeDShape");
+            if (trails.empty())
+                return "move -r " + number() + " 0 0 " + node;
+            const std::string shape = pick(trails);
+            return "move -r " + number() + " " + number() + " 0 p_trl" + shape.substr(5)
+                + "; AnimCurveThreeDShapeTransform " + shape + ".worldMatrix[0]";
+        }
+        default:
+            return chance(50) ? "move -r " + number() + " " + number() + " 0 " + node
+                              : "rotate -r 0 " + number() + " 0 " + node;
+        }
+    }
+
+    /// A dynamic attribute of a random kind; its name's first letter tells the kind.
+    std::string addAttr(std::mt19937& random, const std::string& node, const std::string& id)
+    {
+        switch (std::uniform_int_distribution<int>(0, 13)(random)) {
+        case 0: return "addAttr -ln d" + id + " -at double " + node;
+        case 1: return "addAttr -ln s" + id + " -dt \"string\" " + node;
+        case 2: return "addAttr -ln e" + id + " -at enum -en \"low:mid:high\" " + node;
+        case 3: return "addAttr -ln b" + id + " -at bool " + node;
+        case 4: return "addAttr -ln m" + id + " -at matrix " + node;
+        case 5: return "addAttr -ln a" + id + " -dt doubleArray " + node;
+        case 6: return "addAttr -ln i" + id + " -dt Int32Array " + node;
+        case 7: return "addAttr -ln t" + id + " -dt stringArray " + node;
+        case 8: return "addAttr -ln p" + id + " -dt pointArray " + node;
+        case 9: return "addAttr -ln v" + id + " -dt vectorArray " + node;
+        case 10: return "addAttr -ln u" + id + " -at double -m " + node;
+        case 11: return "addAttr -ln l" + id + " -at long -min -5 -max 5 " + node;
+        case 12: return "addAttr -ln n" + id + " -dt matrix " + node;
+        default:
+            return "addAttr -ln c" + id + " -at double3 " + node + "; addAttr -ln c" + id
+                + "x -at double -p c" + id + " " + node + "; addAttr -ln c" + id
+                + "y -at double -p c" + id + " " + node + "; addAttr -ln c" + id
+                + "z -at double -p c" + id + " " + node;
+        }
+    }
+
+    /// A value of a dynamic attribute of the node, in the form its kind takes.
+    std::string setDynamic(std::mt19937& random, const std::string& node, const std::string& id)
+    {
+        const std::vector<std::string> dynamic = run("listAttr -ud " + node).value.asStringArray();
+        if (dynamic.empty())
+            return "setAttr " + node + ".nodeState 0";
+        auto number = [&]() {
+            return std::to_string(std::uniform_int_distribution<int>(-40, 40)(random) / 4.0);
+        };
+        auto count = [&]() { return std::uniform_int_distribution<int>(0, 3)(random); };
+        const std::string attribute
+            = dynamic[std::uniform_int_distribution<size_t>(0, dynamic.size() - 1)(random)];
+        const std::string plug = node + "." + attribute;
+        std::string text;
+        switch (attribute[0]) {
+        case 's': return "setAttr -type \"string\" " + plug + " \"text " + id + "\"";
+        case 'e':
+            return "setAttr " + plug + " "
+                + std::to_string(std::uniform_int_distribution<int>(0, 2)(random));
+        case 'b':
+            return "setAttr " + plug + " "
+                + (std::uniform_int_distribution<int>(0, 1)(random) ? "on" : "false");
+        case 'm':
+        case 'n':
+            text = "setAttr -type \"matrix\" " + plug;
+            for (int i = 0; i < 16; ++i)
+                text += " " + (i % 5 == 0 ? std::string("1") : i < 12 ? "0" : number());
+            return text;
+        case 'a':
+        case 'i':
+        case 't':
+        case 'p':
+        case 'v': {
+            const char* type = attribute[0] == 'a' ? "doubleArray"
+                : attribute[0] == 'i'              ? "Int32Array"
+                : attribute[0] == 't'              ? "stringArray"
+                : attribute[0] == 'p'              ? "pointArray"
+                                                   : "vectorArray";
+            const int items = count();
+            const int per = attribute[0] == 'p' ? 4 : attribute[0] == 'v' ? 3 : 1;
+            text = "setAttr -type " + std::string(type) + " " + plug + " " + std::to_string(items);
+            for (int i = 0; i < items * per; ++i)
+                text += " "
+                    + (attribute[0] == 't'        ? "\"w" + std::to_string(i) + "\""
+                            : attribute[0] == 'i' ? std::to_string(i * 3 - 4)
+                                                  : number());
+            return text;
+        }
+        case 'u': {
+            const int first = std::uniform_int_distribution<int>(0, 4)(random);
+            const int items = 1 + count();
+            text = "setAttr " + plug + "[" + std::to_string(first);
+            if (items > 1)
+                text += ":" + std::to_string(first + items - 1);
+            text += "]";
+            for (int i = 0; i < items; ++i)
+                text += " " + number();
+            return text;
+        }
+        case 'l': return "setAttr " + plug + " " + std::to_string(count() * 2 - 3);
+        case 'c':
+            if (attribute.size() > 1 && std::isalpha(static_cast<unsigned char>(attribute.back())))
+                return "setAttr " + plug + " " + number();
+            return std::string(std::uniform_int_distribution<int>(0, 1)(random)
+                           ? "setAttr -type double3 "
+                           : "setAttr ")
+                + plug + " " + number() + " " + number() + " " + number();
+        default: return "setAttr " + plug + " " + number();
         }
     }
 
@@ -266,6 +424,23 @@ TEST_F(UndoPropertyTest, SequencesThatOnceFailedNowHold)
             "createNode transform -n p_b", "connectAttr p_b.tx p_a.tx", "setAttr p_a.ty 4.5",
             "connectAttr p_a.rx p_b.tx", "parent p_a p_b", "keyframe -e -r -vc 4.75 p_a.rx",
             "delete p_c"},
+        // Redoing a trail's bake baked again, after the redo of its identity reset (an undo
+        // step of its own, before it): the curves kept their unbaked keys.
+        {"createNode transform -n p_a",
+            "setKeyframe -t 1 -v -8.5 p_a.tx; setKeyframe -t 6 -v -7.25 p_a.ty; createNode "
+            "transform -n p_trl; createNode AnimCurveThreeDShape -n p_trs -p p_trl; connectAttr "
+            "p_a.tx p_trs.inputCurveX; connectAttr p_a.ty p_trs.inputCurveY; connectAttr p_a.tz "
+            "p_trs.inputCurveZ; connectAttr p_a.worldMatrix[0] p_trs.inputMatrix; connectAttr "
+            "p_a.parentInverseMatrix[0] p_trs.inputPIMatrix; connectAttr p_a.parentMatrix[0] "
+            "p_trs.inputPMatrix",
+            "move -r -7.5 8 0 p_trl; AnimCurveThreeDShapeTransform p_trs.worldMatrix[0]"},
+        // Redoing a pose edit recorded again from the deformed points, which the pose it wrote
+        // had moved by rounding (or turned from -0 to 0).
+        {"polyCylinder -n p_bod -h 4 -sy 2; deformer -type vnPoseDeformer -n p_pse p_bod; select "
+         "-cl; joint -n p_drv; connectAttr p_drv.worldMatrix[0] p_pse.worldMatrix[0]; duplicate "
+         "-n p_scu p_bod; move -r 0 9.25 0 p_scu.vtx[2:5]",
+            "setAttr p_bod.sx -7.75",
+            "vnPoseDeformerEdit -geom p_scu -xform p_drv -pindex 0 p_pse"},
     };
     for (const auto& edits : sequences) {
         std::string text;
