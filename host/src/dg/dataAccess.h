@@ -28,6 +28,7 @@ struct HandleAccess {
     static Attribute* builderAttribute(const MArrayDataBuilder& builder);
 
     static Slot* slot(const MDataHandle& handle) { return handle.m_slot; }
+    static Slot* slot(const MArrayDataHandle& handle) { return handle.m_slot; }
     static int component(const MDataHandle& handle) { return handle.m_component; }
     static Attribute* attribute(const MDataHandle& handle) { return handle.m_attribute; }
     static Node* node(const MDataBlock& block) { return block.m_node; }

@@ -68,6 +68,43 @@ TEST_F(DeformerTest, EnvelopeAndWeightsScaleTheOffset)
     }
 }
 
+// weightValue keeps where it found a geometry's weights between calls: painting, changing and
+// removing weights between evaluations, and two deformers evaluated in turn, each read their own.
+TEST_F(DeformerTest, WeightsEditedBetweenEvaluationsAreReadAfresh)
+{
+    ok("polyCube");
+    ok("polyCube");
+    const std::vector<MPoint> before = points("pCubeShape1");
+    const std::vector<MPoint> otherBefore = points("pCubeShape2");
+    ok("deformer -type testOffsetDeformer -n lift pCube1");
+    ok("deformer -type testOffsetDeformer -n other pCube2");
+    ok("setAttr other.weightList[0].weights[3] 0.5");
+    struct Step {
+        const char* edit;
+        std::vector<std::pair<int, double>> weights; // of lift; the others are 1
+    };
+    const Step steps[] = {
+        {"", {}},
+        {"setAttr lift.weightList[0].weights[4] 0.5", {{4, 0.5}}},
+        {"setAttr lift.weightList[0].weights[4] 0", {{4, 0.0}}},
+        {"setAttr lift.weightList[0].weights[2] 0.25", {{2, 0.25}, {4, 0.0}}},
+        {"removeMultiInstance lift.weightList[0].weights[4]", {{2, 0.25}}},
+        {"removeMultiInstance lift.weightList[0]", {}},
+    };
+    for (const Step& step : steps) {
+        if (*step.edit)
+            ok(step.edit);
+        std::vector<MPoint> expected = offsetPoints(before, kUp);
+        for (const auto& [index, weight] : step.weights)
+            expected[static_cast<size_t>(index)]
+                = before[static_cast<size_t>(index)] + kUp * weight;
+        EXPECT_TRUE(pointsAre("pCubeShape1", expected)) << step.edit;
+        std::vector<MPoint> otherExpected = offsetPoints(otherBefore, kUp);
+        otherExpected[3] = otherBefore[3] + kUp * 0.5;
+        EXPECT_TRUE(pointsAre("pCubeShape2", otherExpected)) << step.edit;
+    }
+}
+
 TEST_F(DeformerTest, NodeStateHasNoEffectPassesTheInputThrough)
 {
     ok("polyCube");
