@@ -16,26 +16,32 @@ void PointSet::add(int index, const MPoint& world, float paintWeight)
     weight.push_back(paintWeight);
 }
 
+void PointSet::reserve(std::size_t count)
+{
+    input.reserve(count);
+    moved.reserve(count);
+    weight.reserve(count);
+    slotOf.reserve(count);
+}
+
+void DeltaBatch::flush()
+{
+    for (const Item& item : m_items) {
+        const int slot = m_points.movingSlot(item.index);
+        if (slot >= 0)
+            m_points.addDelta(slot, item.delta);
+    }
+    m_items.clear();
+}
+
 void addDeltas(const std::vector<GatheredRecord>& records, PointSet& points)
 {
-    const std::size_t indexCount = points.slotOf.size();
-    const int* slotOf = points.slotOf.data();
-    const float* weight = points.weight.data();
-    MPoint* moved = points.moved.data();
     for (const GatheredRecord& record : records) {
         const double factor = record.factor;
         for (const auto& [index, d] : record.deltas) {
-            if (index >= indexCount)
-                continue;
-            const int slot = slotOf[index];
-            if (slot < 0 || !(weight[slot] > 0.0f))
-                continue;
-            MPoint& P = moved[slot];
-            if (P.w != 1.0)
-                P = MPoint(P.x / P.w, P.y / P.w, P.z / P.w, 1.0);
-            P.x += d.x * factor;
-            P.y += d.y * factor;
-            P.z += d.z * factor;
+            const int slot = points.movingSlot(index);
+            if (slot >= 0)
+                points.addDelta(slot, MVector(d.x * factor, d.y * factor, d.z * factor));
         }
     }
 }

@@ -16,6 +16,7 @@
 #include <maya/MFnTypedAttribute.h>
 #include <maya/MGlobal.h>
 #include <maya/MPoint.h>
+#include <maya/MPointArray.h>
 
 #include <algorithm>
 #include <utility>
@@ -73,7 +74,6 @@ const MMatrix& matrixOrIdentity(const vnPoseDeformer::DriverMatrices& matrices, 
     return matrix ? *matrix : MMatrix::identity;
 }
 
-using tolvane::pose::GatheredRecord;
 using tolvane::pose::PointSet;
 
 MStatus createNumeric(MObject& attribute, MFnNumericAttribute& numeric, const char* longName,
@@ -381,8 +381,25 @@ MStatus vnPoseDeformer::deform(
             interpWeights(weights, poseVectors, current, rbfWidth / 180.0, present);
     }
 
-    // The records that move anything, in array order, with their deltas in world space.
-    std::vector<GatheredRecord> records;
+    // The points in iteration order, and where each point index sits in that order. The
+    // positions are read and written in one go: a point the deformer leaves alone is written
+    // back exactly as it was read.
+    MPointArray positions;
+    VN_CHECK_MSTATUS_AND_RETURN_IT(iter.allPositions(positions, MSpace::kObject));
+    const unsigned int pointCount = positions.length();
+    PointSet points;
+    points.reserve(pointCount);
+    unsigned int slot = 0;
+    for (iter.reset(); !iter.isDone() && slot < pointCount; iter.next(), ++slot) {
+        const int index = iter.index();
+        const float weight
+            = index >= 0 ? weightValue(block, multiIndex, static_cast<unsigned int>(index)) : 0.0f;
+        points.add(index, positions[slot] * mat, weight);
+    }
+
+    // Every record that moves anything, in array order, adds its deltas, carried into world
+    // space and scaled, to the points they name: each point takes its deltas in record order.
+    tolvane::pose::DeltaBatch batch(points);
     MArrayDataHandle poses = block.inputArrayValue(aPose, &status);
     VN_CHECK_MSTATUS_AND_RETURN_IT(status);
     const unsigned int poseElements = poses.elementCount();
@@ -419,12 +436,10 @@ MStatus vnPoseDeformer::deform(
                 carryMatrix = xform.child(aPoseXFormWorldMatrix).asMatrix();
             }
 
-            GatheredRecord record;
-            record.factor = strength * weight;
+            const double factor = strength * weight;
             MArrayDataHandle deltas(xform.child(aPoseDelta), &status);
             VN_CHECK_MSTATUS_AND_RETURN_IT(status);
             const unsigned int deltaElements = deltas.elementCount();
-            record.deltas.reserve(deltaElements);
             for (unsigned int e = 0; e < deltaElements; ++e) {
                 VN_CHECK_MSTATUS_AND_RETURN_IT(deltas.jumpToArrayElement(e));
                 MDataHandle delta = deltas.inputValue(&status);
@@ -436,34 +451,21 @@ MStatus vnPoseDeformer::deform(
                 if (carry)
                     d = d * carryMatrix;
                 d = MVector(d.x * userScale.x, d.y * userScale.y, d.z * userScale.z);
-                record.deltas.emplace_back(deltas.elementIndex(), d);
+                batch.add(deltas.elementIndex(), d, factor);
             }
-            if (!record.deltas.empty())
-                records.push_back(std::move(record));
         }
     }
 
-    // The points in iteration order, and where each point index sits in that order.
-    PointSet points;
-    const std::size_t expected = static_cast<std::size_t>(std::max(iter.count(), 0));
-    points.input.reserve(expected);
-    points.moved.reserve(expected);
-    points.weight.reserve(expected);
-    for (iter.reset(); !iter.isDone(); iter.next()) {
-        const int index = iter.index();
-        const float weight
-            = index >= 0 ? weightValue(block, multiIndex, static_cast<unsigned int>(index)) : 0.0f;
-        points.add(index, iter.position(MSpace::kObject) * mat, weight);
-    }
+    batch.flush();
 
-    tolvane::pose::addDeltas(records, points);
-
-    std::size_t slot = 0;
-    for (iter.reset(); !iter.isDone(); iter.next(), ++slot) {
-        if (!(points.weight[slot] > 0.0f))
-            continue;
-        VN_CHECK_MSTATUS_AND_RETURN_IT(iter.setPosition(
-            tolvane::pose::blendedPoint(points, slot, envelopeValue) * inverse, MSpace::kObject));
-    }
+    // Every point with a paint weight above 0 is blended and written, moved or not.
+    bool written = false;
+    for (slot = 0; slot < pointCount; ++slot)
+        if (points.weight[slot] > 0.0f) {
+            positions[slot] = tolvane::pose::blendedPoint(points, slot, envelopeValue) * inverse;
+            written = true;
+        }
+    if (written)
+        VN_CHECK_MSTATUS_AND_RETURN_IT(iter.setAllPositions(positions, MSpace::kObject));
     return MStatus::kSuccess;
 }
