@@ -109,10 +109,14 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     tolvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
-        {"ManipStep/1", "DirectPlugWrites/1"},
-        {"ManipStep/100", "DirectPlugWrites/100"},
-        {"ManipStep/1000", "DirectPlugWrites/1000"},
+    auto ns = [&](const char* name) { return reporter.nanoseconds(name); };
+    reporter.printGoals({
+        {"drag step vs direct plug writes, 1 follower", ns("ManipStep/1"),
+            ns("DirectPlugWrites/1")},
+        {"drag step vs direct plug writes, 100 followers", ns("ManipStep/100"),
+            ns("DirectPlugWrites/100")},
+        {"drag step vs direct plug writes, 1,000 followers", ns("ManipStep/1000"),
+            ns("DirectPlugWrites/1000"), 1, 3, "<= 3x the direct writes"},
     });
     MGlobal::executeCommand("setToolTo selectSuperContext");
     return 0;

@@ -11,6 +11,7 @@
 #include <map>
 #include <nanoflann.hpp>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -220,26 +221,46 @@ BENCHMARK(HashGrid)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMil
 
 int main(int argc, char** argv)
 {
-    for (int n : {10000, 100000, 1000000}) {
+    benchmark::Initialize(&argc, argv);
+    tolvane::bench::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ns = [&](const char* name) { return reporter.nanoseconds(name); };
+    // Entries of another method's map that differ from ours (not run: no figure).
+    auto differing = [&](const char* figure, const char* run, const char* goal) {
+        const double count = reporter.counter(run, "differences");
+        tolvane::bench::Goal g{figure, std::max(count, 0.0), 0, 1, 0, goal, 0,
+            tolvane::bench::Unit::kCount, count >= 0};
+        return g;
+    };
+    std::vector<tolvane::bench::Goal> goals;
+    for (const auto& [n, size] : {std::pair{10000, "10k"}, {100000, "100k"}, {1000000, "1M"}}) {
         const std::vector<int> ours = oursMap(mesh(n), kThreshold);
         int paired = 0;
         for (std::size_t i = 0; i < ours.size(); ++i)
             paired += ours[i] != static_cast<int>(i);
-        std::printf("%zu points, %d of them paired\n", ours.size(), paired);
+        goals.push_back({std::string("points paired, ") + size, double(paired), 0, 1, 0, "", 0,
+            tolvane::bench::Unit::kCount, true});
     }
-
-    benchmark::Initialize(&argc, argv);
-    tolvane::bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
-        {"Ours/10000", "BruteForce/10000/iterations:1"},
-        {"Ours/100000", "BruteForce/100000/iterations:1"},
-        {"Ours/10000", "Nanoflann/10000"},
-        {"Ours/100000", "Nanoflann/100000"},
-        {"Ours/1000000", "Nanoflann/1000000"},
-        {"Ours/10000", "HashGrid/10000"},
-        {"Ours/100000", "HashGrid/100000"},
-        {"Ours/1000000", "HashGrid/1000000"},
-    });
+    goals.insert(goals.end(),
+        {
+            differing("entries differing from brute force, 10k", "BruteForce/10000/iterations:1",
+                "none (the same map)"),
+            differing("entries differing from brute force, 100k", "BruteForce/100000/iterations:1",
+                "none (the same map)"),
+            {"ours vs brute force, 10k", ns("Ours/10000"), ns("BruteForce/10000/iterations:1")},
+            {"ours vs brute force, 100k", ns("Ours/100000"), ns("BruteForce/100000/iterations:1"),
+                1, 0.01, "<= 0.01x (100x faster)"},
+            {"ours vs nanoflann, 10k", ns("Ours/10000"), ns("Nanoflann/10000"), 1, 1,
+                "<= 1x (as fast as nanoflann)"},
+            {"ours vs nanoflann, 100k", ns("Ours/100000"), ns("Nanoflann/100000"), 1, 1,
+                "<= 1x (as fast as nanoflann)"},
+            {"ours vs nanoflann, 1M", ns("Ours/1000000"), ns("Nanoflann/1000000"), 1, 1,
+                "<= 1x (as fast as nanoflann)"},
+            {"ours vs a hash grid, 10k", ns("Ours/10000"), ns("HashGrid/10000")},
+            {"ours vs a hash grid, 100k", ns("Ours/100000"), ns("HashGrid/100000")},
+            {"ours vs a hash grid, 1M", ns("Ours/1000000"), ns("HashGrid/1000000")},
+            {"ours alone, 100k, one core", ns("Ours/100000"), 0, 1, 0, "well under 100 ms", 100e6},
+        });
+    reporter.printGoals(goals);
     return 0;
 }

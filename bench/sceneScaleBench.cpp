@@ -2,6 +2,7 @@
 // text alone, the memory each transform takes, deep parent chains (per level at three depths)
 // and an enum attribute with many fields. Prints its figures and the goals they are held to.
 #include "bench/benchHost.h"
+#include "bench/benchRatios.h"
 #include "command/undoQueue.h"
 #include "dg/scene.h"
 #include "scene/sceneFile.h"
@@ -17,10 +18,16 @@
 #include <fstream>
 #include <ios>
 #include <string>
+#include <vector>
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using tolvane::bench::Goal;
+using tolvane::bench::Unit;
+
+/// The figures, printed together at the end.
+std::vector<Goal> g_figures;
 
 double secondsSince(Clock::time_point start)
 {
@@ -87,8 +94,8 @@ void openAndSave()
         const double before = residentBytes();
         openText(plain);
         const double after = residentBytes();
-        std::printf("memory: %.0f bytes per plain transform (goal at most 1536)\n",
-            (after - before) / count);
+        g_figures.push_back({"memory per plain transform", (after - before) / count, 0, 1, 0,
+            "<= 1.5 KB (1,536 bytes)", 1536, Unit::kBytes});
     }
     const std::string text = flatScene(count, true);
     auto start = Clock::now();
@@ -105,22 +112,25 @@ void openAndSave()
     start = Clock::now();
     const std::string saved = vnhost::sceneFileText("bench.ma");
     const double save = secondsSince(start);
-    std::printf("open and save of %d transforms with three set attributes each:\n", count);
-    std::printf("  parse alone %8.2f us per node\n", parse / count * 1e6);
-    std::printf("  open        %8.2f us per node  (%.2fx the parse; goal at most 3x)\n",
-        open / count * 1e6, open / parse);
-    std::printf(
-        "  save        %8.2f us per node  (%zu bytes of text)\n", save / count * 1e6, saved.size());
+    // 100,000 transforms with three set attributes each, per node.
+    g_figures.push_back({"open per node vs parsing the text alone, 100k transforms",
+        open / count * 1e9, parse / count * 1e9, 1, 3, "<= 3x the parse"});
+    g_figures.push_back({"save per node, 100k transforms", save / count * 1e9});
+    g_figures.push_back({"saved text per node, 100k transforms", double(saved.size()) / count, 0, 1,
+        0, "", 0, Unit::kBytes});
 
     vnhost::Scene::instance().clear();
 }
 
 void deepChains()
 {
-    std::printf("deep parent chains, per level (linear when the figures stay flat):\n");
-    std::printf("  %8s %10s %10s %10s %10s %10s %10s\n", "depth", "open", "world", "list", "delete",
-        "undo", "redo");
-    for (int depth : {1000, 10000, 100000}) {
+    // Per level at each depth: linear when the deeper chains cost the same per level.
+    const char* const steps[6]
+        = {"open", "world matrix", "listRelatives -ad", "delete", "undo", "redo"};
+    const int depths[3] = {1000, 10000, 100000};
+    double perLevel[3][6];
+    for (int d = 0; d < 3; ++d) {
+        const int depth = depths[d];
         const std::string text = chainScene(depth);
         double t[6];
         auto start = Clock::now();
@@ -142,11 +152,14 @@ void deepChains()
         start = Clock::now();
         run("redo");
         t[5] = secondsSince(start);
-        std::printf("  %8d", depth);
-        for (double seconds : t)
-            std::printf(" %8.2fus", seconds / depth * 1e6);
-        std::printf("\n");
+        for (int k = 0; k < 6; ++k)
+            perLevel[d][k] = t[k] / depth * 1e9;
     }
+    for (int k = 0; k < 6; ++k)
+        for (int d = 1; d < 3; ++d)
+            g_figures.push_back({std::string(steps[k]) + " per level, "
+                    + (d == 1 ? "10,000 vs 1,000" : "100,000 vs 1,000") + " deep (flat: 1x)",
+                perLevel[d][k], perLevel[0][k]});
     vnhost::Scene::instance().clear();
     vnhost::UndoQueue::instance().flush();
 }
@@ -154,7 +167,8 @@ void deepChains()
 void enumFields()
 {
     // Field values are 16-bit: 65,536 fields is the most one enum holds.
-    std::printf("an enum attribute with many fields, per field (linear when flat):\n");
+    // Per field: linear when the larger enums cost the same per field.
+    double first = 0.0;
     for (int fields : {16384, 32768, 65536}) {
         vnhost::Scene::instance().clear();
         std::string list;
@@ -164,7 +178,13 @@ void enumFields()
         const auto start = Clock::now();
         run("addAttr -ln many -at enum -en \"" + list + "\" holder");
         const double seconds = secondsSince(start);
-        std::printf("  %8d fields %8.3f us per field\n", fields, seconds / fields * 1e6);
+        const double perField = seconds / fields * 1e9;
+        if (fields == 16384)
+            first = perField;
+        else
+            g_figures.push_back({"addAttr per enum field, " + std::to_string(fields)
+                    + " vs 16384 fields (flat: 1x)",
+                perField, first});
     }
     vnhost::Scene::instance().clear();
 }
@@ -176,9 +196,10 @@ int main()
     if (!tolvane::bench::startPluginSession())
         return 1;
     vnhost::UndoQueue::instance().setEnabled(true);
-    std::printf("build %s, flags %s\n", TOLVANE_BENCH_BUILD, TOLVANE_BENCH_FLAGS);
+    tolvane::bench::printBuild();
     openAndSave();
     deepChains();
     enumFields();
+    tolvane::bench::printGoals(g_figures);
     return 0;
 }

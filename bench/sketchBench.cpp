@@ -295,8 +295,13 @@ BENCHMARK(StampDrag)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BareStamp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OnionDraw)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
-/// Peak heap growth while loading the sketch file, against the bytes of the loaded records.
-void reportLoadMemory()
+/// Peak heap growth while loading the sketch file, and the bytes of the loaded records.
+struct LoadMemory {
+    double peak = 0.0;
+    double records = 0.0;
+};
+
+LoadMemory measureLoadMemory()
 {
     std::FILE* out = std::fopen(sketchPath().c_str(), "wb");
     std::fwrite(sketchText().data(), 1, sketchText().size(), out);
@@ -313,8 +318,7 @@ void reportLoadMemory()
     for (const pointFrame& frame : read)
         points += frame.points.size();
     const double records = double(points * sizeof(pointInfo) + read.size() * sizeof(pointFrame));
-    std::printf("load memory: peak %.1f MB for %.1f MB of records (%zu points): %.2fx\n",
-        double(peak) / 1e6, records / 1e6, points, double(peak) / records);
+    return {double(peak), records};
 }
 
 } // namespace
@@ -322,17 +326,24 @@ void reportLoadMemory()
 int main(int argc, char** argv)
 {
     vnhost::startSession({MGlobal::kInteractive});
-    reportLoadMemory();
+    const LoadMemory loadMemory = measureLoadMemory();
     benchmark::Initialize(&argc, argv);
     tolvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
-        {"SaveFormat", "BareToChars"},
-        {"LoadFile", "BareFromChars"},
-        {"StampDrag", "BareStamp"},
+    auto ns = [&](const char* name) { return reporter.nanoseconds(name); };
+    reporter.printGoals({
+        {"save of 1M points vs a bare to_chars loop", ns("SaveFormat"), ns("BareToChars"), 1, 2,
+            "<= 2x (0.5x its speed)"},
+        {"save of 1M points to a file", ns("SaveFile/iterations:3")},
+        {"load of 1M points vs a bare from_chars loop", ns("LoadFile"), ns("BareFromChars"), 1, 2,
+            "<= 2x (0.5x its speed)"},
+        {"peak memory of a load vs the loaded records", loadMemory.peak, loadMemory.records, 1, 2,
+            "<= 2x the records", 0, tolvane::bench::Unit::kBytes},
+        {"stamping of one drag vs a bare canvas loop", ns("StampDrag"), ns("BareStamp"), 1, 2,
+            "<= 2x (0.5x its speed)"},
+        {"onion of 1M points: client arrays", ns("OnionDraw/0")},
+        {"onion of 1M points: arrays and draw", ns("OnionDraw/1")},
     });
-    std::printf("(goals: save and load at most 2x their bare loop's time, i.e. at least 0.5x its "
-                "speed; stamping likewise)\n");
     std::remove(sketchPath().c_str());
     return 0;
 }

@@ -324,38 +324,34 @@ int main(int argc, char** argv)
     if (!tolvane::bench::startPluginSession())
         return 1;
     MThreadPool::init();
-    std::printf("%d threads available\n", allThreads());
 
     benchmark::Initialize(&argc, argv);
     tolvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
-        {"TaskBodyOneThread/100000", "PlainScalarLoop/100000"},
-        {"TaskBodyOneThread/1000000", "PlainScalarLoop/1000000"},
-        {"TaskRegion/100000/2/real_time", "TaskRegion/100000/1/real_time"},
-        {"TaskRegion/100000/0/real_time", "TaskRegion/100000/1/real_time"},
-        {"TaskRegion/1000000/2/real_time", "TaskRegion/1000000/1/real_time"},
-        {"TaskRegion/1000000/0/real_time", "TaskRegion/1000000/1/real_time"},
-        {"TaskRegion/1000000/1/real_time", "TriadSameBytes/1000000/1/real_time"},
-        {"TaskRegion/1000000/0/real_time", "TriadSameBytes/1000000/0/real_time"},
-        {"HostDeform/1000000/real_time", "TaskRegion/1000000/0/real_time"},
+    auto ns = [&](const char* name) { return reporter.nanoseconds(name); };
+    reporter.printGoals({
+        {"threads available", double(allThreads()), 0, 1, 0, "", 0, tolvane::bench::Unit::kCount},
+        {"task body vs a plain scalar loop, 100k, one thread", ns("TaskBodyOneThread/100000"),
+            ns("PlainScalarLoop/100000"), 1, 1 / 3.0, "<= 0.33x (3x faster)"},
+        {"task body vs a plain scalar loop, 1M, one thread", ns("TaskBodyOneThread/1000000"),
+            ns("PlainScalarLoop/1000000"), 1, 1 / 3.0, "<= 0.33x (3x faster)"},
+        {"task region on 2 threads vs 1, 100k", ns("TaskRegion/100000/2/real_time"),
+            ns("TaskRegion/100000/1/real_time"), 1, 1 / 1.8, "<= 0.56x (1.8x faster)"},
+        {"task region on 2 threads vs 1, 1M", ns("TaskRegion/1000000/2/real_time"),
+            ns("TaskRegion/1000000/1/real_time"), 1, 1 / 1.8, "<= 0.56x (1.8x faster)"},
+        {"task region on all threads vs 1, 100k", ns("TaskRegion/100000/0/real_time"),
+            ns("TaskRegion/100000/1/real_time")},
+        {"task region on all threads vs 1, 1M", ns("TaskRegion/1000000/0/real_time"),
+            ns("TaskRegion/1000000/1/real_time")},
+        {"task region vs a triad of the same bytes, 1M, 1 thread",
+            ns("TaskRegion/1000000/1/real_time"), ns("TriadSameBytes/1000000/1/real_time"), 1, 1.25,
+            "<= 1.25x (0.8x its speed)"},
+        {"task region vs a triad of the same bytes, 1M, all threads",
+            ns("TaskRegion/1000000/0/real_time"), ns("TriadSameBytes/1000000/0/real_time"), 1, 1.25,
+            "<= 1.25x (0.8x its speed)"},
+        {"deform through the host vs the task region, 1M", ns("HostDeform/1000000/real_time"),
+            ns("TaskRegion/1000000/0/real_time"), 1, 1.5, "<= 1.5x the region alone"},
     });
-    std::printf("\nspeed-ups (time of the first over the second)\n");
-    const std::pair<const char*, const char*> speedUps[] = {
-        {"PlainScalarLoop/100000", "TaskBodyOneThread/100000"},
-        {"PlainScalarLoop/1000000", "TaskBodyOneThread/1000000"},
-        {"TaskRegion/100000/1/real_time", "TaskRegion/100000/2/real_time"},
-        {"TaskRegion/100000/1/real_time", "TaskRegion/100000/0/real_time"},
-        {"TaskRegion/1000000/1/real_time", "TaskRegion/1000000/2/real_time"},
-        {"TaskRegion/1000000/1/real_time", "TaskRegion/1000000/0/real_time"},
-        {"TriadSameBytes/1000000/0/real_time", "TaskRegion/1000000/0/real_time"},
-    };
-    for (const auto& [slow, fast] : speedUps) {
-        const double a = reporter.nanoseconds(slow);
-        const double b = reporter.nanoseconds(fast);
-        if (a > 0 && b > 0)
-            std::printf("%-40s / %-36s %6.2fx\n", slow, fast, a / b);
-    }
     MThreadPool::release();
     return 0;
 }

@@ -225,11 +225,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     tolvane::bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatios({
-        {"BuildWorldSpace", "BareLoop"},
-        {"BuildAdaptive", "BareLoop"},
-        {"BuildDefault", "BareLoop"},
-        {"RefreshTrail/real_time", "RefreshStripOnly/real_time"},
+    auto ns = [&](const char* name) { return reporter.nanoseconds(name); };
+    reporter.printGoals({
+        {"world-space build vs a bare curve loop", ns("BuildWorldSpace"), ns("BareLoop"), 1, 3,
+            "<= 3x the bare loop"},
+        {"adaptive build vs a bare curve loop", ns("BuildAdaptive"), ns("BareLoop"), 1, 3,
+            "<= 3x the bare loop"},
+        {"default build vs a bare curve loop", ns("BuildDefault"), ns("BareLoop")},
+        {"one refresh vs the strip and keys alone", ns("RefreshTrail/real_time"),
+            ns("RefreshStripOnly/real_time"), 1, 2, "<= 2x the strip and keys"},
     });
     return 0;
 }

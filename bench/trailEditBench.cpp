@@ -132,6 +132,6 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printGoals({{"transformUsing of 3n components (500 keys)",
         reporter.nanoseconds("TransformEveryComponent"), reporter.nanoseconds("DirectCurveWrites"),
-        1.0, 3.0, "at most 3x the direct curve writes"}});
+        1.0, 3.0, "<= 3x the direct curve writes"}});
     return 0;
 }
