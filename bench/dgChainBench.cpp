@@ -103,9 +103,12 @@ void markClean(vnhost::Slot& slot)
 
 void markChainClean(const Chain& chain)
 {
-    for (const MObject& object : chain.nodes)
-        for (vnhost::Slot& slot : vnhost::Node::from(object)->slots())
-            markClean(slot);
+    for (const MObject& object : chain.nodes) {
+        // Every value gets a slot of its own: one still at its default would stay dirty.
+        vnhost::Node* node = vnhost::Node::from(object);
+        for (size_t i = 0; i < node->attributeCount(); ++i)
+            markClean(node->slot(static_cast<int>(i)));
+    }
 }
 
 std::vector<PlainStage> plainChain(int length)

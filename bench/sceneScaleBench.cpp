@@ -191,13 +191,17 @@ void enumFields()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // "open" runs only the open and save figures (for profiling them alone).
+    const bool openOnly = argc > 1 && std::string(argv[1]) == "open";
     if (!tolvane::bench::startPluginSession())
         return 1;
     vnhost::UndoQueue::instance().setEnabled(true);
     tolvane::bench::printBuild();
     openAndSave();
+    if (openOnly)
+        return 0;
     deepChains();
     enumFields();
     tolvane::bench::printGoals(g_figures);

@@ -1,6 +1,7 @@
 // MFnAttribute: names and flags of any attribute.
 #include "base/output.h"
 #include "dg/attribute.h"
+#include "dg/value.h"
 
 #include <maya/MFnAttribute.h>
 
@@ -131,7 +132,21 @@ MFnAttribute::DisconnectBehavior MFnAttribute::disconnectBehavior(MStatus* Retur
     }
 
 VNHOST_FLAG(isReadable, setReadable, readable)
-VNHOST_FLAG(isWritable, setWritable, writable)
+MStatus MFnAttribute::setWritable(bool state)
+{
+    MStatus status;
+    if (Attribute* a = attributeObject(&status)) {
+        a->flags.writable = state;
+        // Values that cannot be set start dirty (computed): new nodes start from new defaults.
+        vnhost::attributeDefaultsChanged(*a);
+    }
+    return status;
+}
+bool MFnAttribute::isWritable(MStatus* ReturnStatus) const
+{
+    Attribute* a = attributeObject(ReturnStatus);
+    return a && a->flags.writable;
+}
 VNHOST_FLAG(isConnectable, setConnectable, connectable)
 VNHOST_FLAG(isStorable, setStorable, storable)
 VNHOST_FLAG(isCached, setCached, cached)

@@ -1,6 +1,7 @@
 // MFnEnumAttribute: short-valued attributes with named fields.
 #include "base/output.h"
 #include "dg/attribute.h"
+#include "dg/value.h"
 
 #include <maya/MFnEnumAttribute.h>
 
@@ -108,8 +109,10 @@ MStatus MFnEnumAttribute::setDefault(short index)
 {
     MStatus status;
     Attribute* a = attributeObject(&status);
-    if (a)
+    if (a) {
         a->numericDefault[0] = index;
+        vnhost::attributeDefaultsChanged(*a);
+    }
     return status;
 }
 
@@ -126,6 +129,7 @@ MStatus MFnEnumAttribute::setDefault(const MString& fieldString)
         return MStatus::kInvalidParameter;
     }
     a->numericDefault[0] = value;
+    vnhost::attributeDefaultsChanged(*a);
     return MStatus::kSuccess;
 }
 

@@ -1,5 +1,6 @@
 // MFnMatrixAttribute: double and float matrix attributes.
 #include "dg/attribute.h"
+#include "dg/value.h"
 
 #include <maya/MFloatMatrix.h>
 #include <maya/MFnMatrixAttribute.h>
@@ -70,10 +71,12 @@ MStatus MFnMatrixAttribute::setDefault(const MMatrix& def)
 {
     MStatus status;
     Attribute* a = attributeObject(&status);
-    if (a)
+    if (a) {
         for (unsigned int r = 0; r < 4; ++r)
             for (unsigned int c = 0; c < 4; ++c)
                 a->matrixDefault[r * 4 + c] = def(r, c);
+        vnhost::attributeDefaultsChanged(*a);
+    }
     return status;
 }
 

@@ -2,6 +2,7 @@
 #include "base/output.h"
 #include "dg/attribute.h"
 #include "dg/convertedValues.h"
+#include "dg/value.h"
 
 #include <maya/MFnNumericAttribute.h>
 
@@ -240,11 +241,14 @@ MStatus MFnNumericAttribute::setDefaults(const double* values, unsigned int coun
             a->numericDefault[i] = v;
             a->children()[i]->numericDefault[0] = v;
         }
+        vnhost::attributeDefaultsChanged(*a);
         return MStatus::kSuccess;
     }
     if (count != 1)
         return MStatus::kInvalidParameter;
     a->numericDefault[0] = values[0];
+    // A packed parent's default is made from its children's.
+    vnhost::attributeDefaultsChanged(*a);
     return MStatus::kSuccess;
 }
 

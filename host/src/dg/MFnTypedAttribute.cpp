@@ -2,6 +2,7 @@
 #include "base/output.h"
 #include "dg/attribute.h"
 #include "dg/data.h"
+#include "dg/value.h"
 
 #include <maya/MFnTypedAttribute.h>
 
@@ -122,8 +123,10 @@ MStatus MFnTypedAttribute::setDefault(const MObject& defaultCustomData)
         for (unsigned int r = 0; r < 4; ++r)
             for (unsigned int c = 0; c < 4; ++c)
                 a->matrixDefault[r * 4 + c] = m->matrix(r, c);
+        vnhost::attributeDefaultsChanged(*a);
         return MStatus::kSuccess;
     }
     a->dataDefault = vnhost::Data::cloneObject(defaultCustomData);
+    vnhost::attributeDefaultsChanged(*a);
     return MStatus::kSuccess;
 }

@@ -1,6 +1,7 @@
 // MFnUnitAttribute: distance, angle and time attributes.
 #include "base/output.h"
 #include "dg/attribute.h"
+#include "dg/value.h"
 
 #include <maya/MAngle.h>
 #include <maya/MDistance.h>
@@ -103,6 +104,7 @@ MStatus MFnUnitAttribute::setDefault(double value)
     if (!a)
         return MStatus::kInvalidParameter;
     a->numericDefault[0] = toStored(a, value);
+    vnhost::attributeDefaultsChanged(*a);
     return MStatus::kSuccess;
 }
 MStatus MFnUnitAttribute::setDefault(const MTime& value)

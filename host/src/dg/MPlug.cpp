@@ -86,6 +86,13 @@ void read(const PlugAddress& a, const MDGContext* context, Reading& out)
     }
     vnhost::Storage* storage = nullptr;
     const bool timed = context ? !context->isNormal() : Evaluation::currentIsTimed();
+    if (!timed)
+        if (const Slot* initial = Evaluation::cleanDefault(a)) {
+            // Still at its default: read without making the node's slot.
+            out.slot = initial;
+            out.component = a.attribute->component();
+            return;
+        }
     MDGContext previous = Evaluation::current();
     if (timed) {
         const double seconds = context ? context->timeSeconds() : Evaluation::currentTimeSeconds();
@@ -571,13 +578,16 @@ MStatus MPlug::selectAncestorLogicalIndex(unsigned int index, const MObject& att
 
 namespace {
 
-vnhost::ElementArray* elementsOf(const MPlug& plug, bool evaluate)
+const vnhost::ElementArray* elementsOf(const MPlug& plug, bool evaluate)
 {
     const PlugAddress a = PlugAccess::address(plug);
     if (!usable(a) || !a.isArray() || !a.isComplete())
         return nullptr;
-    Location l = evaluate ? Evaluation::evaluate(a, nullptr, nullptr)
-                          : Evaluation::locate(a, nullptr, false);
+    if (!evaluate) {
+        const Slot* slot = Evaluation::peek(a);
+        return slot ? slot->elements.get() : nullptr;
+    }
+    Location l = Evaluation::evaluate(a, nullptr, nullptr);
     return l ? l.slot->elements.get() : nullptr;
 }
 
@@ -585,7 +595,7 @@ vnhost::ElementArray* elementsOf(const MPlug& plug, bool evaluate)
 
 unsigned int MPlug::numElements(MStatus* ReturnStatus) const
 {
-    vnhost::ElementArray* elements = elementsOf(*this, false);
+    const vnhost::ElementArray* elements = elementsOf(*this, false);
     const bool array = PlugAccess::address(*this).isArray();
     setStatus(ReturnStatus, array ? MStatus::kSuccess : MStatus::kInvalidParameter);
     return elements ? static_cast<unsigned int>(elements->items.size()) : 0;
@@ -593,7 +603,7 @@ unsigned int MPlug::numElements(MStatus* ReturnStatus) const
 
 unsigned int MPlug::evaluateNumElements(MStatus* ReturnStatus)
 {
-    vnhost::ElementArray* elements = elementsOf(*this, true);
+    const vnhost::ElementArray* elements = elementsOf(*this, true);
     const bool array = PlugAccess::address(*this).isArray();
     setStatus(ReturnStatus, array ? MStatus::kSuccess : MStatus::kInvalidParameter);
     return elements ? static_cast<unsigned int>(elements->items.size()) : 0;
@@ -607,7 +617,7 @@ MStatus MPlug::setNumElements(unsigned int)
 unsigned int MPlug::getExistingArrayAttributeIndices(MIntArray& indices, MStatus* ReturnStatus)
 {
     indices.clear();
-    vnhost::ElementArray* elements = elementsOf(*this, false);
+    const vnhost::ElementArray* elements = elementsOf(*this, false);
     setStatus(ReturnStatus, isArray() ? MStatus::kSuccess : MStatus::kInvalidParameter);
     if (!elements)
         return 0;
@@ -703,7 +713,7 @@ MPlug MPlug::elementByLogicalIndex(unsigned int logicalIndex, MStatus* ReturnSta
 
 MPlug MPlug::elementByPhysicalIndex(unsigned int physicalIndex, MStatus* ReturnStatus) const
 {
-    vnhost::ElementArray* elements = elementsOf(*this, false);
+    const vnhost::ElementArray* elements = elementsOf(*this, false);
     if (!elements || physicalIndex >= elements->items.size()) {
         setStatus(ReturnStatus, MStatus::kInvalidParameter);
         return MPlug();
@@ -787,7 +797,7 @@ MStatus MPlug::getValue(double& val) const
     if (a && node && a->valueType() == ValueType::Double && !vnhost::Evaluation::currentIsTimed()
         && !a->owningArray() && !a->flags.array && !a->flags.internal && a->component() < 0
         && a->unitType() != MFnUnitAttribute::kTime) {
-        const Slot& s = node->slots()[static_cast<size_t>(a->index())];
+        const Slot& s = node->storedSlot(a->index());
         if (!s.dirty && node->alive()) {
             val = s.number.d[0];
             return MStatus::kSuccess;

@@ -55,6 +55,21 @@ unsigned char maskOf(const Location& location)
                                    : Slot::kAllDirty;
 }
 
+// Whether a plug whose value lies in a slot not made yet is a missing element of a
+// top-level array: the array has no elements until its slot is made.
+bool missingElement(const PlugAddress& plug)
+{
+    const Attribute* attribute = plug.attribute;
+    const Attribute* target = attribute->component() >= 0 ? attribute->parent() : attribute;
+    return target->flags.array && plug.count > 0;
+}
+
+unsigned char maskOf(const PlugAddress& plug)
+{
+    const int component = plug.attribute->component();
+    return component >= 0 ? static_cast<unsigned char>(1u << component) : Slot::kAllDirty;
+}
+
 void notifyElementAdded(Node& node, Attribute* array, const PlugAddress& plug, int depth)
 {
     if (node.callbackCount <= 0)
@@ -201,6 +216,9 @@ void settleInputs(const PlugAddress& computed, Storage* storage)
             = Evaluation::related(computed, node.attribute(static_cast<size_t>(index)));
         if (input.isNull())
             continue;
+        if (const Slot* initial = Evaluation::unmadeDefault(input))
+            if (missingElement(input) || !(initial->dirty & maskOf(input)))
+                continue;
         Location location = Evaluation::locate(input, storage, false);
         if (location && (location.slot->dirty & maskOf(location))
             && !(location.slot->evaluating & maskOf(location)))
@@ -348,13 +366,13 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
         = attribute->isPacked() && location.component < 0 && !isComputed(plug) && !incoming;
     const unsigned char guard = throughComponents ? 0 : mask;
     location.slot->evaluating |= guard;
-    // A top-level slot stays where it is unless the node's slot list grows (a dynamic attribute
-    // added meanwhile); a slot inside an array element may move when elements are added.
-    const Slot* const slotsBefore = node.slots().data();
+    // A top-level slot stays where it is unless a dynamic attribute is removed meanwhile; a slot
+    // inside an array element may move when elements are added.
+    const unsigned int slotsBefore = node.slotsVersion();
     g_active.push_back({plug, location.slot});
     evaluateDirty(plug, location, storage, incoming ? &source : nullptr);
     g_active.pop_back();
-    const bool unmoved = !location.element && (storage || node.slots().data() == slotsBefore);
+    const bool unmoved = !location.element && (storage || node.slotsVersion() == slotsBefore);
     Location after = unmoved ? location : Evaluation::locate(plug, storage, false);
     // A slot that is gone (its element was removed meanwhile) has no guard left to clear.
     if (after)
@@ -465,6 +483,11 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
             // on nothing upstream (an animation curve's keys) are left to be read on demand.
             if (storage && Storage::holdsStoredValues(*dep.node, *dep.attribute))
                 continue;
+            // A slot not made yet that starts clean (a value at its default) needs nothing.
+            if (!storage)
+                if (const Slot* initial = Evaluation::unmadeDefault(dep))
+                    if (missingElement(dep) || !(initial->dirty & maskOf(dep)))
+                        continue;
             Location at = Evaluation::locate(dep, storage, false);
             if (at && (at.slot->dirty & maskOf(at)))
                 deps.push_back({dep, at});
@@ -1120,6 +1143,26 @@ Location Evaluation::locateInArrays(const PlugAddress& plug, Storage* storage, b
     return location;
 }
 
+const Slot* Evaluation::peek(const PlugAddress& plug)
+{
+    if (plug.isNull())
+        return nullptr;
+    if (const Slot* initial = unmadeDefault(plug))
+        return missingElement(plug) ? nullptr : initial;
+    return locate(plug, nullptr, false).slot;
+}
+
+const Slot* Evaluation::cleanDefault(const PlugAddress& plug)
+{
+    if (plug.isNull())
+        return nullptr;
+    const Slot* initial = unmadeDefault(plug);
+    if (!initial || missingElement(plug) || (initial->dirty & maskOf(plug))
+        || answersInternally(plug.attribute))
+        return nullptr;
+    return initial;
+}
+
 Location Evaluation::evaluate(const PlugAddress& plug, Storage* storage, MStatus* status)
 {
     if (status)
@@ -1325,6 +1368,11 @@ void dirtyWalk(const PlugAddress& start, bool includeSelf)
         if (!node.alive())
             continue;
         if (item.mark) {
+            // A value whose slot is not made yet holds its initial state: a computed one is dirty
+            // already, and a top-level array has no elements yet.
+            if (const Slot* initial = Evaluation::unmadeDefault(plug))
+                if (missingElement(plug) || (initial->dirty & maskOf(plug)) == maskOf(plug))
+                    continue;
             Location location = Evaluation::locate(plug, nullptr, false);
             if (!location)
                 continue; // nothing stored there (a missing element) and nothing reads it

@@ -51,6 +51,18 @@ public:
     /// kAttributeArrayAdded is sent for new elements in the normal context). Null when the
     /// plug is incomplete or an element is missing and `create` is false.
     static Location locate(const PlugAddress& plug, Storage* storage, bool create);
+    /// The default slot a plug's value lies in while its node has not made the top-level slot
+    /// holding it (see Node::slot): shared, never to be written. Null when that slot is made or
+    /// the plug lies inside array elements.
+    static const Slot* unmadeDefault(const PlugAddress& plug);
+    /// What the plug holds in the normal context, found without making or evaluating anything:
+    /// the located slot, or the default of a slot not made yet. Null for a missing element.
+    /// Read only.
+    static const Slot* peek(const PlugAddress& plug);
+    /// The default slot that evaluate() would find clean for the plug in the normal context, when
+    /// its node has not made that slot: then reading it needs neither making nor evaluating.
+    /// Null otherwise (a slot made, computed values, internal ones, array elements).
+    static const Slot* cleanDefault(const PlugAddress& plug);
     /// Makes the plug clean in `storage` and returns where its value is. For a missing element
     /// of an array that is not a destination, returns null (the caller reads the default).
     static Location evaluate(const PlugAddress& plug, Storage* storage, MStatus* status);
@@ -150,6 +162,15 @@ inline Location Evaluation::locate(const PlugAddress& plug, Storage* storage, bo
         }
     }
     return locateInArrays(plug, storage, create);
+}
+
+inline const Slot* Evaluation::unmadeDefault(const PlugAddress& plug)
+{
+    Attribute* attribute = plug.attribute;
+    Attribute* target = attribute->component() >= 0 ? attribute->parent() : attribute;
+    if (target->owningArray() || plug.node->findSlot(target->index()))
+        return nullptr;
+    return &plug.node->defaultSlot(target->index());
 }
 
 template <typename Write> MStatus Evaluation::set(const PlugAddress& plug, Write&& write)

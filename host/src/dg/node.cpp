@@ -26,7 +26,9 @@ Node::Node(const NodeType& type) : m_type(&type)
 {
     if (type.isDag)
         m_dag = std::make_unique<DagLinks>();
-    growStorage();
+    m_defaults = type.defaultSlots();
+    m_tableSize = static_cast<unsigned int>(attributeCount());
+    graphChanged();
 }
 
 Node::~Node()
@@ -35,19 +37,65 @@ Node::~Node()
     graphChanged();
 }
 
+Slot& Node::MadeSlots::add()
+{
+    const size_t number = m_size;
+    if (number + 4 >= (size_t(4) << m_chunks.size()))
+        m_chunks.push_back(std::make_unique<Slot[]>(size_t(4) << m_chunks.size()));
+    ++m_size;
+    return at(number);
+}
+
 void Node::growStorage()
 {
-    graphChanged(); // the slot list may move
+    graphChanged(); // new attributes: connection and storage caches start again
     const size_t n = attributeCount();
-    const size_t first = m_slots.size();
-    m_slots.resize(n);
-    m_sourceCount.resize(n, 0);
-    m_destinationCount.resize(n, 0);
+    const size_t first = m_tableSize;
+    if (m_slotTable) {
+        auto table = std::make_unique<Slot*[]>(n);
+        std::copy(m_slotTable.get(), m_slotTable.get() + first, table.get());
+        m_slotTable = std::move(table);
+    }
+    if (m_connectionCounts) {
+        auto counts = std::make_unique<ConnectionCounts[]>(n);
+        std::copy(m_connectionCounts.get(), m_connectionCounts.get() + first, counts.get());
+        m_connectionCounts = std::move(counts);
+    }
+    m_tableSize = static_cast<unsigned int>(n);
+    // Dynamic attributes get their slots now, holding the default they have when added.
     for (size_t i = first; i < n; ++i) {
         const Attribute* a = attribute(i);
         if (!a->owningArray() && a->component() < 0)
-            m_slots[i].reset(*a);
+            slot(static_cast<int>(i)).reset(*a);
     }
+}
+
+Slot& Node::makeSlot(int attributeIndex)
+{
+    const size_t index = static_cast<size_t>(attributeIndex);
+    assert(index < m_tableSize);
+    if (!m_slotTable)
+        m_slotTable = std::make_unique<Slot*[]>(m_tableSize);
+    Slot& made = m_made.add();
+    if (index < m_defaults->size())
+        made = (*m_defaults)[index];
+    m_slotTable[index] = &made;
+    return made;
+}
+
+const Slot& Node::defaultSlot(int attributeIndex) const
+{
+    static const Slot s_none;
+    const size_t index = static_cast<size_t>(attributeIndex);
+    // Dynamic attributes have their slots from the start (or none: array-owned ones).
+    return index < m_defaults->size() ? (*m_defaults)[index] : s_none;
+}
+
+Node::ConnectionCounts& Node::connectionCounts(int rootIndex)
+{
+    if (!m_connectionCounts)
+        m_connectionCounts = std::make_unique<ConnectionCounts[]>(m_tableSize);
+    return m_connectionCounts[static_cast<size_t>(rootIndex)];
 }
 
 MFn::Type Node::apiType() const
@@ -121,9 +169,7 @@ bool Node::addDynamicAttribute(const std::shared_ptr<Attribute>& attr, std::stri
     // attribute, which the caller still owns and frees.
     const size_t dynamicBefore = m_dynamic.size();
     const size_t ownedBefore = m_dynamicOwned.size();
-    const size_t slotsBefore = m_slots.size();
-    const size_t sourcesBefore = m_sourceCount.size();
-    const size_t destinationsBefore = m_destinationCount.size();
+    const unsigned int tableBefore = m_tableSize;
     std::vector<Attribute*> placed;
     try {
         placed.reserve(all.size());
@@ -152,9 +198,15 @@ bool Node::addDynamicAttribute(const std::shared_ptr<Attribute>& attr, std::stri
         }
         m_dynamic.resize(dynamicBefore);
         m_dynamicOwned.resize(ownedBefore);
-        m_slots.resize(std::min(m_slots.size(), slotsBefore));
-        m_sourceCount.resize(std::min(m_sourceCount.size(), sourcesBefore));
-        m_destinationCount.resize(std::min(m_destinationCount.size(), destinationsBefore));
+        // Slots made for the new attributes become husks (a table may have grown: only its
+        // first m_tableSize entries are in use).
+        if (m_slotTable)
+            for (size_t i = tableBefore; i < m_tableSize; ++i)
+                if (Slot* made = m_slotTable[i]) {
+                    *made = Slot();
+                    m_slotTable[i] = nullptr;
+                }
+        m_tableSize = tableBefore;
         attr->unplace();
         graphChanged();
         throw;
@@ -172,8 +224,7 @@ bool Node::removeDynamicAttribute(const Attribute* attr, std::string* error)
         return false;
     }
     const int rootIdx = attr->index();
-    if (m_sourceCount[static_cast<size_t>(rootIdx)]
-        || m_destinationCount[static_cast<size_t>(rootIdx)]) {
+    if (isSourceRoot(rootIdx) || isDestinationRoot(rootIdx)) {
         *error = "'" + m_name + "." + attr->longName() + "' still has connections";
         return false;
     }
@@ -189,12 +240,19 @@ bool Node::removeDynamicAttribute(const Attribute* attr, std::string* error)
     }
     m_dynamic.erase(m_dynamic.begin() + static_cast<long>(begin - typeCount),
         m_dynamic.begin() + static_cast<long>(begin - typeCount + count));
-    m_slots.erase(m_slots.begin() + static_cast<long>(begin),
-        m_slots.begin() + static_cast<long>(begin + count));
-    m_sourceCount.erase(m_sourceCount.begin() + static_cast<long>(begin),
-        m_sourceCount.begin() + static_cast<long>(begin + count));
-    m_destinationCount.erase(m_destinationCount.begin() + static_cast<long>(begin),
-        m_destinationCount.begin() + static_cast<long>(begin + count));
+    // The removed values go now; their slots stay as empty husks, so that no other slot moves.
+    if (m_slotTable) {
+        for (size_t i = begin; i < begin + count; ++i)
+            if (Slot* removed = m_slotTable[i])
+                *removed = Slot();
+        std::copy(m_slotTable.get() + begin + count, m_slotTable.get() + m_tableSize,
+            m_slotTable.get() + begin);
+    }
+    if (m_connectionCounts)
+        std::copy(m_connectionCounts.get() + begin + count, m_connectionCounts.get() + m_tableSize,
+            m_connectionCounts.get() + begin);
+    m_tableSize -= static_cast<unsigned int>(count);
+    ++m_slotsVersion;
     std::shared_ptr<Attribute> keep = *owned;
     m_dynamicOwned.erase(owned);
     keep->unplace();
@@ -215,14 +273,14 @@ void Node::addIncoming(const Connection& connection)
 {
     m_incoming.push_back(connection);
     graphChanged();
-    ++m_destinationCount[static_cast<size_t>(rootIndex(connection.destination))];
+    ++connectionCounts(rootIndex(connection.destination)).destinations;
 }
 
 void Node::addOutgoing(const Connection& connection)
 {
     m_outgoing.push_back(connection);
     graphChanged();
-    ++m_sourceCount[static_cast<size_t>(rootIndex(connection.source))];
+    ++connectionCounts(rootIndex(connection.source)).sources;
 }
 
 namespace {
@@ -240,7 +298,7 @@ bool Node::removeIncoming(const Connection& connection)
         [&](const Connection& c) { return sameConnection(c, connection); });
     if (it == m_incoming.end())
         return false;
-    --m_destinationCount[static_cast<size_t>(rootIndex(it->destination))];
+    --connectionCounts(rootIndex(it->destination)).destinations;
     m_incoming.erase(it);
     graphChanged();
     return true;
@@ -252,7 +310,7 @@ bool Node::removeOutgoing(const Connection& connection)
         [&](const Connection& c) { return sameConnection(c, connection); });
     if (it == m_outgoing.end())
         return false;
-    --m_sourceCount[static_cast<size_t>(rootIndex(it->source))];
+    --connectionCounts(rootIndex(it->source)).sources;
     m_outgoing.erase(it);
     graphChanged();
     return true;

@@ -87,9 +87,43 @@ public:
     }
 
     // --- storage -----------------------------------------------------------------------------
-    /// The normal-context slot of a top-level (not array-owned) attribute.
-    Slot& slot(int attributeIndex) { return m_slots[static_cast<size_t>(attributeIndex)]; }
-    std::vector<Slot>& slots() { return m_slots; }
+    // A node starts with no slot of its own: the type's default slots (shared by its nodes)
+    // answer for every value until the node's own slot is made, on first use. Most attributes
+    // of most nodes never leave their defaults, so a plain node holds no values at all. A made
+    // slot keeps its address for the node's life, unless its dynamic attribute is removed.
+
+    /// The normal-context slot of a top-level (not array-owned) attribute, made the first time
+    /// it is asked for (holding the default value and initial dirty state defaultSlot() has).
+    Slot& slot(int attributeIndex)
+    {
+        if (m_slotTable)
+            if (Slot* made = m_slotTable[static_cast<size_t>(attributeIndex)])
+                return *made;
+        return makeSlot(attributeIndex);
+    }
+    /// The slot if it has been made, or null (its value is then defaultSlot()'s).
+    Slot* findSlot(int attributeIndex) const
+    {
+        return m_slotTable ? m_slotTable[static_cast<size_t>(attributeIndex)] : nullptr;
+    }
+    /// What a slot not made yet holds: the attribute's default value and the initial dirty
+    /// state (computed values start dirty). Shared: never written.
+    const Slot& defaultSlot(int attributeIndex) const;
+    /// The made slot, or the default one.
+    const Slot& storedSlot(int attributeIndex) const
+    {
+        const Slot* made = findSlot(attributeIndex);
+        return made ? *made : defaultSlot(attributeIndex);
+    }
+    /// Calls `visit(Slot&)` for each made top-level slot.
+    template <typename Visit> void forEachSlot(Visit&& visit)
+    {
+        for (size_t i = 0; i < m_made.size(); ++i)
+            visit(m_made.at(i));
+    }
+    /// Changes when made slots are destroyed (a dynamic attribute removed): a slot address taken
+    /// before is still valid while it stays the same.
+    unsigned int slotsVersion() const { return m_slotsVersion; }
 
     // --- connections -------------------------------------------------------------------------
     const std::vector<Connection>& incoming() const { return m_incoming; }
@@ -98,11 +132,12 @@ public:
     /// this top-level attribute: a cheap test before the connection lists are searched.
     bool isSourceRoot(int rootIndex) const
     {
-        return m_sourceCount[static_cast<size_t>(rootIndex)] > 0;
+        return m_connectionCounts && m_connectionCounts[static_cast<size_t>(rootIndex)].sources > 0;
     }
     bool isDestinationRoot(int rootIndex) const
     {
-        return m_destinationCount[static_cast<size_t>(rootIndex)] > 0;
+        return m_connectionCounts
+            && m_connectionCounts[static_cast<size_t>(rootIndex)].destinations > 0;
     }
     /// Bookkeeping used by the connection code (graph.cpp).
     void addIncoming(const Connection& connection);
@@ -159,7 +194,32 @@ public:
     void destroyUserNode();
 
 private:
+    /// Made slots in chunks of growing size (4, 8, 16, ...) that never move.
+    class MadeSlots {
+    public:
+        size_t size() const { return m_size; }
+        Slot& at(size_t number) const
+        {
+            // Chunk k holds the numbers [4 * (2^k - 1), 4 * (2^(k+1) - 1)).
+            const size_t shifted = number + 4;
+            const int k = static_cast<int>(sizeof(size_t) * 8) - 3 - __builtin_clzl(shifted);
+            return m_chunks[static_cast<size_t>(k)][shifted - (size_t(4) << k)];
+        }
+        /// A new default-constructed slot at number size().
+        Slot& add();
+
+    private:
+        std::vector<std::unique_ptr<Slot[]>> m_chunks;
+        size_t m_size = 0;
+    };
+    struct ConnectionCounts {
+        unsigned int sources = 0;
+        unsigned int destinations = 0;
+    };
+
     void growStorage();
+    Slot& makeSlot(int attributeIndex);
+    ConnectionCounts& connectionCounts(int rootIndex);
 
     const NodeType* m_type;
     std::string m_name;
@@ -169,15 +229,22 @@ private:
     bool m_inScene = false;
     std::weak_ptr<NodeKeeper> m_keeper;
 
-    std::vector<Slot> m_slots;
+    /// The type's default slots as they were when this node was made.
+    std::shared_ptr<const std::vector<Slot>> m_defaults;
+    /// Per attribute index: the made slot, or null. Null itself while no slot is made.
+    std::unique_ptr<Slot*[]> m_slotTable;
+    MadeSlots m_made;
+    unsigned int m_slotsVersion = 0;
+    /// The length of the per-attribute tables: attributeCount() once storage has grown.
+    unsigned int m_tableSize = 0;
     std::vector<std::shared_ptr<Attribute>> m_dynamicOwned; ///< top-level dynamic attributes
     std::vector<Attribute*> m_dynamic; ///< all dynamic ones, index order
     std::unordered_map<std::string, Attribute*> m_dynamicByName;
 
     std::vector<Connection> m_incoming;
     std::vector<Connection> m_outgoing;
-    std::vector<unsigned int> m_sourceCount; ///< per top-level attribute index
-    std::vector<unsigned int> m_destinationCount; ///< per top-level attribute index
+    /// Per attribute index (top-level ones used); null while the node has no connection.
+    std::unique_ptr<ConnectionCounts[]> m_connectionCounts;
 };
 
 class NodeKeeper {

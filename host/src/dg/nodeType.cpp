@@ -204,7 +204,27 @@ bool NodeType::finish(std::string* error)
             m_ordered[static_cast<size_t>(t)]->setAffected(true);
         }
     }
+    // Attributes this type shares with others may have become computed: every type's next node
+    // starts from default slots made anew.
+    ++detail::g_defaultsEpoch;
     return true;
+}
+
+std::shared_ptr<const std::vector<Slot>> NodeType::defaultSlots() const
+{
+    if (!m_defaultSlots || m_defaultsEpoch != detail::g_defaultsEpoch
+        || m_defaultSlots->size() != m_ordered.size()) {
+        auto block = std::make_shared<std::vector<Slot>>(m_ordered.size());
+        for (size_t i = 0; i < m_ordered.size(); ++i) {
+            const Attribute* a = m_ordered[i];
+            // Values inside array elements and packed components live elsewhere.
+            if (!a->owningArray() && a->component() < 0)
+                (*block)[i].reset(*a);
+        }
+        m_defaultSlots = std::move(block);
+        m_defaultsEpoch = detail::g_defaultsEpoch;
+    }
+    return m_defaultSlots;
 }
 
 } // namespace vnhost

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "dg/attribute.h"
+#include "dg/value.h"
 
 #include <maya/MFn.h>
 #include <maya/MPxNode.h>
@@ -64,6 +65,13 @@ public:
     /// The declared affects pairs (whenChanges, isAffected) as attribute indices.
     const std::vector<std::pair<int, int>>& declaredAffects() const { return m_declared; }
 
+    /// The slot each attribute (by index) starts with in a node made now: its default value
+    /// and initial dirty state (Slot::reset). Shared by the type's nodes, which read it until
+    /// they make a slot of their own. Made on first use; once a default or the writable flag of
+    /// a placed attribute changed (see attributeDefaultsChanged), the next node gets a block
+    /// made anew, while the nodes made before keep the block they started with.
+    std::shared_ptr<const std::vector<Slot>> defaultSlots() const;
+
     // --- building (registry only) --------------------------------------------------------
     /// Adds an attribute (and its children); kFailure with `error` on a name clash or an
     /// attribute that belongs elsewhere. An attribute already in this type is accepted as is.
@@ -94,6 +102,8 @@ private:
     std::vector<std::pair<std::shared_ptr<Attribute>, std::shared_ptr<Attribute>>> m_pending;
     std::vector<std::vector<int>> m_affects;
     std::vector<std::vector<int>> m_affectedBy;
+    mutable std::shared_ptr<const std::vector<Slot>> m_defaultSlots;
+    mutable unsigned long m_defaultsEpoch = 0; ///< the defaults epoch m_defaultSlots was made at
 };
 
 } // namespace vnhost

@@ -12,6 +12,7 @@
 namespace vnhost {
 
 unsigned long detail::g_graphEpoch = 0;
+unsigned long detail::g_defaultsEpoch = 0;
 
 // --- ElementArray --------------------------------------------------------------------------
 
@@ -383,7 +384,7 @@ Slot& Storage::slot(Node& node, int index)
         entry.slot = &node.slot(index);
         return *entry.slot;
     }
-    entry.copy = std::make_unique<Slot>(node.slot(index));
+    entry.copy = std::make_unique<Slot>(node.storedSlot(index));
     entry.slot = entry.copy.get();
     // Every copied value is evaluated again for this context's time.
     std::vector<Slot*> pending{entry.slot};

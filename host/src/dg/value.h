@@ -31,6 +31,20 @@ inline void graphChanged()
     ++detail::g_graphEpoch;
 }
 
+namespace detail {
+/// Counts changes of what a new node's slots start with (see NodeType::defaultSlots).
+extern unsigned long g_defaultsEpoch;
+} // namespace detail
+
+/// Notes that the default value or the writable flag of an attribute changed. Once it belongs
+/// to a node type or node, the nodes made from then on start from the new default, and the
+/// ones made before keep the one they started with.
+inline void attributeDefaultsChanged(const Attribute& attribute)
+{
+    if (attribute.index() >= 0)
+        ++detail::g_defaultsEpoch;
+}
+
 /// Values that do not fit in a few words.
 struct HeavyValue {
     MMatrix matrix;
