@@ -294,8 +294,9 @@ MStatus copyPlugValue(const MPlug& from, const MPlug& to)
     return graph::copyValue(from, to);
 }
 
-/// Copies the stored, writable top-level values of `from` onto `to` (attributes the copy has).
-MStatus copyStoredValues(const MObject& from, const MObject& to)
+} // namespace
+
+MStatus vnhost::dag::copyStoredValues(const MObject& from, const MObject& to)
 {
     MFnDependencyNode source(from);
     MFnDependencyNode target(to);
@@ -316,8 +317,6 @@ MStatus copyStoredValues(const MObject& from, const MObject& to)
     }
     return MStatus::kSuccess;
 }
-
-} // namespace
 
 MObject MFnDagNode::duplicate(bool instance, bool, MStatus* ReturnStatus) const
 {
@@ -358,7 +357,7 @@ MObject MFnDagNode::duplicate(bool instance, bool, MStatus* ReturnStatus) const
             name = dag::shapeNameFor(dag::nodeName(parent));
         const MObject copy = Scene::instance().createNode(node->type().name, name, parent, &status);
         if (status)
-            status = copyStoredValues(original, copy);
+            status = dag::copyStoredValues(original, copy);
         if (status && original.hasFn(MFn::kMesh)) {
             // The copy holds the geometry the original shows now, without its history.
             const MObject output

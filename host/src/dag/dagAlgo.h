@@ -74,5 +74,8 @@ void dirtyWorldOutputs(const MObject& node, bool includeSelf);
 
 /// The name of a node ("" for null), for messages.
 std::string nodeName(const MObject& node);
+/// Copies the stored, writable top-level values of `from` onto `to` (the attributes the copy
+/// has; a mesh's point tweaks excepted, as its copy gets the tweaked geometry).
+MStatus copyStoredValues(const MObject& from, const MObject& to);
 
 } // namespace vnhost::dag

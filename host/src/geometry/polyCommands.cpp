@@ -10,6 +10,8 @@
 #include "command/commandRegistry.h"
 #include "dag/dagAlgo.h"
 #include "dag/dagCommandAlgo.h"
+#include "dg/node.h"
+#include "dg/scene.h"
 #include "geometry/component.h"
 #include "geometry/meshAlgo.h"
 #include "geometry/meshData.h"
@@ -603,10 +605,14 @@ public:
     }
 };
 
-/// duplicate [-n name] objects: for each given (or selected) mesh transform, a new transform
-/// under the same parent with the same channel values and a mesh shape holding a copy of the
-/// original's current output geometry, independent of it (no history, no tweaks). Selects
-/// the new transforms and returns their names and their shapes' names.
+/// duplicate [-n name] [-rr] objects: for each given (or selected) node a copy with the same
+/// stored values and no connections. A DAG node is copied with everything below it, each copy
+/// under the copy of its parent (the top one under the original's parent); a mesh copy holds the
+/// original's current output geometry, independent of it (no history, no tweaks). Names: the
+/// top copy takes -n or the original's name numbered on, the nodes below keep theirs (a shape
+/// named after its transform is named after the copy). Selects the new top nodes and returns
+/// their names, each followed by the names of the DAG nodes below it unless -returnRootsOnly.
+/// Dynamic attributes are not copied. Undoable.
 class DuplicateCommand : public dag::DagEditCommand {
 public:
     static void* creator() { return new DuplicateCommand; }
@@ -630,21 +636,28 @@ public:
         if (!status)
             return status;
         // Everything is checked before anything is made.
-        std::vector<std::pair<MObject, MObject>> sources;
+        std::vector<MObject> sources;
         for (const std::string& name : names) {
-            MObject shape;
-            status = meshShapeNamed("duplicate", name, shape);
-            if (!status)
-                return status;
-            sources.emplace_back(dag::parentOf(shape), shape);
+            std::string nodeName = name;
+            if (const size_t dot = name.find('.'); dot != std::string::npos)
+                nodeName = name.substr(0, dot); // a component's object
+            const MObject node = findNode(nodeName);
+            if (node.isNull())
+                return commandError("duplicate", lookupError(nodeName));
+            if (dag::isWorld(node))
+                return commandError("duplicate", "The world cannot be duplicated.");
+            if (std::find(sources.begin(), sources.end(), node) == sources.end())
+                sources.push_back(node);
         }
         MSelectionList made;
         MStringArray result;
-        for (const auto& [transform, shape] : sources) {
+        const bool rootsOnly = parsed.isFlagSet("-rr");
+        for (const MObject& source : sources) {
             const std::string name = parsed.isFlagSet("-n")
                 ? std::string(parsed.flagArgumentString("-n", 0).asChar())
-                : nameOf(transform);
-            status = duplicateOne(transform, shape, name, made, result);
+                : nameOf(source);
+            status = dag::isDagNode(source) ? duplicateDag(source, name, made, result, rootsOnly)
+                                            : duplicateNode(source, name, made, result);
             if (!status) {
                 revert();
                 return status;
@@ -656,42 +669,84 @@ public:
     }
 
 private:
-    MStatus duplicateOne(const MObject& transform, const MObject& shape, const std::string& name,
-        MSelectionList& made, MStringArray& result)
+    /// A copy of `original`'s type named `name` under `parent` (null: a dependency node, or the
+    /// world), with its stored values.
+    MStatus copyNode(
+        const MObject& original, const std::string& name, const MObject& parent, MObject& copy)
     {
-        MObject holder;
-        const MeshData* mesh = MeshNode::outputOf(shape, holder);
-        MObject parent = dag::parentOf(transform);
-        if (dag::isWorld(parent))
-            parent = MObject();
         MStatus status;
-        const MObject copy = modifier().createNode("transform", parent, &status);
+        const MString type(Node::from(original)->type().name.c_str());
+        copy = dag::isDagNode(original) ? modifier().createNode(type, parent, &status)
+                                        : static_cast<MDGModifier&>(modifier()).createNode(
+                                            type, &status);
         if (status)
             status = modifier().doIt();
         if (status)
             status = modifier().renameNode(copy, MString(name.c_str()));
-        MObject copyShape;
         if (status)
             status = modifier().doIt();
-        if (status)
-            copyShape = modifier().createNode("mesh", copy, &status);
-        if (status)
-            status = modifier().doIt();
-        if (status)
-            status = modifier().renameNode(
-                copyShape, MString(dag::shapeNameFor(nameOf(copy)).c_str()));
-        if (status)
-            status = modifier().newPlugValue(MPlug(copyShape, MeshNode::cachedInMesh),
-                mesh ? MObject(mesh->clone()) : MeshData::create());
-        if (status)
-            status = modifier().doIt();
-        if (status)
-            status = edit().apply(copy, dag::readTransformValues(transform));
         if (!status)
             return status;
-        made.merge(only(copy));
+        // The copy is made by the modifier, so undo takes it away and redo brings it back with
+        // the values given here.
+        status = dag::copyStoredValues(original, copy);
+        if (status && original.hasFn(MFn::kMesh)) {
+            MObject holder;
+            const MeshData* mesh = MeshNode::outputOf(original, holder);
+            status = MPlug(copy, MeshNode::cachedInMesh)
+                         .setMObject(mesh ? MObject(mesh->clone()) : MeshData::create());
+        }
+        return status;
+    }
+
+    MStatus duplicateNode(const MObject& original, const std::string& name, MSelectionList& made,
+        MStringArray& result)
+    {
+        MObject copy;
+        const MStatus status = copyNode(original, name, MObject(), copy);
+        if (!status)
+            return status;
+        made.add(copy);
         result.append(MString(nameOf(copy).c_str()));
-        result.append(MString(nameOf(copyShape).c_str()));
+        return MStatus::kSuccess;
+    }
+
+    MStatus duplicateDag(const MObject& top, const std::string& name, MSelectionList& made,
+        MStringArray& result, bool rootsOnly)
+    {
+        std::vector<std::pair<MObject, MObject>> copies;
+        auto copyOf = [&](const MObject& original) {
+            for (const auto& [from, to] : copies)
+                if (from == original)
+                    return to;
+            return MObject();
+        };
+        std::vector<MObject> originals{top};
+        for (const MObject& below : dag::descendantsOf(top))
+            originals.push_back(below);
+        for (const MObject& original : originals) {
+            MObject parent = original == top ? dag::parentOf(original)
+                                             : copyOf(dag::parentOf(original));
+            if (dag::isWorld(parent))
+                parent = MObject();
+            std::string copyName = original == top ? name : nameOf(original);
+            const MObject originalParent = dag::parentOf(original);
+            if (original != top && original.hasFn(MFn::kShape)
+                && copyName == dag::shapeNameFor(dag::nodeName(originalParent)))
+                copyName = dag::shapeNameFor(dag::nodeName(parent));
+            MObject copy;
+            const MStatus status = copyNode(original, copyName, parent, copy);
+            if (!status)
+                return status;
+            copies.emplace_back(original, copy);
+        }
+        made.merge(only(copies.front().second));
+        for (const auto& [original, copy] : copies) {
+            if (rootsOnly && original != top)
+                break;
+            result.append(MString(
+                Scene::instance().uniqueNameOf(*Node::from(copy)).c_str()));
+        }
         return MStatus::kSuccess;
     }
 };

@@ -230,5 +230,37 @@ TEST_F(PolyCommandsTest, DuplicateIsAnIndependentCopyOfTheCurrentShape)
     EXPECT_NE(fails("duplicate nothing").find("nothing"), std::string::npos);
 }
 
+TEST_F(PolyCommandsTest, DuplicateCopiesHierarchiesAndDependencyNodes)
+{
+    ok("polyCube -n box; group -n grp box; spaceLocator -n loc; parent loc grp;"
+       "setAttr grp.tx 4; setAttr box.ry 30; createNode multiplyDivide -n md;"
+       "setAttr md.input1X 3; connectAttr grp.ty md.input2X");
+    struct Case {
+        const char* command;
+        Names result;
+    };
+    const Case cases[] = {
+        {"duplicate grp", {"grp1", "grp1|box", "grp1|box|boxShape", "grp1|loc", "grp1|loc|locShape"}},
+        {"duplicate -rr grp", {"grp2"}},
+        {"duplicate md", {"md1"}},
+        {"duplicate -n twin grp|box", {"twin", "twinShape"}},
+        {"duplicate grp|loc", {"loc1", "locShape1"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ok(c.command).asStringArray(), c.result) << c.command;
+    // Values are copied, connections are not; the copy of a child stays under the parent.
+    EXPECT_EQ(number("grp1.tx"), 4.0);
+    EXPECT_NEAR(number("grp1|box.ry"), 30.0, 1e-9);
+    EXPECT_EQ(number("md1.input1X"), 3.0);
+    EXPECT_EQ(ok("listConnections md1").asStringArray(), Names{});
+    EXPECT_EQ(ok("listRelatives -p twin").asStringArray(), Names{"grp"});
+    EXPECT_EQ(ok("ls -sl").asStringArray(), Names{"loc1"});
+    ok("undo; undo; undo");
+    EXPECT_FALSE(ok("objExists twin").asInt());
+    EXPECT_FALSE(ok("objExists md1").asInt());
+    ok("redo");
+    EXPECT_EQ(number("md1.input1X"), 3.0) << "redo brings the copy back with its values";
+}
+
 } // namespace
 } // namespace vnhost::testing
