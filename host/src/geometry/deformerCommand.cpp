@@ -10,6 +10,7 @@
 #include "geometry/deformerAlgo.h"
 #include "geometry/meshData.h"
 #include "geometry/meshNode.h"
+#include "geometry/meshTopology.h"
 #include "geometry/objectSetNode.h"
 #include "geometry/polyCommands.h"
 
@@ -67,13 +68,15 @@ MStatus addTarget(const std::string& name, std::vector<Target>& targets)
         component = Component::create(MFn::kMeshVertComponent);
         Component::from(component)->setComplete(true, pointCount);
     } else {
-        if (!Component::isSuffix(name.substr(dot + 1)))
+        if (!Component::meshSuffixType(name.substr(dot + 1)))
             return commandError(kCommand, "'" + name + "' names no points of a mesh.");
-        std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1), pointCount);
+        // Edges and faces deform their vertices.
+        std::string why;
+        std::optional<MObject> parsed = suffixVertices(*mesh, name.substr(dot + 1), &why);
         if (!parsed || !parsed->hasFn(MFn::kMeshVertComponent))
             return commandError(kCommand,
-                "'" + name + "' names points beyond the " + std::to_string(pointCount) + " of '"
-                    + MFnDagNode(shape).name().str() + "'.");
+                "'" + name + "' names points beyond those of '" + MFnDagNode(shape).name().str()
+                    + "'" + (why.empty() ? "" : ": " + why) + ".");
         const Component* named = Component::from(*parsed);
         component = Component::copy(*parsed);
         if (named->isComplete())

@@ -1,6 +1,8 @@
 // Mesh connectivity and normals.
 #include "geometry/meshTopology.h"
 
+#include "geometry/component.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -222,6 +224,62 @@ void faceTriangles(int cornerCount, std::vector<int>& corners)
         corners.push_back(k);
         corners.push_back(k + 1);
     }
+}
+
+} // namespace vnhost::geometry
+
+namespace vnhost::geometry {
+
+MObject componentVertices(const MeshData& mesh, const Component& component)
+{
+    const int vertexCount = mesh.numVertices();
+    MObject vertices = Component::create(MFn::kMeshVertComponent);
+    Component* out = Component::from(vertices);
+    const MFn::Type type = component.componentType();
+    if (component.isComplete() || type == MFn::kMeshVertComponent) {
+        if (component.isComplete()) {
+            out->setComplete(true, vertexCount);
+            return vertices;
+        }
+        for (int index : component.indicesWithin(vertexCount))
+            out->addElement(index);
+        return vertices;
+    }
+    const MeshTopology topology(mesh);
+    std::vector<char> taken(static_cast<size_t>(vertexCount), 0);
+    if (type == MFn::kMeshEdgeComponent) {
+        for (int edge : component.indicesWithin(topology.numEdges()))
+            for (int end = 0; end < 2; ++end)
+                taken[static_cast<size_t>(topology.edgeVertex(edge, end))] = 1;
+    } else if (type == MFn::kMeshPolygonComponent) {
+        for (int face : component.indicesWithin(topology.numFaces()))
+            for (int corner = 0; corner < topology.faceVertexCount(face); ++corner)
+                taken[static_cast<size_t>(topology.faceVertex(face, corner))] = 1;
+    }
+    for (int vertex = 0; vertex < vertexCount; ++vertex)
+        if (taken[static_cast<size_t>(vertex)])
+            out->addElement(vertex);
+    return vertices;
+}
+
+std::optional<MObject> suffixVertices(
+    const MeshData& mesh, const std::string& suffix, std::string* why)
+{
+    const std::optional<MFn::Type> type = Component::meshSuffixType(suffix);
+    if (!type) {
+        if (why)
+            *why = "it names no vertices, edges or faces";
+        return std::nullopt;
+    }
+    int count = mesh.numVertices();
+    if (*type == MFn::kMeshPolygonComponent)
+        count = mesh.numPolygons();
+    else if (*type == MFn::kMeshEdgeComponent)
+        count = MeshTopology(mesh).numEdges();
+    const std::optional<MObject> parsed = Component::parseMeshSuffix(suffix, count, why);
+    if (!parsed)
+        return std::nullopt;
+    return componentVertices(mesh, *Component::from(*parsed));
 }
 
 } // namespace vnhost::geometry

@@ -3,8 +3,11 @@
 
 #include "geometry/meshData.h"
 
+#include <maya/MObject.h>
 #include <maya/MVector.h>
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vnhost::geometry {
@@ -75,6 +78,18 @@ private:
     std::vector<char> m_edgeSmooth;
     MeshAdjacency m_vertexFaces, m_vertexEdges, m_edgeFaces;
 };
+
+class Component;
+
+/// The vertices a mesh component names, as a new vertex component: a vertex component as it is,
+/// the ends of edges, the corners of faces (in increasing order, each once); indices past the
+/// mesh's elements are left out. A complete component of any kind gives every vertex. What the
+/// move, deformer and vertex-only set commands do with a selected edge or face.
+MObject componentVertices(const MeshData& mesh, const Component& component);
+/// As componentVertices, for a mesh component suffix ("vtx[..]", "e[..]", "f[..]"); nothing
+/// (`why` saying so) when the text is no mesh component or reaches past the mesh's elements.
+std::optional<MObject> suffixVertices(
+    const MeshData& mesh, const std::string& suffix, std::string* why = nullptr);
 
 /// A face's unit normal by Newell's method (follows the winding; zero for a degenerate face).
 MVector faceNormal(const MeshData& mesh, const MeshTopology& topology, int face);

@@ -10,6 +10,7 @@
 #include "geometry/component.h"
 #include "geometry/meshData.h"
 #include "geometry/meshNode.h"
+#include "geometry/meshTopology.h"
 #include "scene/sceneFile.h"
 
 #include <maya/MDataHandle.h>
@@ -438,9 +439,19 @@ std::string ObjectSetNode::refusalOf(const SelectionItem& item) const
     return "";
 }
 
-MStatus ObjectSetNode::add(const SelectionItem& item, std::string* error)
+MStatus ObjectSetNode::add(const SelectionItem& given, std::string* error)
 {
     resolvePendingMembers();
+    // A set of vertices takes a mesh's edges and faces as their vertices.
+    SelectionItem item = given;
+    const Component* givenComponent = Component::from(given.component);
+    if (restriction() == MFnSet::kVerticesOnly && givenComponent
+        && givenComponent->componentType() != MFn::kMeshVertComponent
+        && given.kind == SelectionItem::Kind::Dag && given.path.node().hasFn(MFn::kMesh)) {
+        MObject holder;
+        if (const MeshData* mesh = MeshNode::outputOf(given.path.node(), holder))
+            item = SelectionItem::ofPath(given.path, componentVertices(*mesh, *givenComponent));
+    }
     const std::string refusal = refusalOf(item);
     if (!refusal.empty()) {
         if (error)

@@ -16,6 +16,7 @@
 #include "geometry/meshAlgo.h"
 #include "geometry/meshData.h"
 #include "geometry/meshNode.h"
+#include "geometry/meshTopology.h"
 #include "geometry/surfaceComponentEdit.h"
 
 #include <maya/MArgDatabase.h>
@@ -609,10 +610,10 @@ public:
 /// stored values and no connections. A DAG node is copied with everything below it, each copy
 /// under the copy of its parent (the top one under the original's parent); a mesh copy holds the
 /// original's current output geometry, independent of it (no history, no tweaks). Names: the
-/// top copy takes -n or the original's name numbered on, the nodes below keep theirs (a shape
-/// named after its transform is named after the copy). Selects the new top nodes and returns
-/// their names, each followed by the names of the DAG nodes below it unless -returnRootsOnly.
-/// Dynamic attributes are not copied. Undoable.
+/// top copy takes -n or the original's name numbered on, the transforms below keep theirs, a
+/// shape named after its transform is named after the copy and another shape is numbered on.
+/// Selects the new top nodes and returns their names, each followed by the names of the DAG nodes
+/// below it unless -returnRootsOnly. Dynamic attributes are not copied. Undoable.
 class DuplicateCommand : public dag::DagEditCommand {
 public:
     static void* creator() { return new DuplicateCommand; }
@@ -676,9 +677,9 @@ private:
     {
         MStatus status;
         const MString type(Node::from(original)->type().name.c_str());
-        copy = dag::isDagNode(original) ? modifier().createNode(type, parent, &status)
-                                        : static_cast<MDGModifier&>(modifier()).createNode(
-                                            type, &status);
+        copy = dag::isDagNode(original)
+            ? modifier().createNode(type, parent, &status)
+            : static_cast<MDGModifier&>(modifier()).createNode(type, &status);
         if (status)
             status = modifier().doIt();
         if (status)
@@ -725,15 +726,21 @@ private:
         for (const MObject& below : dag::descendantsOf(top))
             originals.push_back(below);
         for (const MObject& original : originals) {
-            MObject parent = original == top ? dag::parentOf(original)
-                                             : copyOf(dag::parentOf(original));
+            MObject parent
+                = original == top ? dag::parentOf(original) : copyOf(dag::parentOf(original));
             if (dag::isWorld(parent))
                 parent = MObject();
             std::string copyName = original == top ? name : nameOf(original);
             const MObject originalParent = dag::parentOf(original);
-            if (original != top && original.hasFn(MFn::kShape)
-                && copyName == dag::shapeNameFor(dag::nodeName(originalParent)))
-                copyName = dag::shapeNameFor(dag::nodeName(parent));
+            if (original != top && original.hasFn(MFn::kShape)) {
+                // Shapes get names of their own: one named after its transform follows the
+                // copy, another (an original shape of a deformer) is numbered on.
+                if (copyName == dag::shapeNameFor(dag::nodeName(originalParent)))
+                    copyName = dag::shapeNameFor(dag::nodeName(parent));
+                else if (std::string unique, error;
+                         Scene::instance().uniqueName(copyName, "", &unique, &error))
+                    copyName = unique;
+            }
             MObject copy;
             const MStatus status = copyNode(original, copyName, parent, copy);
             if (!status)
@@ -744,22 +751,21 @@ private:
         for (const auto& [original, copy] : copies) {
             if (rootsOnly && original != top)
                 break;
-            result.append(MString(
-                Scene::instance().uniqueNameOf(*Node::from(copy)).c_str()));
+            result.append(MString(Scene::instance().uniqueNameOf(*Node::from(copy)).c_str()));
         }
         return MStatus::kSuccess;
     }
 };
 
-/// move on mesh vertices: writes the shape's point tweaks through the move command's modifier,
-/// so undo takes them back.
+/// move on mesh vertices (an edge or face moves its vertices): writes the shape's point tweaks
+/// through the move command's modifier, so undo takes them back.
 bool moveVertices(const std::string& name, const MVector& value, bool relative, bool objectSpace,
     MDGModifier& modifier, MStatus& status)
 {
     const size_t dot = name.find('.');
     if (dot == std::string::npos)
         return false;
-    if (!Component::isSuffix(name.substr(dot + 1)))
+    if (!Component::meshSuffixType(name.substr(dot + 1)))
         return false;
     MObject shape;
     status = meshShapeNamed("move", name.substr(0, dot), shape);
@@ -769,7 +775,9 @@ bool moveVertices(const std::string& name, const MVector& value, bool relative, 
     const MeshData* mesh = MeshNode::outputOf(shape, holder);
     const int count = mesh ? mesh->numVertices() : 0;
     std::string why;
-    const std::optional<MObject> parsed = Component::parseSuffix(name.substr(dot + 1), count, &why);
+    const std::optional<MObject> parsed = mesh
+        ? suffixVertices(*mesh, name.substr(dot + 1), &why)
+        : Component::parseSuffix(name.substr(dot + 1), count, &why);
     if (!parsed) {
         status = commandError("move", "'" + name + "': " + why + ".");
         return true;

@@ -2,6 +2,7 @@
 #include "geometryTestFixture.h"
 
 #include <maya/MDagPath.h>
+#include <maya/MFnMesh.h>
 #include <maya/MFnSingleIndexedComponent.h>
 #include <maya/MGlobal.h>
 #include <maya/MIntArray.h>
@@ -9,6 +10,7 @@
 #include <maya/MSelectionList.h>
 #include <maya/MStringArray.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -129,6 +131,91 @@ TEST_F(ComponentSelectionTest, ObjectSpaceMovesFollowTheShapeAxes)
     EXPECT_EQ(number("pCubeShape1.pnts[0].pnty"), 1.0) << "world distance in object units";
     ok("move -r -os 0 2 0 pCube1.vtx[1]");
     EXPECT_EQ(number("pCubeShape1.pnts[1].pnty"), 2.0);
+}
+
+} // namespace
+} // namespace vnhost::testing
+
+namespace vnhost::testing {
+namespace {
+
+/// The vertices an edge or face list of pCube1 touches, from the mesh's own lists.
+std::vector<int> touched(const std::string& kind, const std::vector<int>& items)
+{
+    MSelectionList list;
+    list.add("pCubeShape1");
+    MDagPath path;
+    list.getDagPath(0, path);
+    MFnMesh mesh(path);
+    std::vector<int> vertices;
+    for (int item : items) {
+        MIntArray corners;
+        if (kind == "e") {
+            int2 ends;
+            mesh.getEdgeVertices(item, ends);
+            corners.append(ends[0]);
+            corners.append(ends[1]);
+        } else {
+            mesh.getPolygonVertices(item, corners);
+        }
+        for (unsigned int i = 0; i < corners.length(); ++i)
+            vertices.push_back(corners[i]);
+    }
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    return vertices;
+}
+
+TEST_F(ComponentSelectionTest, EdgesAndFacesActOnTheirVertices)
+{
+    struct Case {
+        std::string kind;
+        std::vector<int> items;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"e", {0}, "pCube1.e[0]"},
+        {"e", {2, 3, 7}, "pCube1.e[2:3] pCube1.e[7]"},
+        {"f", {1}, "pCube1.f[1]"},
+        {"f", {0, 5}, "pCubeShape1.f[0] pCube1.f[5]"},
+    };
+    for (const Case& c : cases) {
+        ok("file -f -new; polyCube");
+        const std::vector<int> expected = touched(c.kind, c.items);
+        // move: named, then selected; each vertex moves once per move.
+        std::vector<double> before;
+        for (int v = 0; v < 8; ++v)
+            before.push_back(pointPosition("pCube1.vtx[" + std::to_string(v) + "]").y);
+        ok("move -r 0 1 0 " + c.text + "; select " + c.text + "; move -r 0 1 0");
+        for (int v = 0; v < 8; ++v) {
+            const bool moved = std::count(expected.begin(), expected.end(), v) > 0;
+            const double y = pointPosition("pCube1.vtx[" + std::to_string(v) + "]").y;
+            EXPECT_NEAR(y, before[v] + (moved ? 2.0 : 0.0), 1e-9) << c.text << " vertex " << v;
+        }
+        ok("undo; undo; undo"); // the moves and the select
+        for (int v = 0; v < 8; ++v)
+            EXPECT_NEAR(pointPosition("pCube1.vtx[" + std::to_string(v) + "]").y, before[v], 1e-9);
+        // A set of vertices holds their vertices.
+        ok("sets -v -em -n verts; sets -add verts " + c.text);
+        std::vector<int> held;
+        MSelectionList fromStrings;
+        for (const std::string& member : ok("sets -q verts").asStringArray())
+            fromStrings.add(MString(member.c_str()));
+        for (MItSelectionList it(fromStrings); !it.isDone(); it.next()) {
+            MDagPath path;
+            MObject component;
+            it.getDagPath(path, component);
+            ASSERT_TRUE(component.hasFn(MFn::kMeshVertComponent)) << c.text;
+            MIntArray indices;
+            MFnSingleIndexedComponent(component).getElements(indices);
+            for (unsigned int i = 0; i < indices.length(); ++i)
+                held.push_back(indices[i]);
+        }
+        std::sort(held.begin(), held.end());
+        EXPECT_EQ(held, expected) << c.text;
+    }
+    ok("file -f -new; polyCube");
+    EXPECT_NE(fails("move -r 0 1 0 pCube1.e[12]").find("beyond"), std::string::npos);
 }
 
 } // namespace

@@ -6,6 +6,9 @@
 #include <maya/MDagPath.h>
 #include <maya/MFnDagNode.h>
 #include <maya/MFnGeometryFilter.h>
+#include <maya/MFnMesh.h>
+#include <maya/MIntArray.h>
+#include <maya/MSelectionList.h>
 
 #include <algorithm>
 
@@ -72,6 +75,29 @@ TEST_F(DeformerTest, NamesTheDeformerAndAcceptsTheShapeItself)
     ok("polyCube");
     EXPECT_EQ(ok("deformer -type testOffsetDeformer -n bend pCubeShape1").asString(), "bend");
     EXPECT_TRUE(connected("bend.outputGeometry[0]", "pCubeShape1.inMesh"));
+}
+
+TEST_F(DeformerTest, AFaceOrEdgeDeformsItsVertices)
+{
+    ok("polyCube");
+    const std::vector<MPoint> before = points("pCubeShape1");
+    ok("deformer -type testOffsetDeformer -n top pCube1.f[1]");
+    // Face 1's corners move up, every other point stays.
+    MIntArray corners;
+    MSelectionList list;
+    list.add("pCubeShape1");
+    MDagPath path;
+    list.getDagPath(0, path);
+    MFnMesh(path).getPolygonVertices(1, corners);
+    const std::vector<MPoint> after = points("pCubeShape1");
+    for (size_t v = 0; v < before.size(); ++v) {
+        bool corner = false;
+        for (unsigned int i = 0; i < corners.length(); ++i)
+            corner = corner || corners[i] == static_cast<int>(v);
+        EXPECT_NEAR(after[v].y, before[v].y + (corner ? kUp.y : 0.0), 1e-9) << v;
+    }
+    EXPECT_NE(
+        fails("deformer -type testOffsetDeformer pCube1.e[12]").find("beyond"), std::string::npos);
 }
 
 TEST_F(DeformerTest, UsesTheSelectionWhenNoObjectIsNamed)
@@ -289,7 +315,8 @@ TEST_F(DeformerTest, RefusesWhatCannotBeDeformedAndLeavesNothingBehind)
         {"deformer -type testOffsetDeformer nowhere", "nowhere"},
         {"deformer -type testOffsetDeformer pCube1 marker", "marker"},
         {"deformer -type testOffsetDeformer pCube1.vtx[3:8]", "pCube1.vtx[3:8]"},
-        {"deformer -type testOffsetDeformer pCube1.e[2]", "pCube1.e[2]"},
+        {"deformer -type testOffsetDeformer pCube1.e[2:12]", "pCube1.e[2:12]"},
+        {"deformer -type testOffsetDeformer pCube1.map[2]", "pCube1.map[2]"},
     };
     const size_t nodesBefore = Scene::instance().nodeCount();
     for (const Case& c : cases) {

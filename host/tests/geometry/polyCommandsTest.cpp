@@ -240,7 +240,8 @@ TEST_F(PolyCommandsTest, DuplicateCopiesHierarchiesAndDependencyNodes)
         Names result;
     };
     const Case cases[] = {
-        {"duplicate grp", {"grp1", "grp1|box", "grp1|box|boxShape", "grp1|loc", "grp1|loc|locShape"}},
+        {"duplicate grp",
+            {"grp1", "grp1|box", "grp1|box|boxShape", "grp1|loc", "grp1|loc|locShape"}},
         {"duplicate -rr grp", {"grp2"}},
         {"duplicate md", {"md1"}},
         {"duplicate -n twin grp|box", {"twin", "twinShape"}},
