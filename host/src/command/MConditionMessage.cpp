@@ -54,7 +54,10 @@ void look()
 {
     if (!Callbacks::instance().has(kTopic))
         return;
-    for (auto& [name, last] : lastStates()) {
+    for (auto& state : lastStates()) {
+        // Named, not bound: a lambda cannot capture a structured binding in every compiler.
+        const std::string& name = state.first;
+        bool& last = state.second;
         const bool now = stateOf(name);
         if (now == last)
             continue;
