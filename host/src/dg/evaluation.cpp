@@ -92,8 +92,20 @@ void reportCycle(const std::vector<PlugAddress>& upstreamPath)
     g_session.cycleReported = true;
     const std::string closing = upstreamPath.front().name(true, true);
     std::string path = closing;
-    for (auto it = upstreamPath.rbegin(); it != upstreamPath.rend() - 1; ++it)
+    // A long cycle names its first and last plugs only: the whole of one through thousands of
+    // nodes would be a warning of megabytes.
+    constexpr size_t kNamedAtEachEnd = 16;
+    const size_t between = upstreamPath.size() - 1;
+    size_t at = 0;
+    for (auto it = upstreamPath.rbegin(); it != upstreamPath.rend() - 1; ++it, ++at) {
+        if (between > 2 * kNamedAtEachEnd && at == kNamedAtEachEnd) {
+            path += " -> ... " + std::to_string(between - 2 * kNamedAtEachEnd) + " more";
+            it += static_cast<long>(between - 2 * kNamedAtEachEnd - 1);
+            at += between - 2 * kNamedAtEachEnd - 1;
+            continue;
+        }
         path += " -> " + it->name(true, true);
+    }
     path += " -> " + closing;
     output::warning("Cycle on '" + closing + "' may not evaluate as expected (" + path + ").");
 }
@@ -425,6 +437,8 @@ struct UpstreamWalk {
     };
     static constexpr size_t kRoot = static_cast<size_t>(-1);
     std::vector<PlugAddress> order;
+    /// The walk met a plug again while walking it (a cycle).
+    bool metAgain = false;
     std::vector<Dep> deps;
     std::vector<PlugAddress> found; ///< scratch: the dependencies of one plug
     std::vector<Frame> stack;
@@ -497,6 +511,7 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
         location.slot->mark = onStack;
         stack.push_back(frame);
     };
+    walk.metAgain = false;
     Location rootLocation = Evaluation::locate(root, storage, false);
     if (!rootLocation)
         return;
@@ -509,6 +524,7 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
             if (location.slot->mark == done)
                 continue;
             if (location.slot->mark == onStack) {
+                walk.metAgain = true;
                 std::vector<PlugAddress> path;
                 auto it = std::find_if(stack.begin(), stack.end(),
                     [&](const Frame& f) { return f.slot == location.slot; });
@@ -829,6 +845,32 @@ void noteWalk(const PlugAddress& root, size_t walked)
         region.state = PullRegion::State::kSeen; // grown near it: try again
 }
 
+// The walk's order with a cycle in it: a plug whose source lies ahead of it in the order (the
+// cycle closing) would evaluate the rest of the cycle through nested calls, as deep as the cycle
+// is long. So the root and every plug of the order are guarded as being evaluated until their
+// turn: reading one ahead takes its stored value, exactly as the nested evaluation takes the
+// value of a plug it is in the middle of evaluating. (Only the top-level evaluation walks, so no
+// guard of an outer evaluation is cleared here.)
+void evaluateAroundCycles(
+    const PlugAddress& root, const std::vector<PlugAddress>& order, Storage* storage)
+{
+    auto guard = [&](const PlugAddress& plug, bool on) {
+        if (Location at = Evaluation::locate(plug, storage, false)) {
+            const unsigned char mask = maskOf(at);
+            at.slot->evaluating = static_cast<unsigned char>(
+                on ? at.slot->evaluating | mask : at.slot->evaluating & ~mask);
+        }
+    };
+    guard(root, true);
+    for (const PlugAddress& upstream : order)
+        guard(upstream, true);
+    for (const PlugAddress& upstream : order) {
+        guard(upstream, false);
+        evaluateNested(upstream, storage);
+    }
+    guard(root, false);
+}
+
 // Evaluates the dirty region upstream of `root` deepest first, as the walk orders it.
 void pullUpstream(const PlugAddress& root, Storage* storage)
 {
@@ -880,10 +922,15 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
         }
     }
     WalkBuffers buffers;
-    upstreamOrder(root, storage, buffers.walk());
+    UpstreamWalk& walk = buffers.walk();
+    upstreamOrder(root, storage, walk);
     if (!storage)
-        noteWalk(root, buffers.walk().order.size());
-    for (const PlugAddress& upstream : buffers.walk().order)
+        noteWalk(root, walk.order.size());
+    if (walk.metAgain) {
+        evaluateAroundCycles(root, walk.order, storage);
+        return;
+    }
+    for (const PlugAddress& upstream : walk.order)
         evaluateNested(upstream, storage);
 }
 

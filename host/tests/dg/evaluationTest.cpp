@@ -182,6 +182,38 @@ TEST_F(EvaluationTest, ALongChainPullsWithoutDeepRecursion)
     EXPECT_EQ(AddOneNode::computeCount, 2 * length) << "an unchanged chain computes nothing";
 }
 
+TEST_F(EvaluationTest, ALongCycleIsReadWithoutDeepRecursion)
+{
+    // Nodes in a ring, read through a node it feeds: the read meets the cycle once and takes the
+    // stored value (0) of the first output where the ring closes, a long ring as a short one,
+    // without following the ring through nested calls.
+    for (const int length : {3, 20000}) {
+        MDGModifier modifier;
+        std::vector<MObject> nodes;
+        for (int i = 0; i < length; ++i) {
+            nodes.push_back(create("dgAddOne"));
+            if (i > 0)
+                modifier.connect(
+                    MPlug(nodes[i - 1], AddOneNode::out), MPlug(nodes[i], AddOneNode::in));
+        }
+        modifier.connect(
+            MPlug(nodes.back(), AddOneNode::out), MPlug(nodes.front(), AddOneNode::in));
+        const MObject reader = create("dgAddOne");
+        modifier.connect(MPlug(nodes.front(), AddOneNode::out), MPlug(reader, AddOneNode::in));
+        ASSERT_TRUE(modifier.doIt());
+        const size_t before = messages().size();
+        expectMessage("Cycle on");
+        EXPECT_EQ(MPlug(reader, AddOneNode::out).asDouble(), double(length + 1)) << length;
+        EXPECT_EQ(MPlug(nodes.back(), AddOneNode::out).asDouble(), double(length - 1)) << length;
+        ASSERT_EQ(messages().size(), before + 1) << length;
+        // A long cycle's warning names its ends, not every plug.
+        EXPECT_LT(messages().back().size(), 2000u) << length;
+        if (length > 1000) {
+            EXPECT_NE(messages().back().find(" more -> "), std::string::npos) << messages().back();
+        }
+    }
+}
+
 // Setting the same plug again replays the dirty region recorded from it: it must leave the same
 // plugs dirty as the walk, also when values were left dirty below clean ones, and reach what
 // the walk reaches after the graph changed or a node in it gained a dirty callback.
