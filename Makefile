@@ -3,7 +3,7 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 CONFIGURE_FLAGS := -DTOLVANE_WERROR=ON
 
-.PHONY: deps build demo doc-pictures module test test-default test-asan test-tsan bench format format-check
+.PHONY: deps build demo doc-pictures module test test-default test-asan test-tsan test-long bench format format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -46,6 +46,14 @@ test-tsan:
 	cmake --build --preset tsan -j $(JOBS) --target vnSkinClusterTest vnSkinClusterKernelTest vnhost tolvane
 	TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan.supp halt_on_error=1 history_size=7" \
 		ctest --preset tsan -L skin -j $(JOBS)
+
+# The randomised tests at length: UNDO_SEEDS more seeds of the undo property test, and an open
+# that fails at every one of its allocations in turn instead of a sample.
+UNDO_SEEDS ?= 2000
+test-long: build
+	VNHOST_UNDO_SEEDS=$(UNDO_SEEDS) build/bin/sceneFileTest --gtest_filter='UndoProperty*' \
+		--gtest_brief=1 > build/undo-property.log 2>&1 || { tail -n 60 build/undo-property.log; exit 1; }
+	VNHOST_ALLOCATION_STEP=1 build/bin/sceneFailedOpenTest --gtest_brief=1
 
 bench: deps
 	cmake --preset release $(CONFIGURE_FLAGS)
