@@ -90,6 +90,27 @@ public:
     MStatus getPolygonVertices(int polygonId, MIntArray& vertexList) const;
     MStatus getEdgeVertices(int edgeId, int2& vertexList) const;
     bool isEdgeSmooth(int edgeId, MStatus* ReturnStatus = nullptr) const;
+    /// Makes the edge smooth or hard (edge ids as numEdges() counts them); the normals follow
+    /// at once, so cleanupEdgeSmoothing() has nothing left to do.
+    MStatus setEdgeSmoothing(int edgeId, bool smooth = true);
+    MStatus cleanupEdgeSmoothing();
+
+    /// Adds a face with corners at `vertexArray` (object space) to the mesh; with
+    /// `mergeVertices` a corner within `pointTolerance` of a vertex (or of an earlier corner)
+    /// takes that vertex. The mesh's edges keep their ids and smoothing, its UV sets their
+    /// coordinates (the new face has none), and the new edges are hard. A function set with no
+    /// mesh makes a new one holding the face, placed as create() places it. Returns the mesh
+    /// object edited or made; `faceIndex` gets the face's id. Fails for fewer than three
+    /// distinct corners, and for a shape whose geometry its history makes.
+    MObject addPolygon(const MPointArray& vertexArray, bool mergeVertices = true,
+        double pointTolerance = kMFnMeshPointTolerance, MObject parentOrOwner = MObject::kNullObj,
+        MStatus* ReturnStatus = nullptr);
+    MObject addPolygon(const MPointArray& vertexArray, int& faceIndex, bool mergeVertices = true,
+        double pointTolerance = kMFnMeshPointTolerance, MObject parentOrOwner = MObject::kNullObj,
+        MStatus* ReturnStatus = nullptr);
+    /// Meshes have no face holes here: fails with kNotImplemented and an error saying so.
+    MStatus addHoles(int faceIndex, const MPointArray& vertexArray, const MIntArray& loopCounts,
+        bool mergeVertices = true, double pointTolerance = kMFnMeshPointTolerance);
 
     MStatus getPolygonNormal(
         int polygonId, MVector& normal, MSpace::Space space = MSpace::kObject) const;

@@ -50,6 +50,11 @@ public:
     MStatus getLength(double& length, MSpace::Space space = MSpace::kObject);
 
     bool isSmooth(MStatus* ReturnStatus = nullptr) const;
+    /// Makes the current edge smooth or hard (MFnMesh::setEdgeSmoothing); the normals follow
+    /// at once.
+    MStatus setSmoothing(bool smooth = true);
+    /// Nothing is left to do after setSmoothing (an older devkit required the call).
+    MStatus cleanupSmoothing();
     bool onBoundary(MStatus* ReturnStatus = nullptr);
     bool connectedToEdge(int index, MStatus* ReturnStatus = nullptr);
     bool connectedToFace(int index, MStatus* ReturnStatus = nullptr);

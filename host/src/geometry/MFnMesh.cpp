@@ -1,4 +1,5 @@
 // MFnMesh over mesh shapes and mesh data.
+#include "base/output.h"
 #include "dag/dagAlgo.h"
 #include "dag/dagNode.h"
 #include "dg/evaluation.h"
@@ -569,6 +570,139 @@ bool MFnMesh::isEdgeSmooth(int edgeId, MStatus* ReturnStatus) const
         status = MStatus::kInvalidParameter;
     setStatus(ReturnStatus, status);
     return status && query.topology->edgeSmooth(edgeId);
+}
+
+namespace {
+
+/// Every edge of a mesh with its smoothing, in id order: the list that keeps the ids.
+std::vector<vnhost::geometry::MeshEdge> edgeList(const MeshTopology& topology)
+{
+    std::vector<vnhost::geometry::MeshEdge> edges(static_cast<size_t>(topology.numEdges()));
+    for (int e = 0; e < topology.numEdges(); ++e)
+        edges[static_cast<size_t>(e)]
+            = {topology.edgeVertex(e, 0), topology.edgeVertex(e, 1), topology.edgeSmooth(e)};
+    return edges;
+}
+
+} // namespace
+
+MStatus MFnMesh::setEdgeSmoothing(int edgeId, bool smooth)
+{
+    return editOwnMesh(m_object, [&](MeshData& mesh) {
+        const MeshTopology topology(mesh);
+        if (edgeId < 0 || edgeId >= topology.numEdges())
+            return MStatus(MStatus::kInvalidParameter);
+        std::vector<vnhost::geometry::MeshEdge> edges = edgeList(topology);
+        edges[static_cast<size_t>(edgeId)].smooth = smooth;
+        mesh.setEdges(std::move(edges));
+        return MStatus(MStatus::kSuccess);
+    });
+}
+
+MStatus MFnMesh::cleanupEdgeSmoothing()
+{
+    MObject holder;
+    return readable(m_object, holder) ? MStatus::kSuccess : MStatus::kInvalidParameter;
+}
+
+MObject MFnMesh::addPolygon(const MPointArray& vertexArray, bool mergeVertices,
+    double pointTolerance, MObject parentOrOwner, MStatus* ReturnStatus)
+{
+    int faceIndex = 0;
+    return addPolygon(
+        vertexArray, faceIndex, mergeVertices, pointTolerance, parentOrOwner, ReturnStatus);
+}
+
+MObject MFnMesh::addPolygon(const MPointArray& vertexArray, int& faceIndex, bool mergeVertices,
+    double pointTolerance, MObject parentOrOwner, MStatus* ReturnStatus)
+{
+    // The corners as vertex ids: existing vertices (within the tolerance) or new points.
+    auto corners = [&](std::vector<MPoint>& points, std::vector<int>& face) {
+        const size_t existing = points.size();
+        for (unsigned int i = 0; i < vertexArray.length(); ++i) {
+            MPoint point = vertexArray[i];
+            point.w = 1.0;
+            int id = -1;
+            if (mergeVertices)
+                for (size_t k = 0; k < points.size() && id < 0; ++k)
+                    if (points[k].distanceTo(point) <= pointTolerance)
+                        id = static_cast<int>(k);
+            if (id < 0) {
+                id = static_cast<int>(points.size());
+                points.push_back(point);
+            }
+            // A corner repeated next to itself is one corner.
+            if (face.empty() || face.back() != id)
+                face.push_back(id);
+        }
+        if (face.size() > 1 && face.front() == face.back())
+            face.pop_back();
+        std::vector<int> distinct = face;
+        std::sort(distinct.begin(), distinct.end());
+        if (std::unique(distinct.begin(), distinct.end()) - distinct.begin() < 3) {
+            points.resize(existing);
+            return false;
+        }
+        return true;
+    };
+    if (m_object.isNull()) {
+        std::vector<MPoint> points;
+        std::vector<int> face;
+        if (!corners(points, face)) {
+            setStatus(ReturnStatus, MStatus::kInvalidParameter);
+            return MObject();
+        }
+        MeshData mesh;
+        MStatus status = mesh.setMesh(std::move(points), {static_cast<int>(face.size())}, face);
+        if (!status) {
+            setStatus(ReturnStatus, status);
+            return MObject();
+        }
+        faceIndex = 0;
+        return place(*this, mesh, parentOrOwner, ReturnStatus);
+    }
+    const MStatus status = editOwnMesh(m_object, [&](MeshData& mesh) {
+        std::vector<MPoint> points = mesh.points();
+        std::vector<int> face;
+        if (!corners(points, face))
+            return MStatus(MStatus::kInvalidParameter);
+        const MeshTopology before(mesh);
+        std::vector<vnhost::geometry::MeshEdge> edges = edgeList(before);
+        std::vector<vnhost::geometry::MeshUVSet> uvSets = mesh.uvSets();
+        std::vector<int> counts = mesh.faceCounts();
+        std::vector<int> connects = mesh.faceConnects();
+        const int index = static_cast<int>(counts.size());
+        counts.push_back(static_cast<int>(face.size()));
+        connects.insert(connects.end(), face.begin(), face.end());
+        MStatus edited = mesh.setMesh(std::move(points), std::move(counts), std::move(connects));
+        if (!edited)
+            return edited;
+        // The new face's sides the mesh lacks become new (hard) edges after the old ones.
+        for (size_t side = 0; side < face.size(); ++side) {
+            const int a = face[side];
+            const int b = face[(side + 1) % face.size()];
+            const bool known = std::any_of(edges.begin(), edges.end(), [&](const auto& edge) {
+                return (edge.from == a && edge.to == b) || (edge.from == b && edge.to == a);
+            });
+            if (!known)
+                edges.push_back({a, b, false});
+        }
+        mesh.setEdges(std::move(edges));
+        for (auto& set : uvSets)
+            set.faceVertexUVs.resize(set.faceVertexUVs.size() + face.size(), -1);
+        if (!uvSets.empty())
+            edited = mesh.setUVSets(std::move(uvSets));
+        faceIndex = index;
+        return edited;
+    });
+    setStatus(ReturnStatus, status);
+    return status ? m_object : MObject();
+}
+
+MStatus MFnMesh::addHoles(int, const MPointArray&, const MIntArray&, bool, double)
+{
+    vnhost::output::error("MFnMesh::addHoles: meshes have no face holes in this host.");
+    return MStatus::kNotImplemented;
 }
 
 MStatus MFnMesh::getPolygonNormal(int polygonId, MVector& normal, MSpace::Space space) const

@@ -134,6 +134,25 @@ MStatus MItMeshEdge::setPoint(const MPoint& point, unsigned int index, MSpace::S
     return status;
 }
 
+MStatus MItMeshEdge::setSmoothing(bool smooth)
+{
+    MStatus status;
+    const int edge = index(&status);
+    if (!status)
+        return status;
+    MFnMesh writer = writerOf(*m_state);
+    status = writer.setEdgeSmoothing(edge, smooth);
+    if (status)
+        m_state->reread(true); // the smoothing belongs to the edges it keeps
+
+    return status;
+}
+
+MStatus MItMeshEdge::cleanupSmoothing()
+{
+    return m_state && m_state->ready() ? MStatus::kSuccess : MStatus::kFailure;
+}
+
 MStatus MItMeshEdge::getLength(double& length, MSpace::Space space)
 {
     MStatus status;

@@ -9,6 +9,7 @@
 #include <maya/MFloatPointArray.h>
 #include <maya/MFloatVectorArray.h>
 #include <maya/MFnComponentListData.h>
+#include <maya/MFnDependencyNode.h>
 #include <maya/MFnGenericAttribute.h>
 #include <maya/MFnMesh.h>
 #include <maya/MFnSingleIndexedComponent.h>
@@ -16,6 +17,7 @@
 #include <maya/MItMeshEdge.h>
 #include <maya/MItMeshPolygon.h>
 #include <maya/MItMeshVertex.h>
+#include <maya/MPointArray.h>
 #include <maya/MSelectionList.h>
 
 #include <cmath>
@@ -463,6 +465,100 @@ TEST_F(MeshQueryTest, GenericAttributesTakeTheTypesTheyAccept)
     EXPECT_NE(fails("connectAttr box.tx holder.amount").find("does not accept"), std::string::npos);
     ASSERT_TRUE(fn.removeDataAccept(MFnData::kNurbsCurve));
     EXPECT_EQ(fn.removeDataAccept(MFnData::kNurbsCurve), MStatus::kInvalidParameter);
+}
+
+} // namespace
+} // namespace vnhost::testing
+
+namespace vnhost::testing {
+namespace {
+
+using MeshEditTest = GeometryTest;
+
+MPointArray quadAt(double x0)
+{
+    MPointArray corners;
+    corners.append(MPoint(x0, 0, 0));
+    corners.append(MPoint(x0 + 1, 0, 0));
+    corners.append(MPoint(x0 + 1, 0, 1));
+    corners.append(MPoint(x0, 0, 1));
+    return corners;
+}
+
+TEST_F(MeshEditTest, AddPolygonMergesCornersAndKeepsEdgeIdsAndSmoothing)
+{
+    // A function set without a mesh makes one holding the face.
+    MFnMesh fn;
+    MStatus status;
+    int face = -1;
+    const MObject made
+        = fn.addPolygon(quadAt(0), face, true, kMFnMeshPointTolerance, MObject::kNullObj, &status);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(face, 0);
+    EXPECT_EQ(MFnDependencyNode(made).name(), "polySurface1");
+    ASSERT_EQ(fn.numPolygons(), 1);
+    ASSERT_TRUE(fn.setEdgeSmoothing(1, true));
+
+    struct Case {
+        bool merge;
+        double x0;
+        int vertices, faces, edges;
+    };
+    const Case cases[] = {
+        {true, 1, 6, 2, 7}, // shares the side x = 1
+        {false, 2, 10, 3, 11}, // four new corners even where x = 2 has vertices
+        {true, 0.5, 14, 4, 15}, // across the others: no corner lies on a vertex
+    };
+    for (const Case& c : cases) {
+        int added = -1;
+        fn.addPolygon(quadAt(c.x0), added, c.merge, 1e-6, MObject::kNullObj, &status);
+        ASSERT_TRUE(status) << c.x0;
+        EXPECT_EQ(added, c.faces - 1);
+        EXPECT_EQ(fn.numVertices(), c.vertices) << c.x0;
+        EXPECT_EQ(fn.numPolygons(), c.faces) << c.x0;
+        EXPECT_EQ(fn.numEdges(), c.edges) << c.x0;
+        EXPECT_TRUE(fn.isEdgeSmooth(1)) << "edge 1 keeps its id and smoothing";
+        EXPECT_FALSE(fn.isEdgeSmooth(c.edges - 1)) << "new edges are hard";
+    }
+    int2 first;
+    fn.getEdgeVertices(1, first);
+    EXPECT_EQ(std::set<int>({first[0], first[1]}), std::set<int>({1, 2}));
+
+    // Fewer than three distinct corners, holes and a shape made by its history are refused.
+    MPointArray line;
+    line.append(MPoint(0, 0, 0));
+    line.append(MPoint(1, 0, 0));
+    line.append(MPoint(1, 0, 0));
+    fn.addPolygon(line, true, 1e-6, MObject::kNullObj, &status);
+    EXPECT_EQ(status, MStatus::kInvalidParameter);
+    EXPECT_EQ(fn.numPolygons(), 4);
+    EXPECT_EQ(fn.addHoles(0, quadAt(0), MIntArray()), MStatus::kNotImplemented);
+    ASSERT_EQ(takeErrors().size(), 1u);
+    ok("polyCube");
+    MFnMesh cube(pathTo("pCubeShape1"));
+    cube.addPolygon(quadAt(5), true, 1e-6, MObject::kNullObj, &status);
+    EXPECT_FALSE(status);
+    EXPECT_EQ(cube.numPolygons(), 6);
+}
+
+TEST_F(MeshEditTest, EdgeSmoothingFromTheIteratorChangesTheNormals)
+{
+    ok("polyCube -ch 0");
+    MFnMesh fn(pathTo("pCubeShape1"));
+    EXPECT_EQ(fn.numNormals(), 24) << "hard edges: a normal per face-vertex";
+    MDagPath path = pathTo("pCubeShape1");
+    for (MItMeshEdge it(path); !it.isDone(); it.next()) {
+        ASSERT_TRUE(it.setSmoothing(it.index() != 0));
+        EXPECT_EQ(it.isSmooth(), it.index() != 0) << it.index();
+        ASSERT_TRUE(it.cleanupSmoothing());
+    }
+    EXPECT_FALSE(fn.isEdgeSmooth(0));
+    EXPECT_TRUE(fn.isEdgeSmooth(5));
+    // The two ends of the hard edge keep a normal per face there: 6 + 2 * 3.
+    EXPECT_EQ(fn.numNormals(), 12);
+    for (MItMeshEdge it(path); !it.isDone(); it.next())
+        it.setSmoothing();
+    EXPECT_EQ(fn.numNormals(), 8) << "all smooth: a normal per vertex";
 }
 
 } // namespace
