@@ -568,21 +568,25 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
 //
 // Evaluating a step the region knows more about needs no call: a stored container (no
 // connection, no compute, nothing internal) whose dependencies are all clean by its turn only
-// has its own flag left to clear, and a connection destination of a plain number takes the
-// number of its source, the step below it, once that is clean. Anything else, or the same
-// after the graph changed, is evaluated as the walk's order would.
+// has its own flag left to clear, a connection destination of a plain number takes the
+// number of its source, the step below it, once that is clean, and a computed top-level value
+// calls its compute without finding again what the region knows (its slot, that no
+// connection feeds it, that it is not internal). Anything else, or the same after the graph
+// changed, is evaluated as the walk's order would.
 struct PullStep {
     enum Kind : unsigned char { kVisit, kSeen, kCycle };
     enum Action : unsigned char {
         kEvaluate, ///< evaluateOne()
         kContainer, ///< clean the flag once the steps directly below are clean
-        kCopy ///< copy the number of the step below (the source), once clean
+        kCopy, ///< copy the number of the step below (the source), once clean
+        kCompute ///< computeStep(): evaluateOne() of a computed top-level value
     };
     Slot* slot;
     unsigned int end; ///< kVisit: the step after the last one below it
     unsigned char mask;
     Kind kind;
     Action action;
+    bool internal; ///< answersInternally(): evaluated even when clean
 };
 
 struct PullRegion {
@@ -633,7 +637,8 @@ PullStep::Action pullAction(const PullRegion& region, size_t index)
         return PullStep::kEvaluate;
     }
     if (isComputed(plug))
-        return PullStep::kEvaluate;
+        return location.component < 0 && !location.element ? PullStep::kCompute
+                                                           : PullStep::kEvaluate;
     // The container's own evaluation goes over its elements (and their children, for an array
     // of compounds, which lie below the elements here) or its children.
     if (location.slot->elements && !attribute->children().empty() && !attribute->isPacked())
@@ -669,7 +674,8 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
     std::vector<Frame> stack;
     std::vector<PlugAddress> found;
     auto add = [&](const PlugAddress& plug, const Location& location, PullStep::Kind kind) {
-        region.steps.push_back({location.slot, 0, maskOf(location), kind, PullStep::kEvaluate});
+        region.steps.push_back({location.slot, 0, maskOf(location), kind, PullStep::kEvaluate,
+            answersInternally(plug.attribute)});
         region.plugs.push_back(plug);
         region.locations.push_back(location);
         return region.steps.size() - 1;
@@ -871,6 +877,70 @@ void evaluateAroundCycles(
     guard(root, false);
 }
 
+// Whether the steps directly below a kVisit step (its plug's direct dependencies) are clean.
+bool dependenciesClean(const PullStep* steps, unsigned int step)
+{
+    for (unsigned int j = step + 1; j < steps[step].end;
+         j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1)
+        if (steps[j].slot->dirty & steps[j].mask)
+            return false;
+    return true;
+}
+
+// evaluateOne() of the dirty plug of a kCompute step, in the same graph epoch as the region.
+// The compute's inputs are settled as evaluateDirty() does; when the plug itself was cleaned
+// and its direct dependencies, which include every input settleInputs() looks at, are all
+// clean, that finds nothing to do and is skipped.
+void computeStep(const PullRegion& region, unsigned int step)
+{
+    const PullStep& at = region.steps[step];
+    const PlugAddress& plug = region.plugs[step];
+    const Location& location = region.locations[step];
+    Slot& slot = *at.slot;
+    if (slot.evaluating & at.mask) {
+        evaluateOne(plug, nullptr, location); // met again while being evaluated
+        return;
+    }
+    Node& node = *plug.node;
+    const unsigned long epoch = detail::g_graphEpoch;
+    const unsigned int slotsBefore = node.slotsVersion();
+    slot.evaluating |= at.mask;
+    g_active.push_back({plug, &slot});
+    PlugAddress asked = plug;
+    MStatus status = MStatus::kUnknownParameter;
+    while (true) {
+        status = callCompute(node, asked, nullptr);
+        if (status != MStatus::kUnknownParameter)
+            break;
+        PlugAddress up = Evaluation::parentOf(asked);
+        if (up.isNull())
+            break;
+        asked = up;
+    }
+    const auto clean = [](Slot& s, int component) {
+        if (component >= 0)
+            s.dirty &= static_cast<unsigned char>(~(1u << component));
+        else
+            cleanAll(s);
+    };
+    const bool itself = status == MStatus::kUnknownParameter || asked == plug;
+    if (itself && detail::g_graphEpoch == epoch) {
+        forSubtree(plug, nullptr, location, clean);
+        if (!dependenciesClean(region.steps.data(), step))
+            settleInputs(plug, nullptr);
+    } else {
+        const PlugAddress& cleaned = itself ? plug : asked;
+        if (Location done = Evaluation::locate(cleaned, nullptr, false))
+            forSubtree(cleaned, nullptr, done, clean);
+        settleInputs(cleaned, nullptr);
+    }
+    g_active.pop_back();
+    Location after
+        = node.slotsVersion() == slotsBefore ? location : Evaluation::locate(plug, nullptr, false);
+    if (after)
+        after.slot->evaluating &= static_cast<unsigned char>(~at.mask);
+}
+
 // Evaluates the dirty region upstream of `root` deepest first, as the walk orders it.
 void pullUpstream(const PlugAddress& root, Storage* storage)
 {
@@ -885,16 +955,19 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                 } release;
                 const unsigned long epoch = detail::g_graphEpoch;
                 for (unsigned int step : order) {
-                    const PlugAddress& plug = region->plugs[step];
                     if (detail::g_graphEpoch != epoch) {
                         // A compute changed where values live: locate again from here on.
-                        evaluateNested(plug, nullptr);
+                        evaluateNested(region->plugs[step], nullptr);
                         continue;
                     }
                     const PullStep& at = region->steps[step];
                     Slot& slot = *at.slot;
-                    if (!(slot.dirty & at.mask) && !answersInternally(plug.attribute))
+                    if (!(slot.dirty & at.mask) && !at.internal)
                         continue;
+                    if (at.action == PullStep::kCompute) {
+                        computeStep(*region, step);
+                        continue;
+                    }
                     if (at.action == PullStep::kCopy) {
                         const PullStep& from = region->steps[step + 1];
                         const Slot& source = *from.slot;
@@ -905,17 +978,12 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                             continue;
                         }
                     } else if (at.action == PullStep::kContainer) {
-                        const PullStep* steps = region->steps.data();
-                        bool clean = true;
-                        for (unsigned int j = step + 1; clean && j < at.end;
-                             j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1)
-                            clean = !(steps[j].slot->dirty & steps[j].mask);
-                        if (clean) {
+                        if (dependenciesClean(region->steps.data(), step)) {
                             slot.dirty &= static_cast<unsigned char>(~at.mask);
                             continue;
                         }
                     }
-                    evaluateOne(plug, nullptr, region->locations[step]);
+                    evaluateOne(region->plugs[step], nullptr, region->locations[step]);
                 }
                 return;
             }
