@@ -1705,9 +1705,15 @@ void replayRegion(const DirtyRegion& region)
     // The slots of a long region lie all over the heap: ask for the ones a few steps ahead
     // early, so that their cache misses overlap instead of coming one after the other.
     constexpr unsigned int kAhead = 8;
+    const std::pair<Slot*, unsigned char>* containers = region.containers.data();
     while (i < n) {
-        if (i + kAhead < n && steps[i + kAhead].slot)
-            __builtin_prefetch(steps[i + kAhead].slot, 1);
+        if (i + kAhead < n) {
+            const DirtyStep& ahead = steps[i + kAhead];
+            if (ahead.slot)
+                __builtin_prefetch(ahead.slot, 1);
+            for (unsigned int c = 0; c < ahead.containerCount; ++c)
+                __builtin_prefetch(containers[ahead.containers + c].first, 1);
+        }
         const DirtyStep& step = steps[i];
         if (step.kind == DirtyStep::kPass) {
             ++i; // the start plug: not marked, and it has no slot of its own here
