@@ -205,7 +205,7 @@ public:
     static constexpr unsigned int kMaxArrayDepth = 4;
     static constexpr unsigned int kNoIndex = 0xFFFFFFFFu;
     vnhost::Node* nodeObject() const { return m_node.get(); }
-    const std::shared_ptr<vnhost::Node>& sharedNode() const { return m_node; }
+    std::shared_ptr<vnhost::Node> sharedNode() const;
     vnhost::Attribute* attributeObject() const { return m_attribute.get(); }
     /// Logical indices of the array attributes from the top of the attribute's hierarchy down
     /// (the attribute itself included when the plug is one of its elements); kNoIndex where an

@@ -51,7 +51,38 @@ MPlug PlugAccess::plug(const PlugAddress& address)
     return p;
 }
 
+MPlug PlugAccess::borrowed(const PlugAddress& address)
+{
+    MPlug p;
+    if (address.isNull())
+        return p;
+    // Aliasing pointers without an owner: no reference count is touched.
+    p.m_node = std::shared_ptr<Node>(std::shared_ptr<Node>(), address.node);
+    p.m_attribute = std::shared_ptr<Attribute>(std::shared_ptr<Attribute>(), address.attribute);
+    p.m_indexCount = address.count;
+    for (unsigned int k = 0; k < MPlug::kMaxArrayDepth; ++k)
+        p.m_indices[k] = k < address.count ? address.indices[k] : MPlug::kNoIndex;
+    return p;
+}
+
 } // namespace vnhost
+
+namespace {
+
+// A copy of a borrowed plug's pointer that holds its object as any other plug does.
+std::shared_ptr<Node> owning(const std::shared_ptr<Node>& node)
+{
+    return node && node.use_count() == 0 ? node->shared() : node;
+}
+
+std::shared_ptr<Attribute> owning(const std::shared_ptr<Attribute>& attribute)
+{
+    return attribute && attribute.use_count() == 0
+        ? std::static_pointer_cast<Attribute>(attribute->shared_from_this())
+        : attribute;
+}
+
+} // namespace
 
 namespace {
 
@@ -331,9 +362,31 @@ MStatus setObjectValue(const MPlug& plug, const MObject& value)
 } // namespace
 
 MPlug::MPlug() = default;
-MPlug::MPlug(const MPlug& in) = default;
+MPlug::MPlug(const MPlug& in)
+    : m_node(owning(in.m_node)), m_attribute(owning(in.m_attribute)), m_indexCount(in.m_indexCount)
+{
+    for (unsigned int k = 0; k < kMaxArrayDepth; ++k)
+        m_indices[k] = in.m_indices[k];
+}
+
 MPlug::~MPlug() = default;
-MPlug& MPlug::operator=(const MPlug& other) = default;
+
+MPlug& MPlug::operator=(const MPlug& other)
+{
+    if (this != &other) {
+        m_node = owning(other.m_node);
+        m_attribute = owning(other.m_attribute);
+        for (unsigned int k = 0; k < kMaxArrayDepth; ++k)
+            m_indices[k] = other.m_indices[k];
+        m_indexCount = other.m_indexCount;
+    }
+    return *this;
+}
+
+std::shared_ptr<vnhost::Node> MPlug::sharedNode() const
+{
+    return owning(m_node);
+}
 
 MPlug::MPlug(const MObject& node, const MObject& attribute)
 {

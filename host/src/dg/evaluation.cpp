@@ -172,7 +172,7 @@ MStatus callCompute(Node& node, const PlugAddress& plug, Storage* storage)
     if (!user)
         return MStatus::kUnknownParameter;
     MDataBlock block(&node, storage);
-    MPlug mplug = PlugAccess::plug(plug);
+    const MPlug mplug = PlugAccess::borrowed(plug);
     try {
         const MStatus status = user->compute(mplug, block);
         if (status == MStatus::kUnknownParameter && g_baseCompute)

@@ -41,6 +41,10 @@ struct PlugAddress {
 struct PlugAccess {
     static PlugAddress address(const MPlug& plug);
     static MPlug plug(const PlugAddress& address);
+    /// A plug that does not hold its node and attribute, for a call the host makes while both
+    /// stay alive (a compute): making it touches no reference count. Copies of it hold them as
+    /// any plug does.
+    static MPlug borrowed(const PlugAddress& address);
 };
 
 } // namespace vnhost
