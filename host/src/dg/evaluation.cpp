@@ -722,6 +722,10 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
     return true;
 }
 
+// How many steps ahead a replay asks for the slots it will read: those of a long region lie
+// all over the heap, and asking early overlaps their cache misses.
+constexpr unsigned int kPullAhead = 32;
+
 // The steps of a recorded region the walk would evaluate, in its order (indices into the
 // region's steps); false when replaying cannot tell (see PullRegion).
 bool replayPull(const PullRegion& region, std::vector<unsigned int>& order)
@@ -733,7 +737,7 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order)
     open.clear();
     order.clear();
     steps[0].slot->mark = taken;
-    constexpr unsigned int kAhead = 8;
+    constexpr unsigned int kAhead = kPullAhead;
     unsigned int i = 1;
     while (i < n) {
         while (!open.empty() && steps[open.back()].end <= i) {
@@ -887,6 +891,24 @@ bool dependenciesClean(const PullStep* steps, unsigned int step)
     return true;
 }
 
+// Asks for what evaluating a step will read: its slot, its direct dependencies' slots (whose
+// flags a container or a compute checks) and a computing node.
+void prefetchStep(const PullRegion& region, unsigned int step)
+{
+    const PullStep* steps = region.steps.data();
+    const PullStep& at = steps[step];
+    __builtin_prefetch(at.slot, 1);
+    if (at.action == PullStep::kEvaluate)
+        return;
+    if (at.action == PullStep::kCompute)
+        __builtin_prefetch(region.plugs[step].node);
+    unsigned int j = step + 1;
+    for (int n = 0; n < 8 && j < at.end; ++n) {
+        __builtin_prefetch(steps[j].slot);
+        j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1;
+    }
+}
+
 // evaluateOne() of the dirty plug of a kCompute step, in the same graph epoch as the region.
 // The compute's inputs are settled as evaluateDirty() does; when the plug itself was cleaned
 // and its direct dependencies, which include every input settleInputs() looks at, are all
@@ -954,7 +976,12 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                     ~Release() { inUse = false; }
                 } release;
                 const unsigned long epoch = detail::g_graphEpoch;
-                for (unsigned int step : order) {
+                const size_t count = order.size();
+                for (size_t k = 0; k < count; ++k) {
+                    const unsigned int step = order[k];
+                    // As in replayPull(): overlap the cache misses of the steps ahead.
+                    if (k + kPullAhead < count)
+                        prefetchStep(*region, order[k + kPullAhead]);
                     if (detail::g_graphEpoch != epoch) {
                         // A compute changed where values live: locate again from here on.
                         evaluateNested(region->plugs[step], nullptr);
