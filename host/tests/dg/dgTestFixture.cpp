@@ -21,6 +21,7 @@ MObject ScaleNode::in, ScaleNode::factor, ScaleNode::values, ScaleNode::triple, 
     ScaleNode::sum, ScaleNode::pair, ScaleNode::pairA, ScaleNode::pairB, ScaleNode::ignored;
 std::map<std::string, int> ScaleNode::computeCount;
 std::vector<std::string> ScaleNode::computed;
+MPlug ScaleNode::lastPlug;
 int ScaleNode::destroyed = 0;
 
 MStatus ScaleNode::initialize()
@@ -62,6 +63,7 @@ MStatus ScaleNode::compute(const MPlug& plug, MDataBlock& block)
 {
     const MString name = MFnAttribute(plug.attribute()).name();
     ++computeCount[name.asChar()];
+    lastPlug = plug;
     computed.push_back(
         std::string(MFnDependencyNode(thisMObject()).name().asChar()) + "." + name.asChar());
     if (plug == out) {
@@ -167,6 +169,7 @@ void DgTest::SetUp()
     Scene::instance().clear();
     ScaleNode::computeCount.clear();
     ScaleNode::computed.clear();
+    ScaleNode::lastPlug = MPlug();
     AddOneNode::computeCount = 0;
     KeyedNode::internalReads = 0;
     m_observer = output::addObserver([this](output::Kind kind, const std::string& text) {

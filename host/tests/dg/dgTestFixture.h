@@ -30,6 +30,7 @@ public:
     static MObject in, factor, values, triple, out, sum, pair, pairA, pairB, ignored;
     static std::map<std::string, int> computeCount; ///< by requested attribute's long name
     static std::vector<std::string> computed; ///< "node.attribute" of each compute, in order
+    static MPlug lastPlug; ///< a copy of the plug of the last compute
     static int destroyed;
     ~ScaleNode() override { ++destroyed; }
 };

@@ -4,6 +4,7 @@
 
 #include "dg/graph.h"
 #include "dg/nodeTypeRegistry.h"
+#include "dg/scene.h"
 #include "dgTestFixture.h"
 
 #include <maya/MDGContext.h>
@@ -12,6 +13,7 @@
 #include <maya/MFnDependencyNode.h>
 #include <maya/MMessage.h>
 #include <maya/MNodeMessage.h>
+#include <maya/MObjectHandle.h>
 #include <maya/MTime.h>
 
 namespace vnhost::testing {
@@ -42,6 +44,21 @@ TEST_F(EvaluationTest, ComputeRunsForADirtyOutputOnlyAndNotAgainWhileClean)
     plug("a.values[0]").setValue(1.0);
     EXPECT_EQ(number("a.out"), 12.0);
     EXPECT_EQ(ScaleNode::computeCount["out"], 2);
+}
+
+TEST_F(EvaluationTest, ACopyOfAComputesPlugHoldsItsNodeAfterTheNodeIsGone)
+{
+    MObject a = create("dgScale", "a");
+    plug("a.in").setValue(2.0);
+    EXPECT_EQ(number("a.out"), 4.0);
+    a = MObject();
+    Scene::instance().clear(); // nothing else holds the node now
+    const MPlug kept = ScaleNode::lastPlug;
+    ScaleNode::lastPlug = MPlug();
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_EQ(kept.partialName(false, false, false, false, false, true), MString("out"));
+    EXPECT_EQ(kept.attribute(), ScaleNode::out);
+    EXPECT_FALSE(MObjectHandle(kept.node()).isValid());
 }
 
 TEST_F(EvaluationTest, UnknownParameterKeepsTheStoredValueAndCleansThePlug)
