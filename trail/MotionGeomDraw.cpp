@@ -20,6 +20,14 @@ namespace {
 
 constexpr float kKeySampleTolerance = 0.001f;
 
+/// The ticks go to the renderer in runs of this many points. A software renderer (Mesa's
+/// llvmpipe) turns each smoothed point into triangles through a small vertex buffer and, every
+/// time that buffer fills, walks every vertex of the whole draw call again: one call of n ticks
+/// costs it n x n / (points per buffer), which for 10,000 ticks was about 40% of the time the
+/// driver spent on them before rasterizing. Runs keep that linear. Points are independent
+/// primitives drawn in the same order, so the picture is the same to the byte.
+constexpr GLsizei kTickRun = 256;
+
 void vertex(const MPoint& p)
 {
     glVertex3d(p.x, p.y, p.z);
@@ -162,7 +170,9 @@ void MotionGeom::draw(M3dView& view, bool drawNumbers) const
                 static_cast<float>(tickColor[2]), alpha);
             glPointSize(static_cast<float>(tickSize));
             glVertexPointer(3, GL_FLOAT, 0, ticks.data());
-            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(ticks.size()));
+            const auto count = static_cast<GLsizei>(ticks.size());
+            for (GLsizei first = 0; first < count; first += kTickRun)
+                glDrawArrays(GL_POINTS, first, std::min(kTickRun, count - first));
         }
         glDisableClientState(GL_VERTEX_ARRAY);
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <set>
 #include <string>
 
@@ -369,6 +370,22 @@ TEST_F(TrailShapeTest, TicksLeaveOutTheKeySamples)
     for (const CapturedPrimitive* point : points)
         yellow += point->vertices[0].color.r > 0.99 && point->vertices[0].color.g > 0.99;
     EXPECT_EQ(yellow, 3);
+}
+
+TEST_F(TrailShapeTest, EveryTickOfALongTrailDrawsOnceInSampleOrder)
+{
+    // 600 samples, keys at 1, 5, 10 and 600: the 596 ticks reach GL in several runs.
+    eval("playbackOptions -min 1 -max 600;"
+         "setKeyframe -t 600 -v 90 -itt linear -ott linear ball.tx;");
+    Capture c = capture();
+    std::vector<double> ticks;
+    for (const CapturedPrimitive* point : c.ofKind(CapturedPrimitive::Kind::Point))
+        if (!(point->vertices[0].color.r > 0.99 && point->vertices[0].color.g > 0.99))
+            ticks.push_back(point->vertices[0].position.x);
+    ASSERT_EQ(ticks.size(), 596u);
+    // x grows with time: the ticks come in sample order, none twice.
+    EXPECT_TRUE(std::adjacent_find(ticks.begin(), ticks.end(), std::greater_equal<double>())
+        == ticks.end());
 }
 
 TEST_F(TrailShapeTest, SpeedLabelsOnlyInMeasuredUnits)
