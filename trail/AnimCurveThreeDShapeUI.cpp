@@ -106,8 +106,7 @@ void AnimCurveThreeDShapeUI::draw(const MDrawRequest& request, M3dView& view) co
             GLfloat savedPointSize = 1.0f;
             glGetFloatv(GL_POINT_SIZE, &savedPointSize);
             glPointSize(4.0f);
-            for (int k = 0; k < geometry->getVertexCount(); ++k)
-                geometry->drawTangents(k, true);
+            geometry->drawAllTangents(true); // drawTangents(k, true) for every key k
             glPointSize(savedPointSize);
         }
         break;
@@ -136,28 +135,30 @@ void AnimCurveThreeDShapeUI::drawVertices(const MDrawRequest& request, M3dView& 
         MFnSingleIndexedComponent fn(component);
         MIntArray elements;
         fn.getElements(elements);
+        const std::vector<MotionGeom::KeyMap::const_iterator> keys = geometry->keyIterators();
         for (unsigned int i = 0; i < elements.length(); ++i) {
             const int e = elements[i];
             if (e < 0)
                 continue;
             const int kind = e / n;
             const int k = e % n;
+            const auto key = keys[static_cast<size_t>(k)];
             view.setDrawColor(16, M3dView::kActiveColors);
             if (kind == 2)
-                geometry->drawOutTangent(k, true, true);
+                geometry->drawOutTangent(k, key, true, true);
             else if (kind == 1)
-                geometry->drawInTangent(k, true, true);
+                geometry->drawInTangent(k, key, true, true);
             else if (kind == 0)
-                geometry->drawVertex(k);
+                geometry->drawVertex(key);
             else
                 continue;
             view.setDrawColor(8, M3dView::kActiveColors);
             if (!siblings)
                 continue;
             if (kind != 1)
-                geometry->drawInTangent(k, true, true);
+                geometry->drawInTangent(k, key, true, true);
             if (kind != 2)
-                geometry->drawOutTangent(k, true, true);
+                geometry->drawOutTangent(k, key, true, true);
         }
     }
     if (lighting)
@@ -267,21 +268,25 @@ bool AnimCurveThreeDShapeUI::selectVertices(MSelectInfo& selectInfo, MSelectionL
         ++k;
     }
     // 5. The handles of the candidate keys.
+    const std::vector<MotionGeom::KeyMap::const_iterator> keys = candidates.empty()
+        ? std::vector<MotionGeom::KeyMap::const_iterator>()
+        : geometry.keyIterators();
     for (int b : candidates) {
         if (single && keysHit.count(b) > 0)
             continue;
+        const auto key = keys[static_cast<size_t>(b)];
         view.beginSelect();
-        geometry.drawInTangent(b, true, false);
+        geometry.drawInTangent(b, key, true, false);
         if (view.endSelect() > 0) {
             hit = true;
-            selectPoint(single, geometry.getInTangent(b), b + n, alignment, previousZ, closestIndex,
+            selectPoint(single, key->second.inTangent, b + n, alignment, previousZ, closestIndex,
                 closestPoint, component);
         }
         view.beginSelect();
-        geometry.drawOutTangent(b, true, false);
+        geometry.drawOutTangent(b, key, true, false);
         if (view.endSelect() > 0) {
             hit = true;
-            selectPoint(single, geometry.getOutTangent(b), b + 2 * n, alignment, previousZ,
+            selectPoint(single, key->second.outTangent, b + 2 * n, alignment, previousZ,
                 closestIndex, closestPoint, component);
         }
     }

@@ -184,6 +184,17 @@ public:
     void drawInTangent(int k, bool drawPoint, bool drawLine) const;
     /// Nothing for the last key, which has no visible out-tangent.
     void drawOutTangent(int k, bool drawPoint, bool drawLine) const;
+    /// drawTangents(k, drawPoint) for every key k from 0 to n - 1, in one walk of the keys.
+    void drawAllTangents(bool drawPoint) const;
+    /// drawInTangent and drawOutTangent of key k when `it` is that key (keys.end() when there
+    /// is none): for callers that walk the keys, as each lookup by index walks the map.
+    void drawInTangent(int k, KeyMap::const_iterator it, bool drawPoint, bool drawLine) const;
+    void drawOutTangent(int k, KeyMap::const_iterator it, bool drawPoint, bool drawLine) const;
+    /// drawVertex of the key at `it` (nothing at keys.end()).
+    void drawVertex(KeyMap::const_iterator it) const;
+    /// The keys in time order: entry i is getVertexIt(i), for callers that look up many keys
+    /// by index.
+    std::vector<KeyMap::const_iterator> keyIterators() const;
 
     /// The samples that are not at a key (within 0.001 by the signed sum of the differences),
     /// in sample order: what draw() shows as ticks.

@@ -294,42 +294,79 @@ void MotionGeom::drawVertex(int k) const
     point(getVertex(k));
 }
 
+void MotionGeom::drawVertex(KeyMap::const_iterator it) const
+{
+    if (it != keys.end())
+        point(it->second.vertex);
+}
+
 void MotionGeom::drawTangents(int k, bool drawPoint) const
 {
     drawInTangent(k, drawPoint, true);
     drawOutTangent(k, drawPoint, true);
 }
 
+void MotionGeom::drawAllTangents(bool drawPoint) const
+{
+    int k = 0;
+    for (auto it = keys.begin(); it != keys.end(); ++it, ++k) {
+        drawInTangent(k, it, drawPoint, true);
+        drawOutTangent(k, it, drawPoint, true);
+    }
+}
+
 void MotionGeom::drawInTangent(int k, bool drawPoint, bool drawLine) const
 {
     if (k == 0)
         return;
-    const auto it = getVertexIt(k);
-    if (it == keys.end())
-        return;
-    if (drawPoint)
-        point(it->second.inTangent);
-    if (drawLine) {
-        glLineStipple(1, 0x8888);
-        glEnable(GL_LINE_STIPPLE);
-        line(it->second.inTangent, it->second.vertex);
-        glDisable(GL_LINE_STIPPLE);
-    }
+    drawInTangent(k, getVertexIt(k), drawPoint, drawLine);
 }
 
 void MotionGeom::drawOutTangent(int k, bool drawPoint, bool drawLine) const
 {
     if (k == getVertexCount() - 1)
         return;
-    const auto it = getVertexIt(k);
-    if (it == keys.end())
-        return;
+    drawOutTangent(k, getVertexIt(k), drawPoint, drawLine);
+}
+
+namespace {
+
+/// A tangent handle: its point, and the stippled line from it to the key.
+void drawHandle(const MPoint& handle, const MPoint& key, bool drawPoint, bool drawLine)
+{
     if (drawPoint)
-        point(it->second.outTangent);
+        point(handle);
     if (drawLine) {
         glLineStipple(1, 0x8888);
         glEnable(GL_LINE_STIPPLE);
-        line(it->second.outTangent, it->second.vertex);
+        line(handle, key);
         glDisable(GL_LINE_STIPPLE);
     }
+}
+
+} // namespace
+
+void MotionGeom::drawInTangent(
+    int k, KeyMap::const_iterator it, bool drawPoint, bool drawLine) const
+{
+    if (k == 0 || it == keys.end())
+        return;
+    drawHandle(it->second.inTangent, it->second.vertex, drawPoint, drawLine);
+}
+
+void MotionGeom::drawOutTangent(
+    int k, KeyMap::const_iterator it, bool drawPoint, bool drawLine) const
+{
+    if (k == getVertexCount() - 1 || it == keys.end())
+        return;
+    drawHandle(it->second.outTangent, it->second.vertex, drawPoint, drawLine);
+}
+
+std::vector<MotionGeom::KeyMap::const_iterator> MotionGeom::keyIterators() const
+{
+    std::vector<KeyMap::const_iterator> iterators;
+    iterators.reserve(keys.size());
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        iterators.push_back(it);
+    return iterators;
 }
