@@ -2,8 +2,8 @@
 // text is the start's; redone to the end, the end's. A failing sequence is shrunk to a short one
 // that still fails and printed with its seed.
 //
-// The edits: creating host and plug-in nodes, setAttr of every kind (numbers, tuples, enums,
-// bools, strings, matrices, data arrays, multi ranges, compounds and locks),
+// The edits: creating host and plug-in nodes, setAttr of every kind (numbers, angles, distances,
+// times, tuples, enums, bools, strings, matrices, data arrays, multi ranges, compounds and locks),
 // addAttr, connections, parenting, renames, deletes, moves, keys, and the plug-in's undoable
 // commands (a pose deformer's edit, a trail's bake) with the nodes they need.
 //
@@ -186,7 +186,7 @@ protected:
     /// A dynamic attribute of a random kind; its name's first letter tells the kind.
     std::string addAttr(std::mt19937& random, const std::string& node, const std::string& id)
     {
-        switch (std::uniform_int_distribution<int>(0, 13)(random)) {
+        switch (std::uniform_int_distribution<int>(0, 18)(random)) {
         case 0: return "addAttr -ln d" + id + " -at double " + node;
         case 1: return "addAttr -ln s" + id + " -dt \"string\" " + node;
         case 2: return "addAttr -ln e" + id + " -at enum -en \"low:mid:high\" " + node;
@@ -200,6 +200,14 @@ protected:
         case 10: return "addAttr -ln u" + id + " -at double -m " + node;
         case 11: return "addAttr -ln l" + id + " -at long -min -5 -max 5 " + node;
         case 12: return "addAttr -ln n" + id + " -dt matrix " + node;
+        case 13: return "addAttr -ln g" + id + " -at doubleAngle " + node;
+        case 14: return "addAttr -ln h" + id + " -at doubleLinear " + node;
+        case 15: return "addAttr -ln y" + id + " -at time " + node;
+        case 16: return "addAttr -ln w" + id + " -at short " + node;
+        case 17:
+            return "addAttr -ln f" + id + " -at float3 " + node + "; addAttr -ln f" + id
+                + "x -at float -p f" + id + " " + node + "; addAttr -ln f" + id + "y -at float -p f"
+                + id + " " + node + "; addAttr -ln f" + id + "z -at float -p f" + id + " " + node;
         default:
             return "addAttr -ln c" + id + " -at double3 " + node + "; addAttr -ln c" + id
                 + "x -at double -p c" + id + " " + node + "; addAttr -ln c" + id
@@ -269,12 +277,15 @@ protected:
         }
         case 'l': return "setAttr " + plug + " " + std::to_string(count() * 2 - 3);
         case 'c':
+        case 'f':
             if (attribute.size() > 1 && std::isalpha(static_cast<unsigned char>(attribute.back())))
                 return "setAttr " + plug + " " + number();
             return std::string(std::uniform_int_distribution<int>(0, 1)(random)
-                           ? "setAttr -type double3 "
+                           ? (attribute[0] == 'c' ? "setAttr -type double3 "
+                                                  : "setAttr -type float3 ")
                            : "setAttr ")
                 + plug + " " + number() + " " + number() + " " + number();
+        case 'w': return "setAttr " + plug + " " + std::to_string(count() * 300 - 400);
         default: return "setAttr " + plug + " " + number();
         }
     }
