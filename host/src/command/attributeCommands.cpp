@@ -481,8 +481,9 @@ std::string plural(size_t count, const std::string& word)
 }
 
 /// setAttr PLUG VALUES... [-type T] [-l on|off]: sets a plug (numbers in the UI
-/// unit; tuples and numeric compounds take one number per child; -type string, double2/3,
-/// float2/3, long2/3, short2/3, matrix, doubleArray, Int32Array, stringArray); "a.arr[0:2]" sets
+/// unit, on/off, true/false or yes/no for a boolean; tuples and numeric compounds take one
+/// number per child; -type string, double2/3, float2/3, long2/3, short2/3, matrix, doubleArray,
+/// Int32Array, stringArray, and any other data kind in its scene file form); "a.arr[0:2]" sets
 /// several elements. Undo restores the old values.
 class SetAttrCommand : public ModifierCommand {
 public:
