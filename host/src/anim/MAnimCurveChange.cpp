@@ -60,7 +60,7 @@ MStatus MAnimCurveChange::undoIt()
 {
     for (auto it = m_record->entries.rbegin(); it != m_record->entries.rend(); ++it)
         if (AnimCurveNode* curve = AnimCurveNode::from(it->node->object()))
-            curve->restore(it->before);
+            curve->replay(it->splices, true);
     // Curves made during the edits go last, newest first, and their plugs get back the values
     // they held before them.
     for (auto it = m_record->creations.rbegin(); it != m_record->creations.rend(); ++it) {
@@ -76,7 +76,7 @@ MStatus MAnimCurveChange::redoIt()
         creation.modifier->doIt();
     for (auto& entry : m_record->entries)
         if (AnimCurveNode* curve = AnimCurveNode::from(entry.node->object()))
-            curve->restore(entry.after);
+            curve->replay(entry.splices, false);
     return MStatus::kSuccess;
 }
 

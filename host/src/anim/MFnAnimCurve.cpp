@@ -454,16 +454,14 @@ unsigned int addOne(const MObject& object, bool timeInput, double input, double 
     MFnAnimCurve::TangentType in, MFnAnimCurve::TangentType out, MAnimCurveChange* change,
     MStatus* ReturnStatus)
 {
-    unsigned int index = 0;
-    const MStatus status = editKeys(object, change, [&](AnimCurveNode* curve, KeyTable& next) {
-        MStatus checked;
-        if (!checkInput(curve, timeInput, &checked))
-            return checked;
-        index = next.insert(input, value, in, out);
-        return MStatus(MStatus::kSuccess);
-    });
-    setStatus(ReturnStatus, status);
-    return index;
+    MStatus status;
+    AnimCurveNode* curve = curveOf(object, &status);
+    if (!curve || !checkInput(curve, timeInput, &status)) {
+        setStatus(ReturnStatus, status);
+        return 0;
+    }
+    setStatus(ReturnStatus, MStatus::kSuccess);
+    return curve->insertKey(input, value, in, out, change);
 }
 
 } // namespace

@@ -218,7 +218,12 @@ unsigned int KeyTable::insert(double input, double value, TT inType, TT outType)
 
 void KeyTable::resolveTangents()
 {
-    for (size_t i = 0; i < keys.size(); ++i) {
+    resolveTangents(0, keys.size());
+}
+
+void KeyTable::resolveTangents(std::size_t first, std::size_t last)
+{
+    for (size_t i = first; i < last && i < keys.size(); ++i) {
         Key& key = keys[i];
         const Neighbourhood around{
             i > 0 ? &keys[i - 1] : nullptr, i + 1 < keys.size() ? &keys[i + 1] : nullptr, key};

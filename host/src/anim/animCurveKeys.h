@@ -56,6 +56,9 @@ struct KeyTable {
         MFnAnimCurve::TangentType outType);
     /// Recomputes every automatic (non-Fixed) tangent from its neighbours.
     void resolveTangents();
+    /// The same for keys first .. last - 1 only: a key's tangents depend on nothing but its
+    /// neighbours, so after an edit of key i, keys i - 1 .. i + 1 are all that change.
+    void resolveTangents(std::size_t first, std::size_t last);
     /// The curve's value at `input`.
     double evaluate(double input) const;
 

@@ -21,6 +21,8 @@
 #include <maya/MTime.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace vnhost {
 
@@ -229,6 +231,7 @@ bool AnimCurveNode::setInternalValue(const MPlug&, const MDataHandle&)
     // Announcing from here, not from a node callback, keeps the curve free of node callbacks,
     // whose presence would stop the dirty propagation from replaying its recorded regions.
     m_stale = true;
+    m_attributesExact = false;
     if (Node* node = Node::of(this))
         graph::dirty(MPlug(thisMObject(), node->findAttribute("output")->object()));
     announce();
@@ -244,19 +247,138 @@ const KeyTable& AnimCurveNode::keys()
     return m_table;
 }
 
+namespace {
+
+/// The curve-wide settings of a table, without its keys.
+KeyTable settingsOf(const KeyTable& table)
+{
+    KeyTable settings;
+    settings.weighted = table.weighted;
+    settings.preInfinity = table.preInfinity;
+    settings.postInfinity = table.postInfinity;
+    return settings;
+}
+
+/// Whether two keys are the same to the last bit (0 and -0 differ: saved text tells them apart).
+bool sameBits(const Key& a, const Key& b)
+{
+    auto same = [](double x, double y) {
+        return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+    };
+    auto sameTangent = [&](const Tangent& x, const Tangent& y) {
+        return same(x.x, y.x) && same(x.y, y.y) && same(x.angle, y.angle)
+            && same(x.weight, y.weight);
+    };
+    return same(a.input, b.input) && same(a.value, b.value) && a.inType == b.inType
+        && a.outType == b.outType && sameTangent(a.in, b.in) && sameTangent(a.out, b.out)
+        && a.tangentsLocked == b.tangentsLocked && a.weightsLocked == b.weightsLocked;
+}
+
+void takeSettings(KeyTable& table, const KeyTable& settings)
+{
+    table.weighted = settings.weighted;
+    table.preInfinity = settings.preInfinity;
+    table.postInfinity = settings.postInfinity;
+}
+
+} // namespace
+
 void AnimCurveNode::commit(KeyTable next, MAnimCurveChange* change)
 {
     next.resolveTangents();
+    const KeyTable& current = keys();
+    // Only the keys from the first that differs on are replaced (and written).
+    std::size_t first = 0;
+    while (first < current.keys.size() && first < next.keys.size()
+        && sameBits(current.keys[first], next.keys[first]))
+        ++first;
+    KeySplice splice;
+    splice.first = static_cast<unsigned int>(first);
+    splice.before.assign(
+        current.keys.begin() + static_cast<std::ptrdiff_t>(first), current.keys.end());
+    splice.after.assign(next.keys.begin() + static_cast<std::ptrdiff_t>(first), next.keys.end());
+    splice.settingsBefore = settingsOf(current);
+    splice.settingsAfter = settingsOf(next);
+    const std::size_t previousCount = current.keys.size();
+    m_table = std::move(next);
+    finish(std::move(splice), previousCount, change);
+}
+
+unsigned int AnimCurveNode::insertKey(double input, double value, MFnAnimCurve::TangentType inType,
+    MFnAnimCurve::TangentType outType, MAnimCurveChange* change)
+{
+    KeyTable& table = m_table;
+    keys();
+    const std::size_t count = table.keys.size();
+    // The key edited and its neighbours are what the edit changes: the key at that input or
+    // the place of the new one, and one key on each side.
+    const int existing = table.find(input);
+    const std::size_t at = existing >= 0
+        ? static_cast<std::size_t>(existing)
+        : static_cast<std::size_t>(std::lower_bound(table.keys.begin(), table.keys.end(), input,
+                                       [](const Key& k, double v) { return k.input < v; })
+            - table.keys.begin());
+    const std::size_t first = at > 0 ? at - 1 : 0;
+    const std::size_t lastBefore = std::min(count, at + (existing >= 0 ? 2 : 1));
+    KeySplice splice;
+    splice.first = static_cast<unsigned int>(first);
+    splice.before.assign(table.keys.begin() + static_cast<std::ptrdiff_t>(first),
+        table.keys.begin() + static_cast<std::ptrdiff_t>(lastBefore));
+    splice.settingsBefore = settingsOf(table);
+    const unsigned int index = table.insert(input, value, inType, outType);
+    const std::size_t lastAfter = std::min(table.keys.size(), std::size_t(index) + 2);
+    table.resolveTangents(first, lastAfter);
+    splice.after.assign(table.keys.begin() + static_cast<std::ptrdiff_t>(first),
+        table.keys.begin() + static_cast<std::ptrdiff_t>(lastAfter));
+    splice.settingsAfter = settingsOf(table);
+    finish(std::move(splice), count, change);
+    return index;
+}
+
+void AnimCurveNode::finish(KeySplice splice, std::size_t previousCount, MAnimCurveChange* change)
+{
+    m_stale = false;
+    const std::size_t from = splice.first;
     MAnimCurveChange* journal = AnimCurveEditJournal::current();
     if (change || journal) {
         if (Node* node = Node::of(this)) {
-            if (change)
-                AnimCurveChangeAccess::record(*change).record(*node, keys(), next);
             if (journal && journal != change)
-                AnimCurveChangeAccess::record(*journal).record(*node, keys(), next);
+                AnimCurveChangeAccess::record(*journal).record(
+                    *node, change ? splice : std::move(splice));
+            if (change)
+                AnimCurveChangeAccess::record(*change).record(*node, std::move(splice));
         }
     }
-    restore(next);
+    writeAttributes(from, previousCount);
+    announce();
+}
+
+void AnimCurveNode::replay(const std::vector<KeySplice>& splices, bool undo)
+{
+    if (splices.empty())
+        return;
+    // The edits are put back on the table they left (or found): read back first when the
+    // attributes were set since, as undoing those gives them back what the edits left.
+    keys();
+    const std::size_t previousCount = m_table.keys.size();
+    std::size_t from = m_table.keys.size();
+    auto put = [&](const KeySplice& splice, const std::vector<Key>& out, const std::vector<Key>& in,
+                   const KeyTable& settings) {
+        auto at = m_table.keys.begin() + static_cast<std::ptrdiff_t>(splice.first);
+        at = m_table.keys.erase(at, at + static_cast<std::ptrdiff_t>(out.size()));
+        m_table.keys.insert(at, in.begin(), in.end());
+        takeSettings(m_table, settings);
+        from = std::min<std::size_t>(from, splice.first);
+    };
+    if (undo)
+        for (auto it = splices.rbegin(); it != splices.rend(); ++it)
+            put(*it, it->after, it->before, it->settingsBefore);
+    else
+        for (const KeySplice& splice : splices)
+            put(splice, splice.before, splice.after, splice.settingsAfter);
+    m_stale = false;
+    writeAttributes(from, previousCount);
+    announce();
 }
 
 namespace {
@@ -278,33 +400,16 @@ MAnimCurveChange* AnimCurveEditJournal::current()
     return g_journal;
 }
 
-void AnimCurveNode::restore(const KeyTable& next)
-{
-    m_table = next;
-    m_stale = false;
-    writeAttributes();
-    announce();
-}
-
-void AnimCurveNode::writeAttributes()
+void AnimCurveNode::writeAttributes(std::size_t from, std::size_t previousCount)
 {
     Node* node = Node::of(this);
     if (!node)
         return;
-    auto arrayOf = [&](const char* name) {
-        Attribute* attribute = node->findAttribute(name);
-        Slot& slot = node->slot(attribute->index());
-        slot.elements = std::make_unique<ElementArray>();
-        return std::make_pair(attribute, slot.elements.get());
-    };
-    auto [ktv, ktvElements] = arrayOf("ktv");
-    Attribute* keyTime = node->findAttribute("kt");
-    Attribute* keyValue = node->findAttribute("kv");
     struct Column {
         const char* name;
         double (*read)(const Key&);
     };
-    const Column columns[] = {
+    static const Column columns[] = {
         {"kit", [](const Key& k) { return static_cast<double>(k.inType); }},
         {"kot", [](const Key& k) { return static_cast<double>(k.outType); }},
         {"kix", [](const Key& k) { return k.in.x; }},
@@ -314,17 +419,55 @@ void AnimCurveNode::writeAttributes()
         {"ktl", [](const Key& k) { return k.tangentsLocked ? 1.0 : 0.0; }},
         {"kwl", [](const Key& k) { return k.weightsLocked ? 1.0 : 0.0; }},
     };
-    for (unsigned int i = 0; i < m_table.keys.size(); ++i) {
-        Element* element = ktvElements->findOrCreate(i, *ktv, nullptr);
-        element->slots[static_cast<size_t>(keyTime->slot())].setNumber(m_table.keys[i].input);
-        element->slots[static_cast<size_t>(keyValue->slot())].setNumber(m_table.keys[i].value);
+    constexpr std::size_t kArrays = 1 + std::size(columns);
+    Attribute* arrays[kArrays];
+    arrays[0] = node->findAttribute("ktv");
+    for (std::size_t c = 0; c < std::size(columns); ++c)
+        arrays[c + 1] = node->findAttribute(columns[c].name);
+
+    // Each array holds the keys 0 .. previousCount - 1 of the last write when nothing else
+    // changed it; otherwise every element is made again, as on a first write.
+    bool exact = m_attributesExact;
+    for (Attribute* attribute : arrays) {
+        const ElementArray* elements = node->slot(attribute->index()).elements.get();
+        exact = exact && elements && elements->items.size() == previousCount
+            && (previousCount == 0 || elements->items.back()->logical == previousCount - 1);
     }
-    for (const Column& column : columns) {
-        auto [attribute, elements] = arrayOf(column.name);
-        for (unsigned int i = 0; i < m_table.keys.size(); ++i)
-            elements->findOrCreate(i, *attribute, nullptr)
-                ->value.setNumber(column.read(m_table.keys[i]));
+    if (!exact) {
+        from = 0;
+        for (Attribute* attribute : arrays)
+            node->slot(attribute->index()).elements = std::make_unique<ElementArray>();
     }
+    const std::size_t count = m_table.keys.size();
+    auto elementsOf = [&](std::size_t a) -> ElementArray& {
+        ElementArray& elements = *node->slot(arrays[a]->index()).elements;
+        while (elements.items.size() > count)
+            elements.remove(elements.items.back()->logical);
+        return elements;
+    };
+    // Element i of a dense array sits at position i; a key past the last is a new element.
+    auto elementAt = [&](ElementArray& elements, Attribute& attribute, std::size_t i) {
+        const auto logical = static_cast<unsigned int>(i);
+        return i < elements.items.size() ? elements.findFast(logical)
+                                         : elements.findOrCreate(logical, attribute, nullptr);
+    };
+    const std::size_t timeSlot = static_cast<std::size_t>(node->findAttribute("kt")->slot());
+    const std::size_t valueSlot = static_cast<std::size_t>(node->findAttribute("kv")->slot());
+    ElementArray& ktv = elementsOf(0);
+    for (std::size_t i = from; i < count; ++i) {
+        Element* element = elementAt(ktv, *arrays[0], i);
+        element->slots[timeSlot].setNumber(m_table.keys[i].input);
+        element->slots[valueSlot].setNumber(m_table.keys[i].value);
+    }
+    for (std::size_t c = 0; c < std::size(columns); ++c) {
+        ElementArray& elements = elementsOf(c + 1);
+        for (std::size_t i = from; i < count; ++i)
+            elementAt(elements, *arrays[c + 1], i)
+                ->value.setNumber(columns[c].read(m_table.keys[i]));
+    }
+    m_attributesExact = true;
+    // Values moved under existing elements: caches of the graph's walks start again.
+    graphChanged();
     node->slot(node->findAttribute("wgt")->index()).setNumber(m_table.weighted ? 1.0 : 0.0);
     node->slot(node->findAttribute("pre")->index()).setNumber(m_table.preInfinity);
     node->slot(node->findAttribute("pst")->index()).setNumber(m_table.postInfinity);
@@ -421,15 +564,16 @@ MObject AnimCurveNode::drivingCurve(const MPlug& plug)
     return MObject();
 }
 
-void AnimCurveChangeRecord::record(Node& node, const KeyTable& before, const KeyTable& after)
+void AnimCurveChangeRecord::record(Node& node, KeySplice splice)
 {
     for (Entry& entry : entries) {
         if (entry.node.get() == &node) {
-            entry.after = after;
+            entry.splices.push_back(std::move(splice));
             return;
         }
     }
-    entries.push_back({node.shared(), before, after});
+    entries.push_back({node.shared(), {}});
+    entries.back().splices.push_back(std::move(splice));
 }
 
 void registerAnimCurveTypes()

@@ -31,6 +31,16 @@ struct AnimCurveKind {
 /// The kind of a curve type, or null.
 const AnimCurveKind* animCurveKind(MFnAnimCurve::AnimCurveType type);
 
+/// One edit of a curve's keys: the keys it replaced from index `first` on and the keys it put
+/// there, with the curve-wide settings before and after it.
+struct KeySplice {
+    unsigned int first = 0;
+    std::vector<Key> before;
+    std::vector<Key> after;
+    KeyTable settingsBefore; ///< weighted and infinity (no keys)
+    KeyTable settingsAfter;
+};
+
 /// An animCurve node. The key table is the truth; the key attributes (keyTimeValue with
 /// keyTime/keyValue children, keyTanInType, keyTanOutType, keyTanInX/Y, keyTanOutX/Y,
 /// keyTanLocked, keyWeightLocked, weightedTangents, preInfinity, postInfinity) hold a copy of
@@ -59,8 +69,14 @@ public:
     /// Replaces the keys with `next` (tangents are resolved here), records the edit in `change`,
     /// updates the attributes, dirties the output and sends the edit messages.
     void commit(KeyTable next, MAnimCurveChange* change);
-    /// As commit, for undo and redo: `next` is put back as it is.
-    void restore(const KeyTable& next);
+    /// As commit with keys() after KeyTable::insert: only the key and its neighbours are
+    /// resolved, recorded and written (and the keys after it moved up), so adding keys one at a
+    /// time at the end costs the same for each key however many the curve has.
+    unsigned int insertKey(double input, double value, MFnAnimCurve::TangentType inType,
+        MFnAnimCurve::TangentType outType, MAnimCurveChange* change);
+    /// For undo (`undo`) and redo: puts back what the recorded edits replaced, last first, or
+    /// what they put, first first; then as commit, but nothing is recorded.
+    void replay(const std::vector<KeySplice>& splices, bool undo);
 
     /// The curve behind an MObject, or null when it is not an alive curve node.
     static AnimCurveNode* from(const MObject& object);
@@ -69,13 +85,22 @@ public:
     static MObject drivingCurve(const MPlug& plug);
 
 private:
-    void writeAttributes();
+    /// Records the edit (the table already holds its result), writes the attributes from key
+    /// `splice.first` on and announces it.
+    void finish(KeySplice splice, std::size_t previousCount, MAnimCurveChange* change);
+    /// Writes the attributes from the table: every key from `from` on, the curve-wide values,
+    /// and drops elements past the last key. Everything is written again when the attributes
+    /// may hold more than the last write put there (`previousCount` keys).
+    void writeAttributes(std::size_t from, std::size_t previousCount);
     void readAttributes();
     void announce();
 
     const AnimCurveKind& m_kind;
     KeyTable m_table;
     bool m_stale = false;
+    /// Whether the key attributes hold exactly what the last writeAttributes() put there (set
+    /// from outside they may hold other elements).
+    bool m_attributesExact = false;
 };
 
 /// Registers the six curve types and the abstract "animCurve" base.
@@ -88,16 +113,14 @@ inline constexpr const char* kAnimKeyframeEdited = "animKeyframeEdited";
 inline constexpr const char* kNodeAnimKeyframeEdited = "nodeAnimKeyframeEdited"; ///< node bound
 } // namespace topic
 
-/// An MAnimCurveChange's record: each touched curve with its keys before its first recorded
-/// edit and after its last.
+/// An MAnimCurveChange's record: each touched curve with its recorded edits in order.
 struct AnimCurveChangeRecord {
     struct Entry {
         std::shared_ptr<Node> node;
-        KeyTable before;
-        KeyTable after;
+        std::vector<KeySplice> splices;
     };
     std::vector<Entry> entries;
-    void record(Node& node, const KeyTable& before, const KeyTable& after);
+    void record(Node& node, KeySplice splice);
 
     /// A curve MFnAnimCurve::create made for a plug while a journal was open: undo takes the
     /// curve away again and gives the plug back the value it had before; redo makes it again.

@@ -9,13 +9,17 @@
 #include <maya/MAnimUtil.h>
 #include <maya/MCallbackIdArray.h>
 #include <maya/MDGContext.h>
+#include <maya/MDoubleArray.h>
 #include <maya/MFnAnimCurve.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MObjectArray.h>
 #include <maya/MPlugArray.h>
 #include <maya/MTime.h>
+#include <maya/MTimeArray.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace vnhost::testing {
 namespace {
@@ -263,6 +267,79 @@ TEST_F(AnimCurveTest, KeyAttributesMirrorTheKeysBothWays)
     EXPECT_EQ(m_curve.outTangentType(0), MFnAnimCurve::kTangentStep);
     ok("currentTime 24");
     EXPECT_DOUBLE_EQ(number("ball.tx"), 0.0);
+}
+
+// Keys added one at a time are written to the key attributes key by key: whatever the order,
+// and after the attributes were edited from outside, they must read as a curve whose keys were
+// all written at once.
+TEST_F(AnimCurveTest, KeyAttributesWrittenKeyByKeyMatchAWholeWrite)
+{
+    ok("createNode transform -n ball");
+    MFnAnimCurve keyed;
+    keyed.create(plug("ball.tx"));
+    auto attributes = [&](const std::string& curve) {
+        std::vector<std::string> text;
+        for (const char* name : {"ktv", "kit", "kot", "kix", "kiy", "kox", "koy", "ktl", "kwl"}) {
+            MPlug array = plug(curve + "." + name);
+            for (unsigned int i = 0; i < array.numElements(); ++i) {
+                MPlug element = array.elementByPhysicalIndex(i);
+                std::string line
+                    = std::string(name) + "[" + std::to_string(element.logicalIndex()) + "]";
+                if (std::string(name) == "ktv")
+                    line += " " + std::to_string(element.child(0).asDouble()) + " "
+                        + std::to_string(element.child(1).asDouble());
+                else
+                    line += " " + std::to_string(element.asDouble());
+                text.push_back(line);
+            }
+        }
+        return text;
+    };
+    // The same keys written at once, on a curve of a transform of their own.
+    int wholes = 0;
+    auto expectMatchesWhole = [&](const std::string& step) {
+        MTimeArray times;
+        MDoubleArray values;
+        for (unsigned int i = 0; i < keyed.numKeys(); ++i) {
+            times.append(keyed.time(i));
+            values.append(keyed.value(i));
+        }
+        const std::string transform = "whole" + std::to_string(++wholes);
+        ok("createNode transform -n " + transform);
+        MFnAnimCurve whole;
+        whole.create(plug(transform + ".tx"));
+        whole.addKeys(&times, &values);
+        EXPECT_EQ(attributes("ball_translateX"),
+            attributes(MFnDependencyNode(whole.object()).name().asChar()))
+            << step;
+    };
+    keyed.addKey(frame(10), 1.0);
+    keyed.addKey(frame(20), 5.0);
+    expectMatchesWhole("appended");
+    keyed.addKey(frame(5), -2.0);
+    expectMatchesWhole("put first");
+    keyed.addKey(frame(15), 7.0);
+    expectMatchesWhole("put between");
+    keyed.addKey(frame(20), 3.0);
+    expectMatchesWhole("value of a key replaced");
+    ok("setAttr ball_translateX.ktv[1].kv 4");
+    keyed.addKey(frame(30), 0.0);
+    expectMatchesWhole("added after a key attribute was set");
+    ok("removeMultiInstance ball_translateX.kix[2]");
+    keyed.addKey(frame(40), 1.0);
+    expectMatchesWhole("added after an element was removed");
+    MAnimCurveChange change;
+    keyed.addKey(
+        frame(12), 2.0, MFnAnimCurve::kTangentGlobal, MFnAnimCurve::kTangentGlobal, &change);
+    keyed.addKey(
+        frame(12), 6.0, MFnAnimCurve::kTangentGlobal, MFnAnimCurve::kTangentGlobal, &change);
+    const std::vector<std::string> after = attributes("ball_translateX");
+    change.undoIt();
+    EXPECT_EQ(keyed.numKeys(), 6u);
+    expectMatchesWhole("undone");
+    change.redoIt();
+    EXPECT_EQ(attributes("ball_translateX"), after);
+    expectMatchesWhole("redone");
 }
 
 TEST_F(AnimCurveTest, AnimUtilFindsTheCurvesAndAnimatedPlugs)
