@@ -24,6 +24,44 @@ enum TriggerMode : short { kLowest = 0, kAverage = 1, kMultiply = 2 };
 // The node state whose nodes pass nothing on.
 constexpr short kHasNoEffect = 1;
 
+// The value array of a compute, kept between calls on each thread so that computing allocates
+// nothing once it has grown to the node's element count. A compute that starts while another
+// one on the thread holds it (an input read that evaluates an upstream node) uses its own. The
+// kept array is made on a thread's first compute and never freed (held through a plain pointer,
+// so that no thread exit has to run plug-in code to destroy it); one of many values is let go.
+class ValueScratch {
+public:
+    ValueScratch() : m_values(t_inUse ? m_own : kept()), m_holds(!t_inUse) { t_inUse = true; }
+    ~ValueScratch()
+    {
+        if (!m_holds)
+            return;
+        if (m_values.length() > kKeptAtMost)
+            m_values = MDoubleArray();
+        t_inUse = false;
+    }
+    ValueScratch(const ValueScratch&) = delete;
+    ValueScratch& operator=(const ValueScratch&) = delete;
+    MDoubleArray& values() { return m_values; }
+
+private:
+    static MDoubleArray& kept()
+    {
+        if (!t_kept)
+            t_kept = new MDoubleArray;
+        return *t_kept;
+    }
+    static constexpr unsigned int kKeptAtMost = 1024;
+    static thread_local MDoubleArray* t_kept;
+    static thread_local bool t_inUse;
+    MDoubleArray m_own;
+    MDoubleArray& m_values;
+    bool m_holds;
+};
+
+thread_local MDoubleArray* ValueScratch::t_kept = nullptr;
+thread_local bool ValueScratch::t_inUse = false;
+
 } // namespace
 
 vnMultiTrigger::~vnMultiTrigger() = default;
@@ -109,7 +147,8 @@ MStatus vnMultiTrigger::compute(const MPlug& plug, MDataBlock& data)
     double result = 0.0;
     if (envelope != 0.0f && nodeState != kHasNoEffect) {
         const short mode = data.inputValue(aTriggerMode).asShort();
-        MDoubleArray values;
+        ValueScratch scratch;
+        MDoubleArray& values = scratch.values();
         unsigned int count = 0;
         readInputValues(data, values, count);
         if (count > 0) {
