@@ -850,9 +850,11 @@ MStatus MPlug::getValue(double& val) const
     if (a && node && a->valueType() == ValueType::Double && !vnhost::Evaluation::currentIsTimed()
         && !a->owningArray() && !a->flags.array && !a->flags.internal && a->component() < 0
         && a->unitType() != MFnUnitAttribute::kTime) {
-        const Slot& s = node->storedSlot(a->index());
-        if (!s.dirty && node->alive()) {
-            val = s.number.d[0];
+        // Only a made slot: a value still at its default goes the general way, so that this
+        // path calls nothing and needs no stack frame.
+        const Slot* s = node->findSlot(a->index());
+        if (s && !s->dirty && node->alive()) {
+            val = s->number.d[0];
             return MStatus::kSuccess;
         }
     }
