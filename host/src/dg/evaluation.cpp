@@ -898,6 +898,12 @@ void prefetchStep(const PullRegion& region, unsigned int step)
     const PullStep* steps = region.steps.data();
     const PullStep& at = steps[step];
     __builtin_prefetch(at.slot, 1);
+    if (at.action == PullStep::kCopy) {
+        // The copy reads the value and the pointer fields of both slots, which may lie on the
+        // line after the flags.
+        __builtin_prefetch(reinterpret_cast<const char*>(at.slot) + sizeof(Slot) - 1, 1);
+        __builtin_prefetch(reinterpret_cast<const char*>(steps[step + 1].slot) + sizeof(Slot) - 1);
+    }
     if (at.action == PullStep::kEvaluate)
         return;
     if (at.action == PullStep::kCompute)
@@ -1600,6 +1606,7 @@ struct DirtyStep {
         kPass, ///< the start plug, not marked itself
         kComponent, ///< one component of a packed value
         kWhole, ///< the value and everything stored below it (array elements)
+        kValue, ///< kWhole of a value no element can lie below (not an array plug)
         kSubtree, ///< a compound's own flag and its children's values
         kRevisit ///< met again
     };
@@ -1692,6 +1699,8 @@ bool recordRegion(const PlugAddress& start, bool includeSelf, DirtyRegion& regio
                 step.kind = location.slot->elements || plug.attribute->children().empty()
                     ? DirtyStep::kWhole
                     : DirtyStep::kSubtree;
+                if (step.kind == DirtyStep::kWhole && !location.slot->elements && !plug.isArray())
+                    step.kind = DirtyStep::kValue;
                 seen = Slot::kAllDirty;
             }
             containersOf(plug, region.containers);
@@ -1731,7 +1740,7 @@ void replayRegion(const DirtyRegion& region)
     unsigned int i = 0;
     // The slots of a long region lie all over the heap: ask for the ones a few steps ahead
     // early, so that their cache misses overlap instead of coming one after the other.
-    constexpr unsigned int kAhead = 8;
+    constexpr unsigned int kAhead = 16;
     const std::pair<Slot*, unsigned char>* containers = region.containers.data();
     while (i < n) {
         if (i + kAhead < n) {
@@ -1759,8 +1768,12 @@ void replayRegion(const DirtyRegion& region)
             i = step.end; // already dirty: so is everything downstream
             continue;
         }
+        // A plain value's slot is marked without reading its element list, which may lie on
+        // another cache line than its flags.
         if (step.kind == DirtyStep::kComponent)
             slot.dirty |= step.mask;
+        else if (step.kind == DirtyStep::kValue)
+            slot.dirty = Slot::kAllDirty;
         else if (step.kind == DirtyStep::kWhole && !slot.elements)
             slot.dirty = Slot::kAllDirty;
         else if (step.kind == DirtyStep::kWhole)
