@@ -115,7 +115,9 @@ void openAndSave()
     // 100,000 transforms with three set attributes each, per node.
     g_figures.push_back({"open per node vs parsing the text alone, 100k transforms",
         open / count * 1e9, parse / count * 1e9, 1, 3, "<= 3x the parse"});
-    g_figures.push_back({"save per node, 100k transforms", save / count * 1e9});
+    // The issue sets no goal for the save; it is printed beside the same parse.
+    g_figures.push_back({"save per node vs parsing the text alone, 100k transforms",
+        save / count * 1e9, parse / count * 1e9});
     g_figures.push_back({"saved text per node, 100k transforms", double(saved.size()) / count, 0, 1,
         0, "", 0, Unit::kBytes});
 
@@ -200,10 +202,10 @@ int main(int argc, char** argv)
     vnhost::UndoQueue::instance().setEnabled(true);
     tolvane::bench::printBuild();
     openAndSave();
-    if (openOnly)
-        return 0;
-    deepChains();
-    enumFields();
+    if (!openOnly) {
+        deepChains();
+        enumFields();
+    }
     tolvane::bench::printGoals(g_figures);
     return 0;
 }
