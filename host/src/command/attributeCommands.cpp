@@ -4,6 +4,7 @@
 #include "command/argValue.h"
 #include "command/builtinCommands.h"
 #include "command/commandAlgo.h"
+#include "command/commandHost.h"
 #include "command/commandRegistry.h"
 #include "dag/dagAlgo.h"
 #include "dg/attribute.h"
@@ -539,29 +540,40 @@ public:
                 return status;
             plugs.push_back(plug);
         }
+        const int lock = !parsed.isFlagSet("-l") ? -1 : parsed.flagArgumentBool("-l", 0) ? 1 : 0;
+        const std::string type
+            = parsed.isFlagSet("-typ") ? parsed.flagArgumentString("-typ", 0).str() : "";
+        return setPlugs(plugs, text, items, lock, parsed.isFlagSet("-typ") ? &type : nullptr);
+    }
 
+    /// The command on plugs found already: `text` as it named them, `lock` -1 without -lock, else
+    /// its value, `type` the -type given or null.
+    MStatus setPlugs(const std::vector<MPlug>& plugs, const std::string& text,
+        const std::vector<Value>& items, int lock, const std::string* type)
+    {
+        MStatus status;
         // Only -lock off unlocks a locked plug before its value is set.
-        const bool unlocking = parsed.isFlagSet("-l") && !parsed.flagArgumentBool("-l", 0);
+        const bool unlocking = lock == 0;
         if (!items.empty() && !unlocking)
             for (const MPlug& plug : plugs)
                 if (plug.isLocked())
                     return commandError("setAttr", "'" + plugName(plug) + "' is locked.");
-        if (items.empty() && !parsed.isFlagSet("-l"))
+        if (items.empty() && lock < 0)
             return commandError("setAttr", "Give a value for '" + text + "'.");
         // Outputs are the node's to set: a user may not write them.
         if (!items.empty())
             for (const MPlug& plug : plugs)
                 if (!MFnAttribute(plug.attribute()).isWritable())
                     return commandError("setAttr", "'" + plugName(plug) + "' is not writable.");
-        if (parsed.isFlagSet("-l")) {
-            m_lock = parsed.flagArgumentBool("-l", 0) ? 1 : 0;
+        if (lock >= 0) {
+            m_lock = lock;
             for (const MPlug& plug : plugs)
                 m_locks.push_back({plug, plug.isLocked()});
         }
         if (unlocking)
             applyLocks();
-        if (parsed.isFlagSet("-typ"))
-            status = queueTyped(parsed.flagArgumentString("-typ", 0).str(), plugs, items);
+        if (type)
+            status = queueTyped(*type, plugs, items);
         else if (!items.empty())
             status = queueNumbers(plugs, items);
         if (!status) {
@@ -1973,6 +1985,19 @@ public:
 };
 
 } // namespace
+
+bool setAttrOfFoundPlug(const MPlug& plug, const std::string& text, const std::string& type,
+    const std::vector<script::Value>& values, const std::vector<script::Value>& args,
+    const script::SourceLocation& where)
+{
+    return runPreparedCommand(
+        "setAttr", args, std::make_unique<SetAttrCommand>(),
+        [&](MPxCommand& command) {
+            return static_cast<SetAttrCommand&>(command).setPlugs(
+                {plug}, text, values, -1, type.empty() ? nullptr : &type);
+        },
+        where);
+}
 
 void registerAttributeCommands()
 {

@@ -236,6 +236,34 @@ bool CommandRunner::runCommand(const std::string& name, const std::vector<script
     return ok;
 }
 
+bool runPreparedCommand(const std::string& name, const std::vector<script::Value>& args,
+    std::unique_ptr<MPxCommand> command, const std::function<MStatus(MPxCommand&)>& run,
+    const script::SourceLocation& where)
+{
+    const unsigned long errorsBefore = output::errorCount();
+    bool ok = false;
+    {
+        RunningScope running(name, where);
+        try {
+            ok = run(*command);
+            if (ok && command->isUndoable() && UndoQueue::instance().keepsRecords()) {
+                CommandAccess::setCommandString(*command, MString(commandText(name, args)));
+                UndoQueue::instance().record(std::move(command));
+            }
+        } catch (const std::exception& e) {
+            output::noteIfOutOfMemory();
+            output::error(name + ": internal error: " + e.what());
+            ok = false;
+        } catch (...) {
+            output::error(name + ": internal error (unknown exception).");
+            ok = false;
+        }
+    }
+    if (!ok && output::errorCount() == errorsBefore)
+        output::error(name + ": Command failed.");
+    return ok;
+}
+
 std::string runningCommandName()
 {
     return runningStack().empty() ? std::string() : runningStack().back().name;

@@ -4,7 +4,12 @@
 #include "script/commandHost.h"
 #include "script/value.h"
 
+#include <maya/MPxCommand.h>
+#include <maya/MStatus.h>
+
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +39,15 @@ public:
     bool runCommand(const std::string& name, const std::vector<script::Value>& args,
         script::Value& result, const script::SourceLocation& where) override;
 };
+
+/// Runs a command object the caller made, as CommandRunner::runCommand runs the ones it makes
+/// (marked as running, an exception reported as an error, "NAME: Command failed." when it
+/// failed without a message, recorded for undo when undoable), with `run` in place of its doIt:
+/// for a caller that has checked and resolved the arguments already (the scene reader). The
+/// command string is made from `args` only when the undo queue keeps the command.
+bool runPreparedCommand(const std::string& name, const std::vector<script::Value>& args,
+    std::unique_ptr<MPxCommand> command, const std::function<MStatus(MPxCommand&)>& run,
+    const script::SourceLocation& where);
 
 /// The name of the innermost command that is running, or "" outside commands; messages of code
 /// running inside a command start with it.

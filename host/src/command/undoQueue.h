@@ -55,6 +55,8 @@ public:
     bool isUndoing() const { return m_undoing; }
     bool isRedoing() const { return m_redoing; }
     bool isRecording() const;
+    /// Whether record() would keep a command now (recording, or a capture alive).
+    bool keepsRecords() const { return isRecording() || !m_captures.empty(); }
 
     /// While one is alive, record() keeps nothing (MGlobal::executeCommand without undo).
     class Suspend {

@@ -2,6 +2,7 @@
 // with the scene-file rules (the current node, unknown types and plug-ins, data kinds).
 #include "base/output.h"
 #include "command/activeSelection.h"
+#include "command/builtinCommands.h"
 #include "command/commandHost.h"
 #include "dag/dagAlgo.h"
 #include "dg/attribute.h"
@@ -202,6 +203,15 @@ bool isDagTypeElsewhere(const std::string& type)
         std::begin(kTypes), std::end(kTypes), [&](const char* name) { return type == name; });
 }
 
+/// The -type names of numeric tuples setAttr takes one number per component for.
+bool isTupleType(const std::string& type)
+{
+    static const char* const kTuples[] = {
+        "double2", "double3", "double4", "float2", "float3", "long2", "long3", "short2", "short3"};
+    return std::any_of(
+        std::begin(kTuples), std::end(kTuples), [&](const char* name) { return type == name; });
+}
+
 /// The host's boolean words as the numbers they stand for (`setAttr ".v" no;`).
 Value booleanWord(const Value& arg)
 {
@@ -350,12 +360,21 @@ private:
     /// Runs a host command; its error lines are shown again with the file's line.
     bool passThrough(const std::string& name, const std::vector<Value>& args)
     {
+        return runQuietly([&]() {
+            Value result;
+            return CommandRunner::instance().runCommand(name, args, result, *m_where);
+        });
+    }
+
+    /// Runs a command with its messages collected, then shown with the file's place: as
+    /// warnings when it succeeded, as errors when it failed.
+    bool runQuietly(const std::function<bool()>& command)
+    {
         std::vector<std::string> messages;
         bool ok = false;
         {
             QuietCollector collector(true);
-            Value result;
-            ok = CommandRunner::instance().runCommand(name, args, result, *m_where);
+            ok = command();
             messages = std::move(collector.messages);
         }
         for (const std::string& message : messages)
@@ -888,13 +907,23 @@ private:
         }
         if (values.empty() && passed.empty())
             return; // only flags this host keeps no record of
+        // Numbers for a plug found already (most statements of a file): the command is run on
+        // that plug without its arguments parsed and the plug looked up again.
+        const bool numbers = std::all_of(
+            values.begin(), values.end(), [](const Value& v) { return v.isNumber(); });
+        const bool quick = passed.empty() && !values.empty() && numbers && resolvable == text
+            && !plug.isNull() && (type.empty() || isTupleType(type));
         if (!type.empty()) {
             passed.push_back(Value("-type"));
             passed.push_back(Value(type));
         }
         passed.push_back(Value(text));
         passed.insert(passed.end(), values.begin(), values.end());
-        passThrough("setAttr", passed);
+        if (quick)
+            runQuietly(
+                [&]() { return setAttrOfFoundPlug(plug, text, type, values, passed, *m_where); });
+        else
+            passThrough("setAttr", passed);
     }
 
     void setData(MPlug& plug, const std::string& text, const DataSerializer& serializer,
