@@ -9,6 +9,7 @@
 #include <maya/MEulerRotation.h>
 #include <maya/MTransformationMatrix.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -80,9 +81,19 @@ namespace messages {
 void dagChange(int message, Node& child, Node& parent)
 {
     Callbacks& callbacks = Callbacks::instance();
-    const std::string topics[] = {topicOf(message, false, false), topicOf(message, true, false),
-        topicOf(message, false, true), topicOf(message, true, true),
-        topicOf(kAllMessages, false, true), topicOf(kAllMessages, true, true)};
+    // The topics a message goes to, made once per message (every node a file makes sends two).
+    using Topics = std::array<std::string, 6>;
+    static const std::array<Topics, MDagMessage::kLast> s_topics = []() {
+        std::array<Topics, MDagMessage::kLast> all;
+        for (int m = 0; m < MDagMessage::kLast; ++m)
+            all[static_cast<size_t>(m)] = {topicOf(m, false, false), topicOf(m, true, false),
+                topicOf(m, false, true), topicOf(m, true, true), topicOf(kAllMessages, false, true),
+                topicOf(kAllMessages, true, true)};
+        return all;
+    }();
+    if (message < 0 || message >= MDagMessage::kLast)
+        return;
+    const Topics& topics = s_topics[static_cast<size_t>(message)];
     bool any = false;
     for (const std::string& topic : topics)
         any = any || callbacks.has(topic);

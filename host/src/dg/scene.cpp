@@ -209,6 +209,11 @@ MObject Scene::makeNode(
 void Scene::insertInOrder(const std::shared_ptr<NodeKeeper>& keeper)
 {
     const unsigned long serial = keeper->node()->serial;
+    // A node made last goes last (every node a file makes): no search.
+    if (m_order.empty() || m_order.back()->node()->serial < serial) {
+        m_order.push_back(keeper);
+        return;
+    }
     auto it = std::lower_bound(m_order.begin(), m_order.end(), serial,
         [](const auto& k, unsigned long s) { return k->node()->serial < s; });
     m_order.insert(it, keeper);

@@ -4,6 +4,7 @@
 #include "command/activeSelection.h"
 #include "command/builtinCommands.h"
 #include "command/commandHost.h"
+#include "command/undoQueue.h"
 #include "dag/dagAlgo.h"
 #include "dg/attribute.h"
 #include "dg/data.h"
@@ -147,7 +148,9 @@ bool isFlag(const Value& arg, std::initializer_list<const char*> names)
 {
     if (arg.type() != Value::Type::String)
         return false;
-    const std::string text = arg.asString();
+    const std::string& text = std::get<std::string>(arg.data());
+    if (text.empty() || text[0] != '-')
+        return false;
     for (const char* name : names)
         if (text == name)
             return true;
@@ -158,7 +161,7 @@ bool isFlagWord(const Value& arg)
 {
     if (arg.type() != Value::Type::String)
         return false;
-    const std::string text = arg.asString();
+    const std::string& text = std::get<std::string>(arg.data());
     return text.size() > 1 && text[0] == '-' && std::isalpha(static_cast<unsigned char>(text[1]));
 }
 
@@ -913,12 +916,15 @@ private:
             values.begin(), values.end(), [](const Value& v) { return v.isNumber(); });
         const bool quick = passed.empty() && !values.empty() && numbers && resolvable == text
             && !plug.isNull() && (type.empty() || isTupleType(type));
-        if (!type.empty()) {
-            passed.push_back(Value("-type"));
-            passed.push_back(Value(type));
+        // The command's arguments (for the quick form, only the undo record needs them).
+        if (!quick || UndoQueue::instance().keepsRecords()) {
+            if (!type.empty()) {
+                passed.push_back(Value("-type"));
+                passed.push_back(Value(type));
+            }
+            passed.push_back(Value(text));
+            passed.insert(passed.end(), values.begin(), values.end());
         }
-        passed.push_back(Value(text));
-        passed.insert(passed.end(), values.begin(), values.end());
         if (quick)
             runQuietly(
                 [&]() { return setAttrOfFoundPlug(plug, text, type, values, passed, *m_where); });
@@ -1163,12 +1169,25 @@ private:
                 break;
             }
         (void)command;
-        return unknownNodeRecord(m_current);
+        // The current node's answer is kept while it stays the current node with the same
+        // MPxNode (most statements of a file are about the node made last).
+        const Node* current = Node::from(m_current);
+        const MPxNode* user = current ? current->userNode() : nullptr;
+        if (current != Node::from(m_unknownOf) || user != m_unknownUser) {
+            m_unknownOf = m_current; // held, so that no other node takes its address meanwhile
+            m_unknownUser = user;
+            m_unknownRecord = unknownNodeRecord(m_current);
+        }
+        return m_unknownRecord;
     }
 
     std::string m_source;
     const script::SourceLocation* m_where = nullptr;
     MObject m_current;
+    // currentUnknown()'s answer for m_current.
+    MObject m_unknownOf;
+    const MPxNode* m_unknownUser = nullptr;
+    UnknownNodeRecord* m_unknownRecord = nullptr;
     std::map<std::string, std::string> m_renamed;
     const SceneImport* m_import = nullptr;
     /// The nodes an import made, with their DAG paths as the file names them.
