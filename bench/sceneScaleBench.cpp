@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -70,14 +71,24 @@ std::string chainScene(int depth)
     return text + "// End of bench.ma\n";
 }
 
-/// Opens the text as a scene file, as `file -open` does (outside undo).
-void openText(const std::string& text)
-{
-    const std::string path = "/tmp/vnhost-sceneScaleBench." + std::to_string(::getpid()) + ".ma";
-    std::ofstream(path, std::ios::binary) << text;
-    vnhost::openSceneFile(path);
-    std::remove(path.c_str());
-}
+/// A scene file holding the text, removed when it goes: the file is written before an open is
+/// timed, so that the figure is the open alone.
+class SceneFile {
+public:
+    explicit SceneFile(const std::string& text)
+        : m_path("/tmp/vnhost-sceneScaleBench." + std::to_string(::getpid()) + ".ma")
+    {
+        std::ofstream(m_path, std::ios::binary) << text;
+    }
+    ~SceneFile() { std::remove(m_path.c_str()); }
+    SceneFile(const SceneFile&) = delete;
+    SceneFile& operator=(const SceneFile&) = delete;
+    /// Opens it, as `file -open` does (outside undo).
+    void open() const { vnhost::openSceneFile(m_path); }
+
+private:
+    std::string m_path;
+};
 
 void run(const std::string& command)
 {
@@ -89,29 +100,40 @@ void openAndSave()
     const int count = 100000;
     // Memory first, while the process has no freed memory to reuse: plain transforms, as the
     // growth of the resident set (the text itself counted out).
+    const SceneFile plain(flatScene(count, false));
     {
-        const std::string plain = flatScene(count, false);
         const double before = residentBytes();
-        openText(plain);
+        plain.open();
         const double after = residentBytes();
         g_figures.push_back({"memory per plain transform", (after - before) / count, 0, 1, 0,
             "<= 1.5 KB (1,536 bytes)", 1536, Unit::kBytes});
     }
+    // The machine is shared: the parse, the open and the save are each timed in three rounds
+    // and their fastest taken. Each open replaces the same scene of plain transforms.
     const std::string text = flatScene(count, true);
-    auto start = Clock::now();
-    {
-        vnhost::script::Parser parser(text, "bench.ma");
-        auto program = parser.parse();
-        (void)program;
+    const SceneFile file(text);
+    double parse = 0.0, open = 0.0, save = 0.0;
+    std::string saved;
+    for (int round = 0; round < 3; ++round) {
+        if (round > 0)
+            plain.open();
+        auto start = Clock::now();
+        {
+            vnhost::script::Parser parser(text, "bench.ma");
+            auto program = parser.parse();
+            (void)program;
+        }
+        const double parsed = secondsSince(start);
+        start = Clock::now();
+        file.open();
+        const double opened = secondsSince(start);
+        start = Clock::now();
+        saved = vnhost::sceneFileText("bench.ma");
+        const double written = secondsSince(start);
+        parse = round == 0 ? parsed : std::min(parse, parsed);
+        open = round == 0 ? opened : std::min(open, opened);
+        save = round == 0 ? written : std::min(save, written);
     }
-    const double parse = secondsSince(start);
-
-    start = Clock::now();
-    openText(text);
-    const double open = secondsSince(start);
-    start = Clock::now();
-    const std::string saved = vnhost::sceneFileText("bench.ma");
-    const double save = secondsSince(start);
     // 100,000 transforms with three set attributes each, per node.
     g_figures.push_back({"open per node vs parsing the text alone, 100k transforms",
         open / count * 1e9, parse / count * 1e9, 1, 3, "<= 3x the parse"});
@@ -133,10 +155,10 @@ void deepChains()
     double perLevel[3][6];
     for (int d = 0; d < 3; ++d) {
         const int depth = depths[d];
-        const std::string text = chainScene(depth);
+        const SceneFile file(chainScene(depth));
         double t[6];
         auto start = Clock::now();
-        openText(text);
+        file.open();
         t[0] = secondsSince(start);
         start = Clock::now();
         run("getAttr c" + std::to_string(depth - 1) + ".worldMatrix");
