@@ -74,6 +74,11 @@ public:
     /// node does not compute: the host then tries the plug's parent or array plug, and finally
     /// keeps the stored value.
     virtual MStatus compute(const MPlug& plug, MDataBlock& block);
+    /// The node's data block outside a compute (validateAndSetValue, a shape's transformUsing):
+    /// reads through it evaluate as in a compute, writes store on the node. Only the normal
+    /// context has a lasting block here; the form with a context gives that block for any.
+    MDataBlock forceCache();
+    MDataBlock forceCache(const MDGContext& ctx);
     /// Value of an internal attribute; return false to let the host use its stored value.
     virtual bool getInternalValue(const MPlug& plug, MDataHandle& dataHandle);
     /// A value set on an internal attribute; return false to let the host store it as well.

@@ -27,6 +27,16 @@ MStatus MPxNode::compute(const MPlug&, MDataBlock&)
     return MStatus::kUnknownParameter;
 }
 
+MDataBlock MPxNode::forceCache()
+{
+    return MDataBlock(m_node, nullptr);
+}
+
+MDataBlock MPxNode::forceCache(const MDGContext&)
+{
+    return MDataBlock(m_node, nullptr);
+}
+
 namespace vnhost {
 namespace {
 InternalValueFallback g_internalValueFallback = nullptr;

@@ -117,8 +117,13 @@ MStatus FidelityPost::validateAndSetValue(
     const MPlug& plug, const MDataHandle& handle, const MDGContext& context)
 {
     if (plug.attribute() == translateZ) {
-        MPlug target(plug);
-        return target.setValue(std::min(10.0, handle.asDouble()));
+        // The limit is 10 above translateY, read through the node's data block.
+        MDataBlock block = forceCache();
+        const double limit = 10.0 + block.inputValue(translateY).asDouble();
+        MDataHandle z = block.outputValue(translateZ);
+        z.setDouble(std::min(limit, handle.asDouble()));
+        block.setClean(translateZ);
+        return MStatus::kSuccess;
     }
     return MPxTransform::validateAndSetValue(plug, handle, context);
 }

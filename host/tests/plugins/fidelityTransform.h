@@ -33,7 +33,8 @@ public:
 };
 
 /// fidelityPost: a transform written against an older devkit, which has only the context form of
-/// validateAndSetValue: it keeps translateZ at 10 or less.
+/// validateAndSetValue: it keeps translateZ at most 10 above translateY, reading and writing
+/// through the node's data block (forceCache).
 class FidelityPost : public MPxTransform {
 public:
     static MTypeId id;
