@@ -40,6 +40,9 @@ public:
     MObject createNode(const MString& type, MStatus* ReturnStatus = nullptr);
     MStatus deleteNode(const MObject& node);
     MStatus renameNode(const MObject& node, const MString& newName);
+    /// Locks or unlocks the node at doIt (a locked node cannot be deleted, renamed or
+    /// reparented); undone with the modifier.
+    MStatus setNodeLockState(const MObject& node, bool newState);
     MStatus connect(const MPlug& source, const MPlug& dest);
     MStatus connect(const MObject& sourceNode, const MObject& sourceAttr, const MObject& destNode,
         const MObject& destAttr);

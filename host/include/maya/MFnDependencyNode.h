@@ -37,6 +37,10 @@ public:
     MString name(MStatus* ReturnStatus = nullptr) const;
     MString absoluteName(MStatus* ReturnStatus = nullptr) const;
     /// Renames the node; returns the name it got (numbered when `name` is taken, "#" replaced).
+    /// Whether the node is locked (it cannot be deleted, renamed or reparented).
+    bool isLocked(MStatus* ReturnStatus = nullptr) const;
+    /// Locks or unlocks the node at once (not undoable; MDGModifier::setNodeLockState is).
+    MStatus setLocked(bool locked);
     MString setName(
         const MString& name, bool createNamespace = false, MStatus* ReturnStatus = nullptr);
     MString setName(const MString& name, MStatus* ReturnStatus);

@@ -18,6 +18,7 @@
 #include <maya/MFnDagNode.h>
 #include <maya/MFnDependencyNode.h>
 #include <maya/MGlobal.h>
+#include <maya/MIntArray.h>
 #include <maya/MPlug.h>
 #include <maya/MPlugArray.h>
 #include <maya/MPxCommand.h>
@@ -316,6 +317,59 @@ public:
         setResult(MFnDependencyNode(node).name());
         return MStatus::kSuccess;
     }
+};
+
+/// lockNode [-l BOOL] [objects]: locks (or with -l off unlocks) the nodes (the selection when
+/// none are named); a locked node cannot be deleted, renamed or reparented. -q -l answers each
+/// node's state. Undoable. -lockName and -lockUnpublished are accepted and change nothing (this
+/// host has no published attributes; a locked node's name is locked anyway).
+class LockNodeCommand : public ModifierCommand {
+public:
+    static void* creator() { return new LockNodeCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        syntax.enableQuery(true);
+        syntax.addFlag("-l", "-lock", MSyntax::kBoolean);
+        syntax.addFlag("-ln", "-lockName", MSyntax::kBoolean);
+        syntax.addFlag("-lu", "-lockUnpublished", MSyntax::kBoolean);
+        syntax.setObjectType(MSyntax::kSelectionList, 1);
+        syntax.useSelectionAsDefault(true);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MSelectionList list;
+        parsed.getObjects(list);
+        std::vector<MObject> nodes;
+        for (unsigned int i = 0; i < list.length(); ++i) {
+            MObject node;
+            list.getDependNode(i, node);
+            if (Node::from(node) && std::find(nodes.begin(), nodes.end(), node) == nodes.end())
+                nodes.push_back(node);
+        }
+        if (parsed.isQuery()) {
+            m_query = true;
+            MIntArray states;
+            for (const MObject& node : nodes)
+                states.append(Node::from(node)->locked ? 1 : 0);
+            setResult(states);
+            return MStatus::kSuccess;
+        }
+        const bool lock = !parsed.isFlagSet("-l") || parsed.flagArgumentBool("-l", 0);
+        for (const MObject& node : nodes)
+            modifier().setNodeLockState(node, lock);
+        return redoIt();
+    }
+    bool isUndoable() const override { return !m_query; }
+
+private:
+    bool m_query = false;
 };
 
 /// select [-r | -add | -d | -tgl | -cl] [-ne] names...: changes the active selection; names may
@@ -689,6 +743,7 @@ void registerNodeCommands()
         "createNode", CreateNodeCommand::creator, CreateNodeCommand::newSyntax);
     registry.registerBuiltin("delete", DeleteCommand::creator, DeleteCommand::newSyntax);
     registry.registerBuiltin("rename", RenameCommand::creator, RenameCommand::newSyntax);
+    registry.registerBuiltin("lockNode", LockNodeCommand::creator, LockNodeCommand::newSyntax);
     registry.registerBuiltin("select", SelectCommand::creator, SelectCommand::newSyntax);
     registry.registerBuiltin("hilite", HiliteCommand::creator, HiliteCommand::newSyntax);
     registry.registerBuiltin("ls", LsCommand::creator, LsCommand::newSyntax);

@@ -9,6 +9,7 @@
 #include "dg/nodeTypeRegistry.h"
 #include "dg/plugAddress.h"
 #include "dg/scene.h"
+#include "script/builtinProcs.h"
 #include "script/interpreter.h"
 
 #include <maya/MArgDatabase.h>
@@ -343,8 +344,8 @@ public:
         const std::string name = objects[0].str();
         if (interpreter().procExists(name))
             setResult(MString("Mel procedure"));
-        else if (CommandRegistry::instance().find(name))
-            setResult(MString("Command"));
+        else if (CommandRegistry::instance().find(name) || script::findBuiltinProc(name))
+            setResult(MString("Command")); // the language's own (print, size, fabs) are too
         else
             setResult(MString("Unknown"));
         return MStatus::kSuccess;

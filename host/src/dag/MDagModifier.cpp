@@ -73,6 +73,10 @@ public:
 
     MStatus doIt() override
     {
+        if (const Node* node = Node::from(m_node); node && node->locked) {
+            output::error("Cannot reparent locked node '" + node->name() + "'.");
+            return MStatus::kFailure;
+        }
         m_oldParent = dag::parentOf(m_node);
         m_oldIndex = dag::indexInParent(m_node);
         m_oldName = dag::nodeName(m_node);

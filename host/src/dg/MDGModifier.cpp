@@ -55,6 +55,17 @@ public:
             m_asked = true;
             askAboutToDelete();
         }
+        // A locked node, or one below it, keeps the whole deletion from happening.
+        std::vector<const Node*> going{Node::from(m_node)};
+        for (size_t i = 0; i < going.size() && going[i]; ++i) {
+            if (going[i]->locked) {
+                output::error("Cannot delete locked node '" + going[i]->name() + "'.");
+                return MStatus::kFailure;
+            }
+            if (const Node::DagLinks* links = const_cast<Node*>(going[i])->dag())
+                for (const std::shared_ptr<Node>& child : links->children)
+                    going.push_back(child.get());
+        }
         if (m_extra) {
             const MStatus status = m_extra->doIt();
             if (!status)
@@ -110,6 +121,10 @@ public:
             output::error("Cannot rename: the node was deleted.");
             return MStatus::kInvalidParameter;
         }
+        if (node->locked) {
+            output::error("Cannot rename locked node '" + node->name() + "'.");
+            return MStatus::kFailure;
+        }
         m_previous = node->name();
         return Scene::instance().renameNode(m_node, m_name, nullptr);
     }
@@ -119,6 +134,31 @@ private:
     MObject m_node;
     std::string m_name;
     std::string m_previous;
+};
+
+class LockOperation : public ModifierOperation {
+public:
+    LockOperation(MObject node, bool locked) : m_node(std::move(node)), m_locked(locked) { }
+    MStatus doIt() override
+    {
+        Node* node = Node::from(m_node);
+        if (!node || !node->isAlive())
+            return MStatus::kInvalidParameter;
+        m_previous = node->locked;
+        node->locked = m_locked;
+        return MStatus::kSuccess;
+    }
+    MStatus undoIt() override
+    {
+        if (Node* node = Node::from(m_node))
+            node->locked = m_previous;
+        return MStatus::kSuccess;
+    }
+
+private:
+    MObject m_node;
+    bool m_locked;
+    bool m_previous = false;
 };
 
 class ConnectOperation : public ModifierOperation {
@@ -384,6 +424,14 @@ MStatus MDGModifier::renameNode(const MObject& node, const MString& newName)
     if (!Node::from(node))
         return MStatus::kInvalidParameter;
     addOperation(std::make_unique<RenameOperation>(node, newName.str()));
+    return MStatus::kSuccess;
+}
+
+MStatus MDGModifier::setNodeLockState(const MObject& node, bool newState)
+{
+    if (!Node::from(node))
+        return MStatus::kInvalidParameter;
+    addOperation(std::make_unique<LockOperation>(node, newState));
     return MStatus::kSuccess;
 }
 

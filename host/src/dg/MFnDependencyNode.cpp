@@ -121,10 +121,30 @@ MString MFnDependencyNode::setName(const MString& name, bool, MStatus* ReturnSta
     Node* node = alive(m_object, ReturnStatus);
     if (!node)
         return MString();
+    if (node->locked) {
+        vnhost::output::error("Cannot rename locked node '" + node->name() + "'.");
+        setStatus(ReturnStatus, MStatus::kFailure);
+        return MString(node->name());
+    }
     std::string finalName;
     MStatus status = vnhost::Scene::instance().renameNode(m_object, name.str(), &finalName);
     setStatus(ReturnStatus, status.statusCode());
     return MString(node->name());
+}
+
+bool MFnDependencyNode::isLocked(MStatus* ReturnStatus) const
+{
+    const Node* node = alive(m_object, ReturnStatus);
+    return node && node->locked;
+}
+
+MStatus MFnDependencyNode::setLocked(bool locked)
+{
+    MStatus status;
+    Node* node = alive(m_object, &status);
+    if (node)
+        node->locked = locked;
+    return status;
 }
 
 MString MFnDependencyNode::setName(const MString& name, MStatus* ReturnStatus)

@@ -168,6 +168,8 @@ public:
     unsigned long serial = 0;
     /// A default node of the scene (time1, the world, ...), made again by every new scene.
     bool isDefaultNode = false;
+    /// Locked against deletion, renaming and reparenting (lockNode, MFnDependencyNode::setLocked).
+    bool locked = false;
     /// Plugs locked against setting (MPlug::setLocked).
     std::vector<PlugAddress> lockedPlugs;
     /// Statements a scene file gave for this node that the host keeps without using them (as

@@ -287,7 +287,7 @@ public:
         else if (name == "applyMetadata")
             keepLine(kept.tail, name, args, "metadata");
         else if (name == "lockNode")
-            keepOnCurrentNode(name, args, "node locks");
+            lockNode(args);
         else if (name == "rename" && !args.empty() && isFlag(args[0], {"-uid", "-uuid"}))
             setUuid(args);
         else if (name == "createNode")
@@ -312,6 +312,9 @@ public:
     {
         buildMeshes();
         keepStoredShapesAfterHistory();
+        for (const auto& [node, locked] : m_locks)
+            if (Node* made = Node::from(node); made && made->inScene())
+                made->locked = locked;
         if (m_keptKinds.empty())
             return;
         std::string text;
@@ -517,6 +520,18 @@ private:
         else
             Node::from(m_current)->keptStatements.push_back(statementText(name, args));
         countKept(kind, Node::from(m_current)->name());
+    }
+
+    /// lockNode -l BOOL on the node made last: applied once the whole file is read (the file's
+    /// later statements may still rename or parent it). Other forms are kept as text.
+    void lockNode(const std::vector<Value>& args)
+    {
+        if (args.size() == 2 && isFlag(args[0], {"-l", "-lock"}) && !m_current.isNull()
+            && !unknownNodeRecord(m_current)) {
+            m_locks.emplace_back(m_current, booleanWord(args[1]).asInt() != 0);
+            return;
+        }
+        keepOnCurrentNode("lockNode", args, "node locks");
     }
 
     void setUuid(const std::vector<Value>& args)
@@ -1190,6 +1205,7 @@ private:
     UnknownNodeRecord* m_unknownRecord = nullptr;
     std::map<std::string, std::string> m_renamed;
     const SceneImport* m_import = nullptr;
+    std::vector<std::pair<MObject, bool>> m_locks;
     /// The nodes an import made, with their DAG paths as the file names them.
     std::vector<std::pair<std::vector<std::string>, MObject>> m_imported;
     std::vector<std::pair<std::string, std::string>> m_missingPlugins;

@@ -696,6 +696,8 @@ void writeNode(Node& node, const std::string& memberLines, std::string& out)
     writeNodeValues(node, out);
     out += memberLines;
     writeKeptStatements(node, out);
+    if (node.locked)
+        out += "lockNode -l 1 ;\n";
 }
 
 /// The membership of every set in the real host's form: a DAG member's instance group into the

@@ -33,6 +33,7 @@ MSyntax FidelityRig::newSyntax()
 {
     MSyntax syntax;
     syntax.addFlag("-n", "-name", MSyntax::kString);
+    syntax.addFlag("-l", "-lock");
     return syntax;
 }
 
@@ -51,6 +52,8 @@ MStatus FidelityRig::doIt(const MArgList& args)
     m_modifier.commandToExecute("polyCube -n " + m_name + "Box");
     m_modifier.commandToExecute("parent " + m_name + "Box " + m_name);
     m_modifier.commandToExecute("setAttr " + m_name + "Box.tx `getAttr " + m_name + ".ty`");
+    if (parsed.isFlagSet("-l"))
+        m_modifier.setNodeLockState(group, true);
     return redoIt();
 }
 

@@ -5,8 +5,8 @@
 #include <maya/MPxCommand.h>
 #include <maya/MSyntax.h>
 
-/// fidelityRig -n NAME: a group with a cube under it, made through one MDGModifier whose script
-/// commands run in order with its own edits. Undoable.
+/// fidelityRig -n NAME [-lock]: a group with a cube under it, made through one MDGModifier whose
+/// script commands run in order with its own edits; -lock locks the group. Undoable.
 class FidelityRig : public MPxCommand {
 public:
     static void* creator();

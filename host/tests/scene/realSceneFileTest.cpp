@@ -144,8 +144,8 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
         << warned[0];
     for (const char* kind :
         {"2 reference lines (propRN)", "2 nodes of types this host lacks (script, reference)",
-            "2 node locks", "1 relationships", "1 data structure declarations", "1 metadata",
-            "1 values of attributes this host lacks (transform.notAnAttr)",
+            "1 node locks (propRN)", "1 relationships", "1 data structure declarations",
+            "1 metadata", "1 values of attributes this host lacks (transform.notAnAttr)",
             "1 connections of attributes this host lacks"})
         EXPECT_NE(warned[2].find(kind), std::string::npos) << kind << "\n" << warned[2];
 
@@ -159,7 +159,7 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
              "\"0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B03\";\n",
              "createNode \"transform\" -s -n \"persp\";\n\trename -uid "
              "\"0D5B4A31-4C33-7E21-96F1-3C8F4A1D2B01\";\n",
-             "\tsetAttr \".notAnAttr\" 7;\n\tlockNode -l 1;\n",
+             "\tsetAttr \".notAnAttr\" 7;\nlockNode -l 1 ;\n",
              "\tsetAttr \".b\" -type \"string\" \"// Maya Mel UI Configuration File.\\n//\\n//  "
              "This script is machine generated.  Edit at your own risk.\\n\";\n",
              "select -ne \":time1\";\n",
@@ -175,6 +175,7 @@ TEST_F(RealSceneFileTest, SmallSceneOpensKeepsWhatItDoesNotUseAndSavesTheSameTwi
          })
         EXPECT_NE(saved.find(line), std::string::npos) << line << "\n" << saved;
     EXPECT_EQ(saved.find("fileInfo \"application\" \"maya\""), std::string::npos);
+    EXPECT_EQ(ok("lockNode -q ball").asIntArray(), std::vector<int>{1}) << "the file's lock";
 
     // A node without one gets a random UUID of the usual form when one is asked of it, and
     // keeps it in the file.
