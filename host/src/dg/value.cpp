@@ -35,8 +35,11 @@ Element* ElementArray::find(unsigned int logical) const
 
 Element* ElementArray::findOrCreate(unsigned int logical, const Attribute& array, bool* created)
 {
-    auto it = std::lower_bound(items.begin(), items.end(), logical,
-        [](const auto& e, unsigned int l) { return e->logical < l; });
+    // Arrays mostly grow at the end (keys added in order, a file's elements): no search then.
+    auto it = !items.empty() && items.back()->logical < logical
+        ? items.end()
+        : std::lower_bound(items.begin(), items.end(), logical,
+            [](const auto& e, unsigned int l) { return e->logical < l; });
     if (it != items.end() && (*it)->logical == logical) {
         if (created)
             *created = false;
