@@ -31,36 +31,40 @@ constexpr short kHasNoEffect = 1;
 // so that no thread exit has to run plug-in code to destroy it); one of many values is let go.
 class ValueScratch {
 public:
-    ValueScratch() : m_values(t_inUse ? m_own : kept()), m_holds(!t_inUse) { t_inUse = true; }
+    ValueScratch()
+        : m_kept(t_kept)
+        , m_holds(!m_kept.inUse)
+        , m_values(m_holds ? (m_kept.values ? *m_kept.values : *(m_kept.values = new MDoubleArray))
+                           : m_own)
+    {
+        m_kept.inUse = true;
+    }
     ~ValueScratch()
     {
         if (!m_holds)
             return;
         if (m_values.length() > kKeptAtMost)
             m_values = MDoubleArray();
-        t_inUse = false;
+        m_kept.inUse = false;
     }
     ValueScratch(const ValueScratch&) = delete;
     ValueScratch& operator=(const ValueScratch&) = delete;
     MDoubleArray& values() { return m_values; }
 
 private:
-    static MDoubleArray& kept()
-    {
-        if (!t_kept)
-            t_kept = new MDoubleArray;
-        return *t_kept;
-    }
+    struct Kept {
+        MDoubleArray* values;
+        bool inUse;
+    };
     static constexpr unsigned int kKeptAtMost = 1024;
-    static thread_local MDoubleArray* t_kept;
-    static thread_local bool t_inUse;
+    static thread_local Kept t_kept;
+    Kept& m_kept; ///< this thread's (one lookup of the thread's storage)
+    bool m_holds;
     MDoubleArray m_own;
     MDoubleArray& m_values;
-    bool m_holds;
 };
 
-thread_local MDoubleArray* ValueScratch::t_kept = nullptr;
-thread_local bool ValueScratch::t_inUse = false;
+thread_local ValueScratch::Kept ValueScratch::t_kept = {nullptr, false};
 
 } // namespace
 
