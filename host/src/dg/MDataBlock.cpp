@@ -33,11 +33,21 @@ bool setStatus(MStatus* status, MStatus::MStatusCode code)
     return code == MStatus::kSuccess;
 }
 
+// Node::hasAttribute() with the type's own attributes, which computes ask for, answered here.
+bool ownsAttribute(const vnhost::Node* node, const Attribute* attribute)
+{
+    const std::vector<Attribute*>& typeAttributes = node->type().attributes();
+    const int index = attribute->index();
+    if (index >= 0 && static_cast<size_t>(index) < typeAttributes.size())
+        return typeAttributes[static_cast<size_t>(index)] == attribute;
+    return node->hasAttribute(attribute);
+}
+
 // The plug of an attribute of the block's node (refused when it is not one of its attributes).
 bool plugFor(vnhost::Node* node, const MObject& attributeObject, PlugAddress* plug)
 {
     Attribute* attribute = Attribute::from(attributeObject);
-    if (!node || !attribute || !node->hasAttribute(attribute))
+    if (!node || !attribute || !ownsAttribute(node, attribute))
         return false;
     *plug = Evaluation::plugOf(node, attribute);
     return true;
@@ -114,7 +124,7 @@ Slot* topLevelSlot(vnhost::Node* node, vnhost::Storage* storage, Attribute* attr
         return nullptr;
     const Attribute* holder = attribute->component() >= 0 ? attribute->parent() : attribute;
     if (holder->owningArray() || holder->flags.internal || holder->flags.array != array
-        || attribute->flags.array != array || !node->hasAttribute(attribute))
+        || attribute->flags.array != array || !ownsAttribute(node, attribute))
         return nullptr;
     return &Evaluation::topSlot(*node, holder->index(), storage);
 }
