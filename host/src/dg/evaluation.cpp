@@ -586,7 +586,8 @@ struct PullStep {
     unsigned char mask;
     Kind kind;
     Action action;
-    bool internal; ///< answersInternally(): evaluated even when clean
+    bool internal : 1; ///< answersInternally(): evaluated even when clean
+    bool seenAgain : 1; ///< kVisit: a kSeen step of the same slot follows (it needs the mark)
 };
 
 struct PullRegion {
@@ -675,7 +676,7 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
     std::vector<PlugAddress> found;
     auto add = [&](const PlugAddress& plug, const Location& location, PullStep::Kind kind) {
         region.steps.push_back({location.slot, 0, maskOf(location), kind, PullStep::kEvaluate,
-            answersInternally(plug.attribute)});
+            answersInternally(plug.attribute), false});
         region.plugs.push_back(plug);
         region.locations.push_back(location);
         return region.steps.size() - 1;
@@ -719,6 +720,15 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
             deps.resize(finished.begin);
         }
     }
+    // Only visits whose slot is met again need to leave their mark when replayed.
+    std::unordered_map<const Slot*, bool> seen;
+    for (const PullStep& step : region.steps)
+        if (step.kind == PullStep::kSeen)
+            seen[step.slot] = true;
+    if (!seen.empty())
+        for (PullStep& step : region.steps)
+            if (step.kind == PullStep::kVisit && seen.count(step.slot))
+                step.seenAgain = true;
     return true;
 }
 
@@ -727,23 +737,27 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
 constexpr unsigned int kPullAhead = 32;
 
 // The steps of a recorded region the walk would evaluate, in its order (indices into the
-// region's steps); false when replaying cannot tell (see PullRegion).
-bool replayPull(const PullRegion& region, std::vector<unsigned int>& order)
+// region's steps, the first `count` of `order`); false when replaying cannot tell (see
+// PullRegion). Each step is taken at most once, so both lists hold at most a step each.
+bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size_t& count)
 {
     const PullStep* steps = region.steps.data();
     const unsigned int n = static_cast<unsigned int>(region.steps.size());
     const unsigned int taken = 2 * (++g_session.mark);
     static std::vector<unsigned int> open;
-    open.clear();
-    order.clear();
+    if (open.size() < n)
+        open.resize(n);
+    if (order.size() < n)
+        order.resize(n);
+    unsigned int* const bottom = open.data();
+    unsigned int* top = bottom; // past the innermost open step
+    unsigned int* out = order.data();
     steps[0].slot->mark = taken;
     constexpr unsigned int kAhead = kPullAhead;
     unsigned int i = 1;
     while (i < n) {
-        while (!open.empty() && steps[open.back()].end <= i) {
-            order.push_back(open.back());
-            open.pop_back();
-        }
+        while (top != bottom && steps[top[-1]].end <= i)
+            *out++ = *--top;
         if (i + kAhead < n)
             __builtin_prefetch(steps[i + kAhead].slot);
         const PullStep& step = steps[i];
@@ -758,14 +772,14 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order)
             }
             return false;
         }
-        step.slot->mark = taken;
-        open.push_back(i);
+        if (step.seenAgain)
+            step.slot->mark = taken;
+        *top++ = i;
         ++i;
     }
-    while (!open.empty()) {
-        order.push_back(open.back());
-        open.pop_back();
-    }
+    while (top != bottom)
+        *out++ = *--top;
+    count = static_cast<size_t>(out - order.data());
     return true;
 }
 
@@ -976,13 +990,13 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
         if (const PullRegion* region = pullRegionOf(root)) {
             static std::vector<unsigned int> order;
             static bool inUse = false;
-            if (!inUse && replayPull(*region, order)) {
+            size_t count = 0;
+            if (!inUse && replayPull(*region, order, count)) {
                 inUse = true;
                 struct Release {
                     ~Release() { inUse = false; }
                 } release;
                 const unsigned long epoch = detail::g_graphEpoch;
-                const size_t count = order.size();
                 for (size_t k = 0; k < count; ++k) {
                     const unsigned int step = order[k];
                     // As in replayPull(): overlap the cache misses of the steps ahead.
