@@ -72,7 +72,12 @@ public:
     bool isCompound(MStatus* ReturnStatus = nullptr) const;
     bool isChild(MStatus* ReturnStatus = nullptr) const;
     bool isDynamic(MStatus* ReturnStatus = nullptr) const;
+    /// The plug's own keyable (channel-box) state when setKeyable (setChannelBox) or
+    /// `setAttr -keyable` (`-channelBox`) gave it one, else its attribute's.
     bool isKeyable(MStatus* ReturnStatus = nullptr) const;
+    MStatus setKeyable(bool keyable);
+    bool isChannelBox(MStatus* ReturnStatus = nullptr) const;
+    MStatus setChannelBox(bool channelBox);
     bool isLocked(MStatus* ReturnStatus = nullptr) const;
     MStatus setLocked(bool locked);
     bool isNetworked(MStatus* ReturnStatus = nullptr) const;

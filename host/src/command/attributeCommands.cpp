@@ -13,6 +13,7 @@
 #include "dg/evaluation.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
+#include "dg/plugPresentation.h"
 #include "dg/value.h"
 #include "scene/dataSerializers.h"
 #include "script/builtinProcs.h"
@@ -332,7 +333,7 @@ public:
             return MStatus::kSuccess;
         }
         if (parsed.isFlagSet("-cb")) {
-            setResult(MFnAttribute(plug.attribute()).isChannelBoxFlagSet());
+            setResult(plug.isChannelBox());
             return MStatus::kSuccess;
         }
         if (parsed.isFlagSet("-se")) {
@@ -494,6 +495,8 @@ public:
         MSyntax syntax;
         syntax.addFlag("-typ", "-type", MSyntax::kString);
         syntax.addFlag("-l", "-lock", MSyntax::kBoolean);
+        syntax.addFlag("-k", "-keyable", MSyntax::kBoolean);
+        syntax.addFlag("-cb", "-channelBox", MSyntax::kBoolean);
         syntax.addFlag("-c", "-clamp");
         syntax.setObjectType(MSyntax::kStringObjects, 1);
         return syntax;
@@ -543,7 +546,32 @@ public:
         const int lock = !parsed.isFlagSet("-l") ? -1 : parsed.flagArgumentBool("-l", 0) ? 1 : 0;
         const std::string type
             = parsed.isFlagSet("-typ") ? parsed.flagArgumentString("-typ", 0).str() : "";
-        return setPlugs(plugs, text, items, lock, parsed.isFlagSet("-typ") ? &type : nullptr);
+        // -keyable and -channelBox change how the plugs are shown and keyed, with or without a
+        // value; the keyable-change overrides may keep a plug as it is.
+        const int keyable = !parsed.isFlagSet("-k") ? -1 : parsed.flagArgumentBool("-k", 0) ? 1 : 0;
+        const int channelBox = !parsed.isFlagSet("-cb") ? -1
+            : parsed.flagArgumentBool("-cb", 0)         ? 1
+                                                        : 0;
+        if (keyable >= 0 || channelBox >= 0) {
+            for (const MPlug& plug : plugs) {
+                const PlugPresentation before = ownPresentation(plug);
+                PlugPresentation after = before;
+                if (keyable >= 0 && plug.isKeyable() != (keyable == 1)
+                    && messages::keyableChange(plug, keyable == 1))
+                    after.keyable = keyable;
+                if (channelBox >= 0)
+                    after.channelBox = channelBox;
+                m_presentations.push_back({plug, before, after});
+            }
+            if (items.empty() && lock < 0 && !parsed.isFlagSet("-typ")) {
+                applyPresentations(true);
+                return MStatus::kSuccess;
+            }
+        }
+        status = setPlugs(plugs, text, items, lock, parsed.isFlagSet("-typ") ? &type : nullptr);
+        if (status)
+            applyPresentations(true);
+        return status;
     }
 
     /// The command on plugs found already: `text` as it named them, `lock` -1 without -lock, else
@@ -594,11 +622,14 @@ public:
         const MStatus status = ModifierCommand::redoIt();
         if (status && m_lock == 1)
             applyLocks();
+        if (status)
+            applyPresentations(true);
         return status;
     }
 
     MStatus undoIt() override
     {
+        applyPresentations(false);
         for (auto& [plug, locked] : m_locks)
             plug.setLocked(false);
         const MStatus status = ModifierCommand::undoIt();
@@ -881,6 +912,20 @@ private:
         for (auto& [plug, locked] : m_locks)
             plug.setLocked(locked);
     }
+
+    void applyPresentations(bool forward)
+    {
+        for (const Presentation& each : m_presentations) {
+            const PlugPresentation& state = forward ? each.after : each.before;
+            setOwnPresentation(each.plug, state.keyable, state.channelBox);
+        }
+    }
+
+    struct Presentation {
+        MPlug plug;
+        PlugPresentation before, after;
+    };
+    std::vector<Presentation> m_presentations; ///< -keyable / -channelBox, each plug
 
     int m_lock = -1; ///< -1: -lock not given
     bool m_clamp = false;
@@ -1655,11 +1700,11 @@ private:
         const struct {
             const char* flag;
             bool holds;
-        } filters[] = {{"-ud", fn.isDynamic()}, {"-k", fn.isKeyable()},
-            {"-cb", fn.isChannelBoxFlagSet()}, {"-l", locked}, {"-u", !locked},
-            {"-w", fn.isWritable()}, {"-r", fn.isReadable()}, {"-c", fn.isConnectable()},
-            {"-v", !fn.isHidden()}, {"-s", fn.isStorable()}, {"-a", attribute.flags.array},
-            {"-sa", !attribute.flags.array}, {"-h", attribute.kind() != Attribute::Kind::Message}};
+        } filters[] = {{"-ud", fn.isDynamic()}, {"-k", plug.isKeyable()},
+            {"-cb", plug.isChannelBox()}, {"-l", locked}, {"-u", !locked}, {"-w", fn.isWritable()},
+            {"-r", fn.isReadable()}, {"-c", fn.isConnectable()}, {"-v", !fn.isHidden()},
+            {"-s", fn.isStorable()}, {"-a", attribute.flags.array}, {"-sa", !attribute.flags.array},
+            {"-h", attribute.kind() != Attribute::Kind::Message}};
         for (const auto& filter : filters)
             if (parsed.isFlagSet(filter.flag) && !filter.holds)
                 return false;

@@ -3,6 +3,7 @@
 #include "dg/data.h"
 #include "dg/dataAccess.h"
 #include "dg/graph.h"
+#include "dg/plugPresentation.h"
 
 #include <maya/MAngle.h>
 #include <maya/MDGContext.h>
@@ -517,7 +518,29 @@ bool MPlug::isDynamic(MStatus* ReturnStatus) const
 bool MPlug::isKeyable(MStatus* ReturnStatus) const
 {
     setStatus(ReturnStatus, isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
-    return m_attribute && m_attribute->flags.keyable;
+    return !isNull() && vnhost::plugKeyable(*this);
+}
+
+MStatus MPlug::setKeyable(bool keyable)
+{
+    if (isNull())
+        return MStatus::kInvalidParameter;
+    vnhost::setPlugKeyable(*this, keyable);
+    return MStatus::kSuccess;
+}
+
+bool MPlug::isChannelBox(MStatus* ReturnStatus) const
+{
+    setStatus(ReturnStatus, isNull() ? MStatus::kInvalidParameter : MStatus::kSuccess);
+    return !isNull() && vnhost::plugChannelBox(*this);
+}
+
+MStatus MPlug::setChannelBox(bool channelBox)
+{
+    if (isNull())
+        return MStatus::kInvalidParameter;
+    vnhost::setPlugChannelBox(*this, channelBox);
+    return MStatus::kSuccess;
 }
 
 bool MPlug::isLocked(MStatus* ReturnStatus) const

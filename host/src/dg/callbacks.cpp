@@ -269,13 +269,20 @@ bool keyableChange(const MPlug& plug, bool keyable)
     if (!node || !Callbacks::instance().has(topic::kKeyableChange))
         return true;
     bool decision = true;
-    const std::string name = attributePath(plug);
+    // The plug and those it lies below (its parents and arrays): an override watches its plug
+    // and what lies below it.
+    std::vector<std::string> names;
+    for (MPlug at = plug; !at.isNull();) {
+        names.push_back(attributePath(at));
+        if (at.isElement())
+            at = at.array();
+        else if (at.isChild())
+            at = at.parent();
+        else
+            break;
+    }
     Callbacks::instance().forEach(topic::kKeyableChange, node.get(), [&](const auto& entry) {
-        // The override watches its plug and what lies below it (elements, children).
-        const std::string& watched = entry.filter;
-        const bool below = name == watched
-            || (name.size() > watched.size() && name.compare(0, watched.size(), watched) == 0
-                && (name[watched.size()] == '.' || name[watched.size()] == '['));
+        const bool below = std::find(names.begin(), names.end(), entry.filter) != names.end();
         if (!decision || !below)
             return;
         MPlug asked(plug);

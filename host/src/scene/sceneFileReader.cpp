@@ -10,6 +10,7 @@
 #include "dg/data.h"
 #include "dg/node.h"
 #include "dg/nodeTypeRegistry.h"
+#include "dg/plugPresentation.h"
 #include "dg/scene.h"
 #include "geometry/meshData.h"
 #include "geometry/polyHistoryNode.h"
@@ -905,12 +906,14 @@ private:
             report("setAttr: " + error + " It is skipped.");
             return;
         }
-        // Whether the plug is keyable or in the channel box: kept as the file said it, and not
-        // counted in the summary (nearly every shape of the real host's files has one).
-        if (!presentation.empty()) {
-            presentation.push_back(Value(plugName[0] == '.' ? plugName : text));
-            Node::from(plug.node())
-                ->keptStatements.push_back(statementText("setAttr", presentation));
+        // Whether the plug is keyable or in the channel box: the plug's own state, which the
+        // next save writes back.
+        for (size_t i = 0; i + 1 < presentation.size(); i += 2) {
+            const bool on = booleanWord(presentation[i + 1]).asInt() != 0;
+            if (isFlag(presentation[i], {"-k", "-keyable"}))
+                setPlugKeyable(plug, on);
+            else
+                setPlugChannelBox(plug, on);
         }
 
         MFnData::Type kind = MFnData::kInvalid;

@@ -8,6 +8,7 @@
 #include "dg/data.h"
 #include "dg/node.h"
 #include "dg/plugAddress.h"
+#include "dg/plugPresentation.h"
 #include "dg/scene.h"
 #include "geometry/component.h"
 #include "geometry/meshData.h"
@@ -694,6 +695,14 @@ void writeNode(Node& node, const std::string& memberLines, std::string& out)
             output::warning("The dynamic attribute '" + node.name() + "." + attribute->longName()
                 + "' is of a kind scene files cannot hold; it is not saved.");
     writeNodeValues(node, out);
+    for (const PlugPresentation& plug : plugPresentations(node)) {
+        if (plug.keyable >= 0)
+            out += std::string("\tsetAttr -k ") + (plug.keyable ? "on" : "off") + " "
+                + quoteScriptString("." + plug.path) + ";\n";
+        if (plug.channelBox >= 0)
+            out += std::string("\tsetAttr -cb ") + (plug.channelBox ? "on" : "off") + " "
+                + quoteScriptString("." + plug.path) + ";\n";
+    }
     out += memberLines;
     writeKeptStatements(node, out);
     if (node.locked)

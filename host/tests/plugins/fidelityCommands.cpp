@@ -111,6 +111,15 @@ void connectionFailed(MPlug& source, MPlug& destination, const MString& sourceNa
         + (source.isNull() ? "0" : "1") + (destination.isNull() ? "0" : "1"));
 }
 
+int g_keyableAsked = 0;
+
+void keepKeyable(MPlug&, void*, MNodeMessage::KeyableChangeMsg message, bool& decision)
+{
+    ++g_keyableAsked;
+    if (message == MNodeMessage::kMakeUnkeyable)
+        decision = false;
+}
+
 void referenceChecked(bool*, MObject&, MFileObject&, void*) { }
 void referenced(const MObject&, const MFileObject&, void*) { }
 void namespaceRenamed(const MString&, const MString&, void*) { }
@@ -144,6 +153,7 @@ MSyntax FidelityListen::newSyntax()
     syntax.addFlag("-d", "-destroyed", MSyntax::kString);
     syntax.addFlag("-fc", "-failedConnections");
     syntax.addFlag("-ref", "-references", MSyntax::kString);
+    syntax.addFlag("-kk", "-keepKeyable", MSyntax::kString);
     return syntax;
 }
 
@@ -238,6 +248,18 @@ MStatus FidelityListen::doIt(const MArgList& args)
         }
         setResult(g_failedConnections);
         return MStatus::kSuccess;
+    }
+    if (parsed.isFlagSet("-kk")) {
+        MSelectionList list;
+        MPlug plug;
+        status = list.add(parsed.flagArgumentString("-kk", 0));
+        if (status)
+            status = list.getPlug(0, plug);
+        if (!status)
+            return status;
+        g_ids.append(MNodeMessage::addKeyableChangeOverride(plug, keepKeyable, nullptr, &status));
+        setResult(g_keyableAsked);
+        return status;
     }
     if (parsed.isFlagSet("-ref")) {
         // The reference and namespace callbacks this host accepts (it never calls them), and

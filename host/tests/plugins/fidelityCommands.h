@@ -34,6 +34,8 @@ private:
 ///   -destroyed NODE    count the node's node-destroyed calls under the name "destroyed"
 ///   -failedConnections start listening to failed connections of files; later calls return
 ///                      them ("SOURCE DESTINATION" and whether each plug exists: "01")
+///   -keepKeyable PLUG  add a keyable-change override of PLUG that refuses to make it (or a
+///                      child) unkeyable; returns how often the overrides were asked so far
 ///   -references MESH   add reference, namespace and colour set callbacks (1 when each was
 ///                      accepted and wrong messages refused)
 ///   -stop              remove every callback with MMessage::removeCallbacks (returns its status
