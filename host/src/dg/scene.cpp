@@ -320,8 +320,11 @@ void Scene::detachOne(
             }
         }
     }
-    auto it = std::lower_bound(m_order.begin(), m_order.end(), node->serial,
-        [](const auto& k, unsigned long s) { return k->node()->serial < s; });
+    // Emptying a scene takes the newest node each time: the last one, found without a search.
+    auto it = !m_order.empty() && m_order.back()->node() == node
+        ? m_order.end() - 1
+        : std::lower_bound(m_order.begin(), m_order.end(), node->serial,
+            [](const auto& k, unsigned long s) { return k->node()->serial < s; });
     if (it != m_order.end() && (*it)->node() == node) {
         record->keeper = *it;
         m_order.erase(it);
