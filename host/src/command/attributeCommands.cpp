@@ -554,14 +554,26 @@ public:
                                                         : 0;
         if (keyable >= 0 || channelBox >= 0) {
             for (const MPlug& plug : plugs) {
-                const PlugPresentation before = ownPresentation(plug);
-                PlugPresentation after = before;
-                if (keyable >= 0 && plug.isKeyable() != (keyable == 1)
-                    && messages::keyableChange(plug, keyable == 1))
-                    after.keyable = keyable;
-                if (channelBox >= 0)
-                    after.channelBox = channelBox;
-                m_presentations.push_back({plug, before, after});
+                // A compound's children take its state, as they take its lock; the overrides
+                // are asked once, for the plug named.
+                std::vector<MPlug> targets{plug};
+                for (size_t t = 0; t < targets.size(); ++t)
+                    if (!targets[t].isArray() || targets[t].isElement())
+                        for (unsigned int c = 0; c < targets[t].numChildren(); ++c)
+                            targets.push_back(targets[t].child(c));
+                const bool changes = keyable >= 0
+                    && std::any_of(targets.begin(), targets.end(),
+                        [&](const MPlug& each) { return each.isKeyable() != (keyable == 1); });
+                const bool allowed = changes && messages::keyableChange(plug, keyable == 1);
+                for (const MPlug& target : targets) {
+                    const PlugPresentation before = ownPresentation(target);
+                    PlugPresentation after = before;
+                    if (allowed && target.isKeyable() != (keyable == 1))
+                        after.keyable = keyable;
+                    if (channelBox >= 0)
+                        after.channelBox = channelBox;
+                    m_presentations.push_back({target, before, after});
+                }
             }
             if (items.empty() && lock < 0 && !parsed.isFlagSet("-typ")) {
                 applyPresentations(true);
@@ -1697,14 +1709,17 @@ private:
         MFnAttribute fn(handle);
         const MPlug plug = MFnDependencyNode(node).findPlug(handle, true);
         const bool locked = !attribute.flags.array && plug.isLocked();
+        // Keyable and channel-box listings name the plugs the channel box shows: a compound's
+        // children, never the compound itself.
+        const bool compound = !attribute.children().empty();
         const struct {
             const char* flag;
             bool holds;
-        } filters[] = {{"-ud", fn.isDynamic()}, {"-k", plug.isKeyable()},
-            {"-cb", plug.isChannelBox()}, {"-l", locked}, {"-u", !locked}, {"-w", fn.isWritable()},
-            {"-r", fn.isReadable()}, {"-c", fn.isConnectable()}, {"-v", !fn.isHidden()},
-            {"-s", fn.isStorable()}, {"-a", attribute.flags.array}, {"-sa", !attribute.flags.array},
-            {"-h", attribute.kind() != Attribute::Kind::Message}};
+        } filters[] = {{"-ud", fn.isDynamic()}, {"-k", !compound && plug.isKeyable()},
+            {"-cb", !compound && plug.isChannelBox()}, {"-l", locked}, {"-u", !locked},
+            {"-w", fn.isWritable()}, {"-r", fn.isReadable()}, {"-c", fn.isConnectable()},
+            {"-v", !fn.isHidden()}, {"-s", fn.isStorable()}, {"-a", attribute.flags.array},
+            {"-sa", !attribute.flags.array}, {"-h", attribute.kind() != Attribute::Kind::Message}};
         for (const auto& filter : filters)
             if (parsed.isFlagSet(filter.flag) && !filter.holds)
                 return false;

@@ -607,11 +607,34 @@ void writeNodeValues(Node& node, std::string& out)
         }
         values.writeAttribute(plug, false);
     }
+    // Locks, keyable and channel-box states, one statement per plug as the real host writes
+    // them ("setAttr -l on -k off \".tx\"").
+    std::vector<std::pair<std::string, std::string>> states; // short path, its flags
+    auto flagsOf = [&](const MPlug& plug) -> std::string& {
+        const std::string path = plugPath(plug);
+        for (auto& [each, flags] : states)
+            if (each == path)
+                return flags;
+        return states.emplace_back(path, "").second;
+    };
     for (const PlugAddress& address : node.lockedPlugs) {
         const MPlug plug = PlugAccess::plug(address);
         if (!plug.isNull())
-            values.line(plugPath(plug), {}, "-l on ");
+            flagsOf(plug) += "-l on ";
     }
+    const std::string nodeName = Scene::instance().uniqueNameOf(node);
+    for (const PlugPresentation& own : plugPresentations(node)) {
+        MPlug plug;
+        if (!Scene::instance().resolvePlug(nodeName + "." + own.path, plug, nullptr))
+            continue;
+        std::string& flags = flagsOf(plug);
+        if (own.keyable >= 0)
+            flags += std::string("-k ") + (own.keyable ? "on " : "off ");
+        if (own.channelBox >= 0)
+            flags += std::string("-cb ") + (own.channelBox ? "on " : "off ");
+    }
+    for (const auto& [path, flags] : states)
+        values.line(path, {}, flags);
 }
 
 /// What a scene file said of the node that the host kept without using it.
@@ -695,14 +718,6 @@ void writeNode(Node& node, const std::string& memberLines, std::string& out)
             output::warning("The dynamic attribute '" + node.name() + "." + attribute->longName()
                 + "' is of a kind scene files cannot hold; it is not saved.");
     writeNodeValues(node, out);
-    for (const PlugPresentation& plug : plugPresentations(node)) {
-        if (plug.keyable >= 0)
-            out += std::string("\tsetAttr -k ") + (plug.keyable ? "on" : "off") + " "
-                + quoteScriptString("." + plug.path) + ";\n";
-        if (plug.channelBox >= 0)
-            out += std::string("\tsetAttr -cb ") + (plug.channelBox ? "on" : "off") + " "
-                + quoteScriptString("." + plug.path) + ";\n";
-    }
     out += memberLines;
     writeKeptStatements(node, out);
     if (node.locked)
