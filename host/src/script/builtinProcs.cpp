@@ -6,7 +6,9 @@
 #include "script/scriptError.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
@@ -343,6 +345,98 @@ Value errorProc(BuiltinArgs& args)
     throw ScriptAbort(message);
 }
 
+// --- files: fopen gives an id (0 when the file cannot be opened), the others take it --------
+
+std::unordered_map<int, std::FILE*>& openFiles()
+{
+    static std::unordered_map<int, std::FILE*> files;
+    return files;
+}
+
+std::FILE* openFile(const BuiltinArgs& args)
+{
+    const Value& id = args.values[0];
+    if (id.type() != Type::Int)
+        throw BuiltinError("argument 1 must be a file id, not " + ast::typeName(id.type()) + ".");
+    const auto found = openFiles().find(std::get<int>(id.data()));
+    if (found == openFiles().end())
+        throw BuiltinError("file id " + std::to_string(std::get<int>(id.data())) + " is not open.");
+    return found->second;
+}
+
+Value fopenProc(BuiltinArgs& args)
+{
+    std::string pathStorage, modeStorage = "w";
+    const std::string& path = text(args, 0, pathStorage);
+    const std::string& mode = args.values.size() > 1 ? text(args, 1, modeStorage) : modeStorage;
+    if (mode != "r" && mode != "w" && mode != "a")
+        throw BuiltinError("the mode must be \"r\", \"w\" or \"a\", not \"" + mode + "\".");
+    std::FILE* file = std::fopen(path.c_str(), (mode + "b").c_str());
+    if (!file) {
+        output::warning("Cannot open the file '" + path + "': " + std::strerror(errno) + ".");
+        return 0;
+    }
+    static int lastId = 0;
+    openFiles()[++lastId] = file;
+    return lastId;
+}
+
+Value fcloseProc(BuiltinArgs& args)
+{
+    std::FILE* file = openFile(args);
+    openFiles().erase(std::get<int>(args.values[0].data()));
+    if (std::fclose(file) != 0)
+        throw BuiltinError("the file could not be written whole.");
+    return {};
+}
+
+Value fprintProc(BuiltinArgs& args)
+{
+    std::FILE* file = openFile(args);
+    std::string storage;
+    const std::string& written = text(args, 1, storage);
+    if (std::fwrite(written.data(), 1, written.size(), file) != written.size())
+        throw BuiltinError("the file could not be written.");
+    return {};
+}
+
+Value fgetlineProc(BuiltinArgs& args)
+{
+    std::FILE* file = openFile(args);
+    std::string line;
+    for (int c; (c = std::fgetc(file)) != EOF;) {
+        line += static_cast<char>(c);
+        if (c == '\n')
+            break;
+    }
+    return line;
+}
+
+Value feofProc(BuiltinArgs& args)
+{
+    std::FILE* file = openFile(args);
+    const int c = std::fgetc(file);
+    if (c == EOF)
+        return 1;
+    std::ungetc(c, file);
+    return 0;
+}
+
+Value freadAllTextProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const std::string& path = text(args, 0, storage);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw BuiltinError("cannot read the file '" + path + "': " + std::strerror(errno) + ".");
+    std::string content;
+    char buffer[65536];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        content.append(buffer, n);
+    std::fclose(file);
+    return content;
+}
+
 const BuiltinProc kBuiltins[] = {
     {"print", 1, 1, printProc},
     {"error", 1, 1, errorProc},
@@ -396,6 +490,12 @@ const BuiltinProc kBuiltins[] = {
     {"gmatch", 2, 2, gmatchProc},
     {"tokenize", 2, 3, tokenizeProc, BuiltinSpecial::None, -2},
     {"clear", 1, 1, clearProc, BuiltinSpecial::None, 0},
+    {"fopen", 1, 2, fopenProc},
+    {"fclose", 1, 1, fcloseProc},
+    {"fprint", 2, 2, fprintProc},
+    {"fgetline", 1, 1, fgetlineProc},
+    {"feof", 1, 1, feofProc},
+    {"freadAllText", 1, 1, freadAllTextProc},
 };
 
 /// Matches one character against the set that starts at pattern[p] == '['; sets `end` to the
