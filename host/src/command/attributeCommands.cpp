@@ -1741,7 +1741,7 @@ private:
 /// -maximum, -minExists, -maxExists, -softMin, -softMax, -softMinExists, -softMaxExists,
 /// -listEnum, -listDefault, -listChildren, -listParent, -listSiblings, -longName, -shortName,
 /// -niceName, -keyable, -hidden, -writable, -readable, -storable, -connectable, -multi,
-/// -usesMultiBuilder, -message, -numberOfChildren.
+/// -usesMultiBuilder, -usedAsColor, -channelBox, -message, -numberOfChildren.
 class AttributeQueryCommand : public MPxCommand {
 public:
     static void* creator() { return new AttributeQueryCommand; }
@@ -1812,7 +1812,8 @@ private:
                 {"-ln", "-longName"}, {"-sn", "-shortName"}, {"-nn", "-niceName"},
                 {"-k", "-keyable"}, {"-h", "-hidden"}, {"-w", "-writable"}, {"-r", "-readable"},
                 {"-s", "-storable"}, {"-c", "-connectable"}, {"-m", "-multi"},
-                {"-uaf", "-usesMultiBuilder"}, {"-msg", "-message"}, {"-nc", "-numberOfChildren"}};
+                {"-umb", "-usesMultiBuilder"}, {"-uac", "-usedAsColor"}, {"-cb", "-channelBox"},
+                {"-msg", "-message"}, {"-nc", "-numberOfChildren"}};
         return s_questions;
     }
 
@@ -1956,8 +1957,12 @@ private:
             setResult(fn.isConnectable());
         else if (parsed.isFlagSet("-m"))
             setResult(attribute.flags.array);
-        else if (parsed.isFlagSet("-uaf"))
+        else if (parsed.isFlagSet("-umb"))
             setResult(fn.usesArrayDataBuilder());
+        else if (parsed.isFlagSet("-uac"))
+            setResult(fn.isUsedAsColor());
+        else if (parsed.isFlagSet("-cb"))
+            setResult(fn.isChannelBoxFlagSet());
         else if (parsed.isFlagSet("-msg"))
             setResult(attribute.kind() == Attribute::Kind::Message);
         else if (parsed.isFlagSet("-nc"))

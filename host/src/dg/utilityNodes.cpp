@@ -78,7 +78,10 @@ Tuple triple(const std::string& longName, const std::string& shortName, bool col
         longs.push_back(longName + upper[i]);
         shorts.push_back(shortName + lower[i]);
     }
-    return makeTuple(longName, shortName, longs, shorts, type, defaults, output);
+    Tuple tuple = makeTuple(longName, shortName, longs, shorts, type, defaults, output);
+    if (colour)
+        MFnNumericAttribute(tuple.parent).setUsedAsColor(true);
+    return tuple;
 }
 
 MObject scalar(const char* longName, const char* shortName, MFnNumericData::Type type,
@@ -414,6 +417,7 @@ Tuple angleTriple(const std::string& longName, const std::string& shortName, boo
         MFnUnitAttribute fn;
         tuple.child[i] = fn.create((longName + "XYZ"[i]).c_str(), (shortName + "xyz"[i]).c_str(),
             MFnUnitAttribute::kAngle, 0.0);
+        fn.setKeyable(!output);
     }
     MFnNumericAttribute fn;
     tuple.parent = fn.create(
