@@ -6,12 +6,16 @@
 #include "script/scriptError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <numbers>
+#include <random>
+#include <regex>
 #include <unordered_map>
 
 namespace vnhost::script {
@@ -345,6 +349,310 @@ Value errorProc(BuiltinArgs& args)
     throw ScriptAbort(message);
 }
 
+// --- strings and string arrays --------------------------------------------------------------
+
+std::vector<std::string> stringArray(const BuiltinArgs& args, size_t index)
+{
+    const Value& value = args.values[index];
+    if (value.type() != Type::StringArray && value.type() != Type::Empty)
+        throw BuiltinError(
+            ordinal(index) + " must be a string array, not " + ast::typeName(value.type()) + ".");
+    return value.asStringArray();
+}
+
+Value strlenProc(BuiltinArgs& args)
+{
+    std::string storage;
+    return static_cast<int>(text(args, 0, storage).size());
+}
+
+template <bool Upper> Value caseProc(BuiltinArgs& args)
+{
+    std::string storage;
+    std::string s = text(args, 0, storage);
+    for (char& c : s)
+        c = static_cast<char>(Upper ? std::toupper(static_cast<unsigned char>(c))
+                                    : std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Value capitalizeStringProc(BuiltinArgs& args)
+{
+    std::string storage;
+    std::string s = text(args, 0, storage);
+    if (!s.empty())
+        s[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(s[0])));
+    return s;
+}
+
+Value stripProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const std::string& s = text(args, 0, storage);
+    const char* space = " \t\n\r";
+    const size_t first = s.find_first_not_of(space);
+    if (first == std::string::npos)
+        return std::string();
+    return s.substr(first, s.find_last_not_of(space) - first + 1);
+}
+
+Value startsWithProc(BuiltinArgs& args)
+{
+    std::string sa, sb;
+    const std::string& s = text(args, 0, sa);
+    const std::string& start = text(args, 1, sb);
+    return s.compare(0, start.size(), start) == 0 ? 1 : 0;
+}
+
+Value endsWithProc(BuiltinArgs& args)
+{
+    std::string sa, sb;
+    const std::string& s = text(args, 0, sa);
+    const std::string& end = text(args, 1, sb);
+    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0 ? 1 : 0;
+}
+
+/// The language's regular expressions (., *, +, ?, [...], ^, $, groups) in the POSIX form.
+std::regex expression(const BuiltinArgs& args, size_t index)
+{
+    std::string storage;
+    const std::string& pattern = text(args, index, storage);
+    try {
+        return std::regex(pattern, std::regex::extended);
+    } catch (const std::regex_error&) {
+        throw BuiltinError("\"" + pattern + "\" is not a valid regular expression.");
+    }
+}
+
+/// match EXPRESSION TEXT: the first part of TEXT the expression matches, or "".
+Value matchProc(BuiltinArgs& args)
+{
+    const std::regex pattern = expression(args, 0);
+    std::string storage;
+    const std::string& s = text(args, 1, storage);
+    std::smatch found;
+    return std::regex_search(s, found, pattern) ? found.str(0) : std::string();
+}
+
+/// substitute EXPRESSION TEXT REPLACEMENT: TEXT with the first match replaced (literally).
+Value substituteProc(BuiltinArgs& args)
+{
+    const std::regex pattern = expression(args, 0);
+    std::string sa, sb;
+    const std::string& s = text(args, 1, sa);
+    const std::string& replacement = text(args, 2, sb);
+    std::smatch found;
+    if (!std::regex_search(s, found, pattern))
+        return s;
+    return found.prefix().str() + replacement + found.suffix().str();
+}
+
+/// substituteAllString TEXT FIND REPLACEMENT: every occurrence of FIND (plain text) replaced.
+Value substituteAllStringProc(BuiltinArgs& args)
+{
+    std::string sa, sb, sc;
+    const std::string& s = text(args, 0, sa);
+    const std::string& find = text(args, 1, sb);
+    const std::string& replacement = text(args, 2, sc);
+    if (find.empty())
+        return s;
+    std::string out;
+    size_t at = 0;
+    for (size_t next; (next = s.find(find, at)) != std::string::npos; at = next + find.size())
+        out += s.substr(at, next - at) + replacement;
+    return out + s.substr(at);
+}
+
+Value stringArrayToStringProc(BuiltinArgs& args)
+{
+    const std::vector<std::string> items = stringArray(args, 0);
+    std::string storage;
+    const std::string& separator = text(args, 1, storage);
+    std::string out;
+    for (size_t i = 0; i < items.size(); ++i)
+        out += (i ? separator : std::string()) + items[i];
+    return out;
+}
+
+/// stringToStringArray TEXT SEPARATORS: the parts between any of the separator characters.
+Value stringToStringArrayProc(BuiltinArgs& args)
+{
+    std::string sa, sb;
+    const std::string& s = text(args, 0, sa);
+    const std::string& separators = text(args, 1, sb);
+    std::vector<std::string> parts;
+    for (size_t i = 0; i < s.size();) {
+        const size_t start = s.find_first_not_of(separators, i);
+        if (start == std::string::npos)
+            break;
+        const size_t end = std::min(s.find_first_of(separators, start), s.size());
+        parts.push_back(s.substr(start, end - start));
+        i = end;
+    }
+    return parts;
+}
+
+Value stringArrayContainsProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const std::string& item = text(args, 0, storage);
+    const std::vector<std::string> items = stringArray(args, 1);
+    return std::find(items.begin(), items.end(), item) != items.end() ? 1 : 0;
+}
+
+Value stringArrayCountProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const std::string& item = text(args, 0, storage);
+    const std::vector<std::string> items = stringArray(args, 1);
+    return static_cast<int>(std::count(items.begin(), items.end(), item));
+}
+
+/// stringArrayFind ITEM START ARRAY: the index of ITEM from START on, or -1.
+Value stringArrayFindProc(BuiltinArgs& args)
+{
+    std::string storage;
+    const std::string& item = text(args, 0, storage);
+    const double start = std::max(0.0, number(args, 1));
+    const std::vector<std::string> items = stringArray(args, 2);
+    for (size_t i = static_cast<size_t>(std::min(start, 1e15)); i < items.size(); ++i)
+        if (items[i] == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+/// stringArrayRemove REMOVE ARRAY: ARRAY without any of REMOVE's items.
+Value stringArrayRemoveProc(BuiltinArgs& args)
+{
+    const std::vector<std::string> removed = stringArray(args, 0);
+    std::vector<std::string> items = stringArray(args, 1);
+    std::erase_if(items, [&](const std::string& item) {
+        return std::find(removed.begin(), removed.end(), item) != removed.end();
+    });
+    return items;
+}
+
+Value stringArrayRemoveDuplicatesProc(BuiltinArgs& args)
+{
+    std::vector<std::string> out;
+    for (const std::string& item : stringArray(args, 0))
+        if (std::find(out.begin(), out.end(), item) == out.end())
+            out.push_back(item);
+    return out;
+}
+
+Value stringArrayCatenateProc(BuiltinArgs& args)
+{
+    std::vector<std::string> out = stringArray(args, 0);
+    for (std::string& item : stringArray(args, 1))
+        out.push_back(std::move(item));
+    return out;
+}
+
+/// sort ARRAY: a sorted copy (strings by character codes, numbers by value).
+Value sortProc(BuiltinArgs& args)
+{
+    const Value& value = args.values[0];
+    switch (value.type()) {
+    case Type::StringArray: {
+        std::vector<std::string> items = value.asStringArray();
+        std::sort(items.begin(), items.end());
+        return items;
+    }
+    case Type::IntArray: {
+        std::vector<int> items = std::get<std::vector<int>>(value.data());
+        std::sort(items.begin(), items.end());
+        return items;
+    }
+    case Type::FloatArray: {
+        std::vector<double> items = value.asFloatArray();
+        std::sort(items.begin(), items.end());
+        return items;
+    }
+    default:
+        throw BuiltinError("argument 1 must be an array, not " + ast::typeName(value.type()) + ".");
+    }
+}
+
+// --- vectors ------------------------------------------------------------------------------
+
+Vector3 vector(const BuiltinArgs& args, size_t index)
+{
+    const Value& value = args.values[index];
+    if (value.type() != Type::Vector)
+        throw BuiltinError(
+            ordinal(index) + " must be a vector, not " + ast::typeName(value.type()) + ".");
+    return value.asVector();
+}
+
+double lengthOf(const Vector3& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+double dotOf(const Vector3& a, const Vector3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Value magProc(BuiltinArgs& args)
+{
+    return lengthOf(vector(args, 0));
+}
+
+Value dotProc(BuiltinArgs& args)
+{
+    return dotOf(vector(args, 0), vector(args, 1));
+}
+
+Value crossProc(BuiltinArgs& args)
+{
+    const Vector3 a = vector(args, 0), b = vector(args, 1);
+    return Vector3{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+/// unit VECTOR: the vector scaled to length 1 (a zero vector stays zero).
+Value unitProc(BuiltinArgs& args)
+{
+    const Vector3 v = vector(args, 0);
+    const double length = lengthOf(v);
+    if (length == 0.0)
+        return v;
+    return Vector3{v.x / length, v.y / length, v.z / length};
+}
+
+/// angle A B: the angle between the vectors in radians (0 when either is zero).
+Value angleProc(BuiltinArgs& args)
+{
+    const Vector3 a = vector(args, 0), b = vector(args, 1);
+    const double lengths = lengthOf(a) * lengthOf(b);
+    if (lengths == 0.0)
+        return 0.0;
+    return std::acos(std::clamp(dotOf(a, b) / lengths, -1.0, 1.0));
+}
+
+// --- random numbers: one generator per host, seeded by seed --------------------------------
+
+std::mt19937_64& randomNumbers()
+{
+    static std::mt19937_64 numbers(0x5eed);
+    return numbers;
+}
+
+/// rand MAX or rand MIN MAX: a float in [0, MAX) or [MIN, MAX).
+Value randProc(BuiltinArgs& args)
+{
+    const double low = args.values.size() == 2 ? number(args, 0) : 0.0;
+    const double high = number(args, args.values.size() - 1);
+    return low + (high - low) * std::uniform_real_distribution<double>(0.0, 1.0)(randomNumbers());
+}
+
+Value seedProc(BuiltinArgs& args)
+{
+    randomNumbers().seed(static_cast<std::uint64_t>(static_cast<long long>(number(args, 0))));
+    return 0;
+}
+
 // --- files: fopen gives an id (0 when the file cannot be opened), the others take it --------
 
 std::unordered_map<int, std::FILE*>& openFiles()
@@ -496,6 +804,32 @@ const BuiltinProc kBuiltins[] = {
     {"fgetline", 1, 1, fgetlineProc},
     {"feof", 1, 1, feofProc},
     {"freadAllText", 1, 1, freadAllTextProc},
+    {"strlen", 1, 1, strlenProc},
+    {"tolower", 1, 1, caseProc<false>},
+    {"toupper", 1, 1, caseProc<true>},
+    {"capitalizeString", 1, 1, capitalizeStringProc},
+    {"strip", 1, 1, stripProc},
+    {"startsWith", 2, 2, startsWithProc},
+    {"endsWith", 2, 2, endsWithProc},
+    {"match", 2, 2, matchProc},
+    {"substitute", 3, 3, substituteProc},
+    {"substituteAllString", 3, 3, substituteAllStringProc},
+    {"stringArrayToString", 2, 2, stringArrayToStringProc},
+    {"stringToStringArray", 2, 2, stringToStringArrayProc},
+    {"stringArrayContains", 2, 2, stringArrayContainsProc},
+    {"stringArrayCount", 2, 2, stringArrayCountProc},
+    {"stringArrayFind", 3, 3, stringArrayFindProc},
+    {"stringArrayRemove", 2, 2, stringArrayRemoveProc},
+    {"stringArrayRemoveDuplicates", 1, 1, stringArrayRemoveDuplicatesProc},
+    {"stringArrayCatenate", 2, 2, stringArrayCatenateProc},
+    {"sort", 1, 1, sortProc},
+    {"mag", 1, 1, magProc},
+    {"dot", 2, 2, dotProc},
+    {"cross", 2, 2, crossProc},
+    {"unit", 1, 1, unitProc},
+    {"angle", 2, 2, angleProc},
+    {"rand", 1, 2, randProc},
+    {"seed", 1, 1, seedProc},
 };
 
 /// Matches one character against the set that starts at pattern[p] == '['; sets `end` to the
