@@ -234,7 +234,8 @@ public:
             setResult(MString("linux64"));
         else if (parsed.isFlagSet("-li"))
             setResult(true);
-        else if (parsed.isFlagSet("-win") || parsed.isFlagSet("-mac"))
+        else if (parsed.isFlagSet("-win") || parsed.isFlagSet("-mac") || parsed.isFlagSet("-nt")
+            || parsed.isFlagSet("-wos"))
             setResult(false);
         else if (parsed.isFlagSet("-a"))
             setResult(MString("vnhost"));
@@ -250,8 +251,8 @@ public:
 private:
     static constexpr const char* kFlags[][2] = {{"-b", "-batch"}, {"-v", "-version"},
         {"-api", "-apiVersion"}, {"-os", "-operatingSystem"}, {"-li", "-linux"},
-        {"-win", "-windows"}, {"-mac", "-macOS"}, {"-a", "-application"}, {"-p", "-product"},
-        {"-uil", "-uiLanguage"}};
+        {"-win", "-windows"}, {"-mac", "-macOS"}, {"-nt", "-ntOS"}, {"-wos", "-win64"},
+        {"-a", "-application"}, {"-p", "-product"}, {"-uil", "-uiLanguage"}};
 };
 
 /// The folders of the file rules a workspace names (the real host's default project layout).
@@ -321,8 +322,9 @@ public:
     }
 };
 
-/// whatIs NAME: "Command" for a command, "Mel procedure" for a procedure defined in the
-/// session, "Unknown" otherwise.
+/// whatIs NAME: "Command" for a command, "Mel procedure found in: FILE" for a procedure a file
+/// defined ("Mel procedure entered interactively." for one entered or evaluated), "Unknown"
+/// otherwise.
 class WhatIsCommand : public MPxCommand {
 public:
     static void* creator() { return new WhatIsCommand; }
@@ -342,9 +344,14 @@ public:
         MStringArray objects;
         parsed.getObjects(objects);
         const std::string name = objects[0].str();
-        if (interpreter().procExists(name))
-            setResult(MString("Mel procedure"));
-        else if (CommandRegistry::instance().find(name) || script::findBuiltinProc(name))
+        if (interpreter().procExists(name)) {
+            const std::string file = interpreter().procSource(name);
+            std::error_code error;
+            setResult(MString(file.empty() || !std::filesystem::is_regular_file(file, error)
+                    ? std::string("Mel procedure entered interactively.")
+                    : "Mel procedure found in: "
+                        + std::filesystem::absolute(file, error).string()));
+        } else if (CommandRegistry::instance().find(name) || script::findBuiltinProc(name))
             setResult(MString("Command")); // the language's own (print, size, fabs) are too
         else
             setResult(MString("Unknown"));

@@ -256,6 +256,7 @@ public:
     ExecResult execute(const std::string& text, const std::string& sourceName);
     ExecResult executeFile(const std::string& path);
     bool procExists(const std::string& name) const;
+    std::string procSource(const std::string& name) const;
 
 private:
     enum class Flow { Normal, Break, Continue, Return };
@@ -503,6 +504,12 @@ std::shared_ptr<Proc> Interpreter::Impl::findProc(const std::string& name) const
 bool Interpreter::Impl::procExists(const std::string& name) const
 {
     return m_globalProcs.count(name) != 0;
+}
+
+std::string Interpreter::Impl::procSource(const std::string& name) const
+{
+    const auto found = m_globalProcs.find(name);
+    return found == m_globalProcs.end() ? std::string() : found->second->sourceName;
 }
 
 void Interpreter::Impl::raise(const Node& where, const std::string& message) const
@@ -1402,6 +1409,11 @@ ExecResult Interpreter::executeFile(const std::string& path)
 bool Interpreter::procExists(const std::string& name) const
 {
     return m_impl->procExists(name);
+}
+
+std::string Interpreter::procSource(const std::string& name) const
+{
+    return m_impl->procSource(name);
 }
 
 bool Interpreter::inputIsComplete(const std::string& text)

@@ -65,6 +65,8 @@ public:
     /// Whether a procedure of that name is defined and visible everywhere (a `global proc`, or a
     /// `proc` from typed text).
     bool procExists(const std::string& name) const;
+    /// The file a global procedure was defined in ("" when it was entered or evaluated).
+    std::string procSource(const std::string& name) const;
     /// Whether typed text is a complete statement list (balanced braces, brackets, parentheses
     /// and quotes): the interactive prompt asks for more lines until it is.
     static bool inputIsComplete(const std::string& text);
