@@ -1389,6 +1389,7 @@ public:
         syntax.addFlag("-t", "-type", MSyntax::kString);
         syntax.addFlag("-sh", "-shapes", MSyntax::kBoolean);
         syntax.addFlag("-scn", "-skipConversionNodes", MSyntax::kBoolean);
+        syntax.addFlag("-et", "-exactType", MSyntax::kBoolean);
         syntax.setObjectType(MSyntax::kStringObjects, 1);
         return syntax;
     }
@@ -1413,6 +1414,7 @@ public:
         const bool pairs = flagOn("-c", false);
         const std::string type
             = parsed.isFlagSet("-t") ? parsed.flagArgumentString("-t", 0).str() : "";
+        const bool exactType = parsed.isFlagSet("-et") && parsed.flagArgumentBool("-et", 0);
         // A shape at the other end is named by its transform unless -shapes is on, as the
         // host's listConnections does.
         const bool shapes = flagOn("-sh", false);
@@ -1461,8 +1463,11 @@ public:
             }
             for (const auto& [own, other] : found) {
                 if (!type.empty()) {
+                    // -exactType keeps that type only, not the types derived from it.
                     const Node* otherNode = Node::from(other.node());
-                    if (!otherNode || !otherNode->type().isA(type))
+                    if (!otherNode
+                        || !(exactType ? otherNode->type().name == type
+                                       : otherNode->type().isA(type)))
                         continue;
                 }
                 if (pairs)
@@ -1612,7 +1617,8 @@ const Attribute* attributeNamed(const MObject& node, const std::string& name, MO
 /// listAttr [filters] [-st PATTERN]... [-sn] [node | node.attr]: the node's attributes (compound
 /// children after their parent, array elements only with -multi), long names unless -shortNames.
 /// The filters combine: -userDefined, -keyable, -channelBox, -locked, -unlocked, -write, -read,
-/// -connectable, -visible, -hidden, -storable, -array, -scalar, -multi.
+/// -connectable, -visible, -hidden, -storable, -array, -scalar, -leaf, -readOnly, -settable,
+/// -multi.
 class ListAttrCommand : public MPxCommand {
 public:
     static void* creator() { return new ListAttrCommand; }
@@ -1633,6 +1639,9 @@ public:
         syntax.addFlag("-a", "-array");
         syntax.addFlag("-sa", "-scalar");
         syntax.addFlag("-m", "-multi");
+        syntax.addFlag("-lf", "-leaf");
+        syntax.addFlag("-ro", "-readOnly");
+        syntax.addFlag("-se", "-settable");
         syntax.addFlag("-sn", "-shortNames");
         syntax.addFlag("-st", "-string", MSyntax::kString);
         syntax.makeFlagMultiUse("-st");
@@ -1703,6 +1712,17 @@ private:
         return false;
     }
 
+    /// Whether the plug or a plug above it is a connection's destination.
+    static bool drivenFromAbove(MPlug plug)
+    {
+        while (!plug.isNull()) {
+            if (plug.isDestination())
+                return true;
+            plug = plug.isElement() ? plug.array() : plug.isChild() ? plug.parent() : MPlug();
+        }
+        return false;
+    }
+
     static bool passes(const MArgDatabase& parsed, const MObject& node, const MObject& handle,
         const Attribute& attribute)
     {
@@ -1719,7 +1739,9 @@ private:
             {"-cb", !compound && plug.isChannelBox()}, {"-l", locked}, {"-u", !locked},
             {"-w", fn.isWritable()}, {"-r", fn.isReadable()}, {"-c", fn.isConnectable()},
             {"-v", !fn.isHidden()}, {"-s", fn.isStorable()}, {"-a", attribute.flags.array},
-            {"-sa", !attribute.flags.array}, {"-h", attribute.kind() != Attribute::Kind::Message}};
+            {"-sa", !attribute.flags.array}, {"-h", attribute.kind() != Attribute::Kind::Message},
+            {"-lf", !compound}, {"-ro", fn.isReadable() && !fn.isWritable()},
+            {"-se", fn.isWritable() && !locked && !drivenFromAbove(plug)}};
         for (const auto& filter : filters)
             if (parsed.isFlagSet(filter.flag) && !filter.holds)
                 return false;
@@ -2008,6 +2030,10 @@ public:
         syntax.addFlag("-id", "-isDestination");
         syntax.addFlag("-ies", "-isExactSource");
         syntax.addFlag("-ied", "-isExactDestination");
+        syntax.addFlag("-ges", "-getExactSource");
+        syntax.addFlag("-ged", "-getExactDestination");
+        syntax.addFlag("-il", "-isLocked");
+        syntax.addFlag("-gla", "-getLockedAncestor");
         syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
         return syntax;
     }
@@ -2033,6 +2059,60 @@ public:
             for (unsigned int i = 0; i < connected.length(); ++i)
                 result.append(MString(plugName(connected[i])));
             setResult(result);
+        } else if (parsed.isFlagSet("-ges") || parsed.isFlagSet("-ged")) {
+            // The connected plug of the plug or its closest connected ancestor, followed down
+            // to the plug's own place below it (a.t -> b.t: "b.tx" gets "a.tx").
+            const bool source = parsed.isFlagSet("-ges");
+            std::vector<std::pair<bool, unsigned int>> steps; // element?, logical/child index
+            MStringArray result;
+            for (MPlug at = plug; !at.isNull();) {
+                MPlugArray ends;
+                if (at.connectedTo(ends, source, !source) && ends.length() > 0) {
+                    for (unsigned int e = 0; e < ends.length(); ++e) {
+                        MPlug end = ends[e];
+                        for (auto step = steps.rbegin(); step != steps.rend() && !end.isNull();
+                             ++step)
+                            end = step->first ? end.elementByLogicalIndex(step->second)
+                                : step->second < end.numChildren() ? end.child(step->second)
+                                                                   : MPlug();
+                        if (!end.isNull())
+                            result.append(MString(plugName(end)));
+                    }
+                    break;
+                }
+                if (at.isElement()) {
+                    steps.emplace_back(true, at.logicalIndex());
+                    at = at.array();
+                } else if (at.isChild()) {
+                    const MPlug parent = at.parent();
+                    unsigned int index = 0;
+                    while (index < parent.numChildren() && parent.child(index) != at)
+                        ++index;
+                    steps.emplace_back(false, index);
+                    at = parent;
+                } else {
+                    break;
+                }
+            }
+            if (source)
+                setResult(result.length() ? result[0] : MString());
+            else
+                setResult(result);
+        } else if (parsed.isFlagSet("-il") || parsed.isFlagSet("-gla")) {
+            // The plug or its closest locked ancestor.
+            MPlug locked;
+            for (MPlug at = plug; !at.isNull() && locked.isNull();) {
+                if (PlugAccess::address(at).node
+                    && std::find(Node::from(at.node())->lockedPlugs.begin(),
+                           Node::from(at.node())->lockedPlugs.end(), PlugAccess::address(at))
+                        != Node::from(at.node())->lockedPlugs.end())
+                    locked = at;
+                at = at.isElement() ? at.array() : at.isChild() ? at.parent() : MPlug();
+            }
+            if (parsed.isFlagSet("-il"))
+                setResult(plug.isLocked());
+            else
+                setResult(MString(locked.isNull() ? std::string() : plugName(locked)));
         } else if (parsed.isFlagSet("-ies")) {
             setResult(plug.connectedTo(connected, false, true));
         } else if (parsed.isFlagSet("-ied")) {
