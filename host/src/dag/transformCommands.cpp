@@ -311,6 +311,9 @@ public:
     }
 };
 
+/// Rotate order names in MEulerRotation's order.
+constexpr const char* kRotateOrders[] = {"xyz", "yzx", "zxy", "xzy", "yxz", "zyx"};
+
 /// xform: query or edit translation, rotation, scale, pivot and matrix.
 class XformCommand : public DagEditCommand {
 public:
@@ -326,6 +329,11 @@ public:
         syntax.addFlag("-s", "-scale", MSyntax::kDouble, MSyntax::kDouble, MSyntax::kDouble);
         syntax.addFlag(
             "-piv", "-pivots", MSyntax::kDistance, MSyntax::kDistance, MSyntax::kDistance);
+        syntax.addFlag(
+            "-rp", "-rotatePivot", MSyntax::kDistance, MSyntax::kDistance, MSyntax::kDistance);
+        syntax.addFlag(
+            "-sp", "-scalePivot", MSyntax::kDistance, MSyntax::kDistance, MSyntax::kDistance);
+        syntax.addFlag("-roo", "-rotateOrder", MSyntax::kString);
         syntax.addFlag("-m", "-matrix");
         syntax.addFlag("-bb", "-boundingBox");
         syntax.setObjectType(MSyntax::kStringObjects);
@@ -380,11 +388,12 @@ private:
     {
         m_query = true;
         int asked = 0;
-        for (const char* flag : {"-t", "-ro", "-s", "-piv", "-m", "-bb"})
+        for (const char* flag : {"-t", "-ro", "-s", "-piv", "-rp", "-sp", "-roo", "-m", "-bb"})
             asked += parsed.isFlagSet(flag) ? 1 : 0;
         if (asked != 1)
             return commandError("xform",
-                "Query one of -translation, -rotation, -scale, -pivots, -matrix or -boundingBox.");
+                "Query one of -translation, -rotation, -scale, -pivots, -rotatePivot, "
+                "-scalePivot, -rotateOrder, -matrix or -boundingBox.");
         if (parsed.isFlagSet("-bb")) {
             // The box in the object's own space, or the world's with -ws: xmin ymin zmin xmax
             // ymax zmax.
@@ -419,6 +428,13 @@ private:
                 s = MVector(s.x * lengths.x, s.y * lengths.y, s.z * lengths.z);
             }
             setResult(asArray({s.x, s.y, s.z}));
+        } else if (parsed.isFlagSet("-roo")) {
+            setResult(MString(kRotateOrders[static_cast<int>(v.rotateOrder)]));
+        } else if (parsed.isFlagSet("-rp") || parsed.isFlagSet("-sp")) {
+            const MVector pivot = parsed.isFlagSet("-rp")
+                ? (world ? MVector(rotatePivotInParent(v) * parent) : v.rotatePivot)
+                : (world ? MVector(MPoint(v.scalePivot) * localMatrix(v) * parent) : v.scalePivot);
+            setResult(distances(pivot));
         } else if (parsed.isFlagSet("-piv")) {
             // The rotate pivot, then the scale pivot (object space, or where they are in the
             // world: the scale pivot is a point of the object that scaling leaves in place).
@@ -446,9 +462,24 @@ private:
     {
         if (parsed.isFlagSet("-m"))
             return commandError("xform", "-matrix can only be queried (use -query).");
+        if (parsed.isFlagSet("-sp") && !parsed.isFlagSet("-piv"))
+            return commandError(
+                "xform", "-scalePivot can only be queried here; move both pivots with -pivots.");
         TransformValues v = readTransformValues(node);
         if (parsed.isFlagSet("-piv"))
-            v = withPivot(node, v, flagTriple(parsed, "-piv"), relative, space);
+            v = withPivot(node, v, flagTriple(parsed, "-piv"), relative, space, true);
+        else if (parsed.isFlagSet("-rp"))
+            v = withPivot(node, v, flagTriple(parsed, "-rp"), relative, space, false);
+        if (parsed.isFlagSet("-roo")) {
+            // The order changes; the angles stay as they are (the real host's default).
+            const std::string order = parsed.flagArgumentString("-roo", 0).str();
+            const auto found = std::find(std::begin(kRotateOrders), std::end(kRotateOrders), order);
+            if (found == std::end(kRotateOrders))
+                return commandError("xform",
+                    "'" + order + "' is not a rotate order (xyz, yzx, zxy, xzy, yxz, zyx).");
+            v.rotateOrder
+                = static_cast<MEulerRotation::RotationOrder>(found - std::begin(kRotateOrders));
+        }
         if (parsed.isFlagSet("-t"))
             v = translated(node, v, flagTriple(parsed, "-t"), relative, space);
         if (parsed.isFlagSet("-ro")
@@ -462,7 +493,7 @@ private:
     /// Both pivots moved to the point (object space, or world with -ws), balanced by the pivot
     /// translations so that the matrix does not change.
     static TransformValues withPivot(const MObject& node, TransformValues v, const MVector& given,
-        bool relative, EditSpace space)
+        bool relative, EditSpace space, bool bothPivots)
     {
         MPoint point(given);
         if (space == EditSpace::World) {
@@ -476,7 +507,8 @@ private:
         // difference.
         const MMatrix before = localMatrix(v);
         v.rotatePivot = MVector(point);
-        v.scalePivot = MVector(point);
+        if (bothPivots)
+            v.scalePivot = MVector(point);
         const MMatrix after = localMatrix(v);
         for (unsigned int i = 0; i < 3; ++i)
             v.rotatePivotTranslate[i] += before.matrix[3][i] - after.matrix[3][i];
