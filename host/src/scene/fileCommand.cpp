@@ -11,6 +11,8 @@
 #include <maya/MStringArray.h>
 #include <maya/MSyntax.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -179,10 +181,11 @@ private:
     std::unique_ptr<SceneImportRecord> m_import;
 };
 
-/// sysFile -makeDir PATH | -delete PATH | -rename NEWPATH OLDPATH | -copy NEWPATH OLDPATH:
-/// folder and file housekeeping. -makeDir makes missing parents too; -delete removes a file (not
-/// a folder); -rename and -copy replace an existing target. Returns whether it worked; a failure
-/// is also an error naming the path.
+/// sysFile -makeDir PATH | -delete PATH | -removeEmptyDir PATH | -rename NEWPATH OLDPATH |
+/// -copy NEWPATH OLDPATH: folder and file housekeeping. -makeDir makes missing parents too;
+/// -delete removes a file (not a folder), -removeEmptyDir an empty folder; -rename and -copy
+/// replace an existing target. Returns whether it worked; a failure is also an error naming the
+/// path.
 class SysFileCommand : public MPxCommand {
 public:
     static void* creator() { return new SysFileCommand; }
@@ -193,6 +196,7 @@ public:
         syntax.addFlag("-del", "-delete");
         syntax.addFlag("-ren", "-rename", MSyntax::kString);
         syntax.addFlag("-cp", "-copy", MSyntax::kString);
+        syntax.addFlag("-red", "-removeEmptyDir");
         syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
         return syntax;
     }
@@ -221,6 +225,13 @@ public:
                 return failed("'" + path + "' is not a file that can be deleted");
             if (!std::filesystem::remove(path, code))
                 return failed("Cannot delete '" + path + "'");
+        } else if (parsed.isFlagSet("-red")) {
+            if (!std::filesystem::is_directory(path, code))
+                return failed("'" + path + "' is not a folder");
+            if (!std::filesystem::is_empty(path, code) || code)
+                return failed("The folder '" + path + "' is not empty");
+            if (!std::filesystem::remove(path, code))
+                return failed("Cannot remove the folder '" + path + "'");
         } else if (parsed.isFlagSet("-ren") || parsed.isFlagSet("-cp")) {
             const bool copy = parsed.isFlagSet("-cp");
             const std::string target = parsed.flagArgumentString(copy ? "-cp" : "-ren", 0).str();
@@ -235,9 +246,56 @@ public:
                 return failed(std::string(copy ? "Cannot copy '" : "Cannot rename '") + path
                     + "' to '" + target + "'");
         } else {
-            return commandError("sysFile", "Give -makeDir, -delete, -rename or -copy.");
+            return commandError(
+                "sysFile", "Give -makeDir, -delete, -removeEmptyDir, -rename or -copy.");
         }
         setResult(true);
+        return MStatus::kSuccess;
+    }
+};
+
+/// filetest -e|-f|-d|-r|-w|-x|-s|-l PATH: 1 when the path exists, is a file, a folder, can be
+/// read, written or run, is not empty, or is a symbolic link; else 0.
+class FileTestCommand : public MPxCommand {
+public:
+    static void* creator() { return new FileTestCommand; }
+    static MSyntax newSyntax()
+    {
+        MSyntax syntax;
+        for (const char* flag : {"-e", "-f", "-d", "-r", "-w", "-x", "-s", "-l"})
+            syntax.addFlag(flag, flag);
+        syntax.setObjectType(MSyntax::kStringObjects, 1, 1);
+        return syntax;
+    }
+
+    MStatus doIt(const MArgList& args) override
+    {
+        MStatus status;
+        MArgDatabase parsed(syntax(), args, &status);
+        if (!status)
+            return status;
+        MStringArray objects;
+        parsed.getObjects(objects);
+        const std::string path = objects[0].str();
+        namespace fs = std::filesystem;
+        std::error_code code;
+        const fs::file_status found = fs::status(path, code);
+        bool answer = fs::exists(found);
+        if (parsed.isFlagSet("-f"))
+            answer = fs::is_regular_file(found);
+        else if (parsed.isFlagSet("-d"))
+            answer = fs::is_directory(found);
+        else if (parsed.isFlagSet("-r"))
+            answer = ::access(path.c_str(), R_OK) == 0;
+        else if (parsed.isFlagSet("-w"))
+            answer = ::access(path.c_str(), W_OK) == 0;
+        else if (parsed.isFlagSet("-x"))
+            answer = ::access(path.c_str(), X_OK) == 0;
+        else if (parsed.isFlagSet("-s"))
+            answer = fs::is_regular_file(found) && fs::file_size(path, code) > 0 && !code;
+        else if (parsed.isFlagSet("-l"))
+            answer = fs::is_symlink(fs::symlink_status(path, code));
+        setResult(answer);
         return MStatus::kSuccess;
     }
 };
@@ -251,6 +309,7 @@ void registerFileCommandsAndTypes()
     CommandRegistry& registry = CommandRegistry::instance();
     registry.registerBuiltin("file", FileCommand::creator, FileCommand::newSyntax);
     registry.registerBuiltin("sysFile", SysFileCommand::creator, SysFileCommand::newSyntax);
+    registry.registerBuiltin("filetest", FileTestCommand::creator, FileTestCommand::newSyntax);
 }
 
 } // namespace vnhost
