@@ -9,6 +9,7 @@
 #include "dg/nodeTypeRegistry.h"
 #include "dg/plugAddress.h"
 #include "dg/scene.h"
+#include "scene/dataSerializers.h"
 #include "script/builtinProcs.h"
 #include "script/interpreter.h"
 
@@ -433,6 +434,8 @@ public:
         syntax.addFlag("-em", "-empty");
         syntax.addFlag("-w", "-world");
         syntax.addFlag("-p", "-parent", MSyntax::kString);
+        syntax.addFlag("-r", "-relative");
+        syntax.addFlag("-a", "-absolute");
         syntax.setObjectType(MSyntax::kStringObjects);
         return syntax;
     }
@@ -460,7 +463,7 @@ public:
             if (!node.hasFn(MFn::kDagNode))
                 return commandError(
                     "group", "'" + objects[i].str() + "' is not an object of the DAG.");
-            members += " \"" + displayName(node, true) + "\"";
+            members += " " + quoteScriptString(displayName(node, true));
         }
         std::string parent;
         if (parsed.isFlagSet("-p")) {
@@ -475,13 +478,16 @@ public:
         }
         const std::string name
             = parsed.isFlagSet("-n") ? parsed.flagArgumentString("-n", 0).str() : "group#";
-        const std::string made = "`createNode transform -n \"" + name + "\"`";
+        const std::string made = "`createNode transform -n " + quoteScriptString(name) + "`";
         // The group is named by the text that makes it; the rest refers to it by that name.
         std::string script = "{ string $group = " + made + ";";
         if (!parent.empty())
-            script += " parent $group \"" + parent + "\";";
+            script += " parent $group " + quoteScriptString(parent) + ";";
+        // -relative keeps the members' own values under the group (their world placement then
+        // follows the group's parent); by default they keep where they are in the world.
         if (!members.empty())
-            script += " parent" + members + " $group;";
+            script += std::string(" parent") + (parsed.isFlagSet("-r") ? " -r" : "") + members
+                + " $group;";
         script += " select -r $group; vnhostGroupResult $group; }";
         m_modifier.commandToExecute(MString(script));
         lastGroup().clear();
