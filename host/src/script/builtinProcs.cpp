@@ -15,7 +15,6 @@
 #include <cstring>
 #include <numbers>
 #include <random>
-#include <regex>
 #include <unordered_map>
 
 namespace vnhost::script {
@@ -412,39 +411,238 @@ Value endsWithProc(BuiltinArgs& args)
     return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0 ? 1 : 0;
 }
 
-/// The language's regular expressions (., *, +, ?, [...], ^, $, groups) in the POSIX form.
-std::regex expression(const BuiltinArgs& args, size_t index)
+/// The language's regular expressions: . [set] [^set] with ranges, * + ? after any item, ^ $,
+/// \ before a character to take it as it is, and groups ( | ). Matching backtracks, greedy and
+/// leftmost first; a repetition over more than about 4,000 characters is refused.
+class Expression {
+public:
+    explicit Expression(const std::string& pattern) : m_pattern(pattern)
+    {
+        m_root = parseAlternatives();
+        if (m_at != m_pattern.size())
+            fail("an unmatched ')'");
+    }
+
+    /// The first match in `s`: its start and length, or false.
+    bool search(const std::string& s, size_t& start, size_t& length) const
+    {
+        for (size_t from = 0; from <= s.size(); ++from) {
+            size_t end = 0;
+            auto found = [](void* data, size_t at) {
+                *static_cast<size_t*>(data) = at;
+                return true;
+            };
+            if (matchAlternatives(m_root, s, from, {&end, found})) {
+                start = from;
+                length = end - from;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    struct Item;
+    using Sequence = std::vector<Item>;
+    struct Item {
+        enum class Kind { Char, Any, Set, Group, Begin, End } kind = Kind::Char;
+        char c = 0;
+        bool negate = false;
+        std::vector<std::pair<char, char>> ranges;
+        std::vector<Sequence> alternatives; ///< a group's
+        size_t min = 1, max = 1; ///< repetitions (max SIZE_MAX: any)
+    };
+    /// What to do after an item matched, up to `at`.
+    struct Next {
+        void* data;
+        bool (*call)(void*, size_t);
+        bool operator()(size_t at) const { return call(data, at); }
+    };
+
+    [[noreturn]] void fail(const std::string& why) const
+    {
+        throw BuiltinError("\"" + m_pattern + "\" is not a valid regular expression: " + why + ".");
+    }
+
+    std::vector<Sequence> parseAlternatives()
+    {
+        std::vector<Sequence> alternatives(1);
+        while (m_at < m_pattern.size() && m_pattern[m_at] != ')') {
+            if (m_pattern[m_at] == '|') {
+                ++m_at;
+                alternatives.emplace_back();
+                continue;
+            }
+            alternatives.back().push_back(parseItem());
+        }
+        return alternatives;
+    }
+
+    Item parseItem()
+    {
+        Item item;
+        const char c = m_pattern[m_at++];
+        if (c == '.') {
+            item.kind = Item::Kind::Any;
+        } else if (c == '^') {
+            item.kind = Item::Kind::Begin;
+        } else if (c == '$') {
+            item.kind = Item::Kind::End;
+        } else if (c == '(') {
+            item.kind = Item::Kind::Group;
+            item.alternatives = parseAlternatives();
+            if (m_at >= m_pattern.size())
+                fail("a '(' is not closed");
+            ++m_at;
+        } else if (c == '[') {
+            item.kind = Item::Kind::Set;
+            if (m_at < m_pattern.size() && m_pattern[m_at] == '^') {
+                item.negate = true;
+                ++m_at;
+            }
+            bool first = true;
+            while (m_at < m_pattern.size() && (m_pattern[m_at] != ']' || first)) {
+                first = false;
+                const char low = m_pattern[m_at++];
+                if (m_at + 1 < m_pattern.size() && m_pattern[m_at] == '-'
+                    && m_pattern[m_at + 1] != ']') {
+                    item.ranges.emplace_back(low, m_pattern[m_at + 1]);
+                    m_at += 2;
+                } else {
+                    item.ranges.emplace_back(low, low);
+                }
+            }
+            if (m_at >= m_pattern.size())
+                fail("a '[' is not closed");
+            ++m_at;
+        } else if (c == '*' || c == '+' || c == '?') {
+            fail(std::string("'") + c + "' follows nothing");
+        } else if (c == '\\') {
+            if (m_at >= m_pattern.size())
+                fail("it ends in '\\'");
+            item.c = m_pattern[m_at++];
+        } else {
+            item.c = c;
+        }
+        if (m_at < m_pattern.size() && item.kind != Item::Kind::Begin
+            && item.kind != Item::Kind::End) {
+            const char q = m_pattern[m_at];
+            if (q == '*' || q == '+' || q == '?') {
+                item.min = q == '+' ? 1 : 0;
+                item.max = q == '?' ? 1 : SIZE_MAX;
+                ++m_at;
+            }
+        }
+        return item;
+    }
+
+    bool matchAlternatives(
+        const std::vector<Sequence>& alternatives, const std::string& s, size_t at, Next next) const
+    {
+        for (const Sequence& sequence : alternatives)
+            if (matchSequence(sequence, 0, s, at, next))
+                return true;
+        return false;
+    }
+
+    bool matchSequence(
+        const Sequence& sequence, size_t index, const std::string& s, size_t at, Next next) const
+    {
+        if (index == sequence.size())
+            return next(at);
+        return matchRepeated(sequence, index, 0, s, at, next);
+    }
+
+    /// Item `index` of the sequence, matched `count` times so far, then the rest.
+    bool matchRepeated(const Sequence& sequence, size_t index, size_t count, const std::string& s,
+        size_t at, Next next) const
+    {
+        // Each repetition nests a call: a bound on the depth keeps the stack safe.
+        struct Depth {
+            size_t& depth;
+            explicit Depth(size_t& d) : depth(d) { ++depth; }
+            ~Depth() { --depth; }
+        } depth(m_depth);
+        if (m_depth > kMaxDepth)
+            throw BuiltinError("\"" + m_pattern + "\" repeats too often for a text of "
+                + std::to_string(s.size()) + " characters.");
+        const Item& item = sequence[index];
+        struct Again {
+            const Expression* self;
+            const Sequence* sequence;
+            size_t index, count, from;
+            const std::string* s;
+            Next next;
+        } again{this, &sequence, index, count, at, &s, next};
+        if (count < item.max) {
+            auto more = [](void* data, size_t end) {
+                const Again& a = *static_cast<Again*>(data);
+                // A repetition past the least that matched nothing would repeat for ever.
+                if (end == a.from && a.count >= (*a.sequence)[a.index].min)
+                    return false;
+                return a.self->matchRepeated(*a.sequence, a.index, a.count + 1, *a.s, end, a.next);
+            };
+            if (matchOnce(item, s, at, {&again, more}))
+                return true;
+        }
+        return count >= item.min && matchSequence(sequence, index + 1, s, at, next);
+    }
+
+    bool matchOnce(const Item& item, const std::string& s, size_t at, Next next) const
+    {
+        switch (item.kind) {
+        case Item::Kind::Begin: return at == 0 && next(at);
+        case Item::Kind::End: return at == s.size() && next(at);
+        case Item::Kind::Group: return matchAlternatives(item.alternatives, s, at, next);
+        case Item::Kind::Any: return at < s.size() && next(at + 1);
+        case Item::Kind::Char: return at < s.size() && s[at] == item.c && next(at + 1);
+        case Item::Kind::Set: {
+            if (at >= s.size())
+                return false;
+            bool in = false;
+            for (const auto& [low, high] : item.ranges)
+                in = in || (s[at] >= low && s[at] <= high);
+            return in != item.negate && next(at + 1);
+        }
+        }
+        return false;
+    }
+
+    static constexpr size_t kMaxDepth = 4000;
+
+    std::string m_pattern;
+    size_t m_at = 0;
+    mutable size_t m_depth = 0;
+    std::vector<Sequence> m_root;
+};
+
+Expression expression(const BuiltinArgs& args, size_t index)
 {
     std::string storage;
-    const std::string& pattern = text(args, index, storage);
-    try {
-        return std::regex(pattern, std::regex::extended);
-    } catch (const std::regex_error&) {
-        throw BuiltinError("\"" + pattern + "\" is not a valid regular expression.");
-    }
+    return Expression(text(args, index, storage));
 }
 
 /// match EXPRESSION TEXT: the first part of TEXT the expression matches, or "".
 Value matchProc(BuiltinArgs& args)
 {
-    const std::regex pattern = expression(args, 0);
+    const Expression pattern = expression(args, 0);
     std::string storage;
     const std::string& s = text(args, 1, storage);
-    std::smatch found;
-    return std::regex_search(s, found, pattern) ? found.str(0) : std::string();
+    size_t start = 0, length = 0;
+    return pattern.search(s, start, length) ? s.substr(start, length) : std::string();
 }
 
 /// substitute EXPRESSION TEXT REPLACEMENT: TEXT with the first match replaced (literally).
 Value substituteProc(BuiltinArgs& args)
 {
-    const std::regex pattern = expression(args, 0);
+    const Expression pattern = expression(args, 0);
     std::string sa, sb;
     const std::string& s = text(args, 1, sa);
     const std::string& replacement = text(args, 2, sb);
-    std::smatch found;
-    if (!std::regex_search(s, found, pattern))
+    size_t start = 0, length = 0;
+    if (!pattern.search(s, start, length))
         return s;
-    return found.prefix().str() + replacement + found.suffix().str();
+    return s.substr(0, start) + replacement + s.substr(start + length);
 }
 
 /// substituteAllString TEXT FIND REPLACEMENT: every occurrence of FIND (plain text) replaced.
