@@ -1614,7 +1614,7 @@ const Attribute* attributeNamed(const MObject& node, const std::string& name, MO
     return Attribute::from(attribute);
 }
 
-/// listAttr [filters] [-st PATTERN]... [-sn] [node | node.attr]: the node's attributes (compound
+/// listAttr [filters] [-st PATTERN]... [-sn] [node | node.attr]...: each one's attributes (compound
 /// children after their parent, array elements only with -multi), long names unless -shortNames.
 /// The filters combine: -userDefined, -keyable, -channelBox, -locked, -unlocked, -write, -read,
 /// -connectable, -visible, -hidden, -storable, -array, -scalar, -leaf, -readOnly, -settable,
@@ -1645,7 +1645,7 @@ public:
         syntax.addFlag("-sn", "-shortNames");
         syntax.addFlag("-st", "-string", MSyntax::kString);
         syntax.makeFlagMultiUse("-st");
-        syntax.setObjectType(MSyntax::kStringObjects, 0, 1);
+        syntax.setObjectType(MSyntax::kStringObjects);
         syntax.useSelectionAsDefault(true);
         return syntax;
     }
@@ -1671,7 +1671,22 @@ public:
             parsed.getFlagArgumentList("-st", i, use);
             patterns.push_back(use.asString(0).asChar());
         }
-        const std::string text = objects[0].str();
+        // Several objects give their attributes one after the other, as the real host lists them.
+        MStringArray names;
+        for (unsigned int o = 0; o < objects.length(); ++o) {
+            status = listOne(parsed, objects[o].str(), patterns, names);
+            if (!status)
+                return status;
+        }
+        setResult(names);
+        return MStatus::kSuccess;
+    }
+
+private:
+    /// Appends the attributes of one object ("node" or "node.attr") that pass the filters.
+    static MStatus listOne(const MArgDatabase& parsed, const std::string& text,
+        const std::vector<std::string>& patterns, MStringArray& names)
+    {
         const size_t dot = text.find('.');
         const MObject node = findNode(text.substr(0, dot));
         if (node.isNull())
@@ -1681,7 +1696,6 @@ public:
         if (dot != std::string::npos
             && !(only = attributeNamed(node, text.substr(dot + 1), nullptr)))
             return commandError("listAttr", "'" + text + "' is not an attribute.");
-        MStringArray names;
         for (unsigned int i = 0; i < fn.attributeCount(); ++i) {
             const MObject handle = fn.attribute(i);
             const Attribute* attribute = Attribute::from(handle);
@@ -1689,21 +1703,19 @@ public:
                 continue;
             if (!passes(parsed, node, handle, *attribute))
                 continue;
-            const std::string name
+            const std::string attributeName
                 = parsed.isFlagSet("-sn") ? attribute->shortName() : attribute->longName();
             if (!patterns.empty()
                 && std::none_of(patterns.begin(), patterns.end(),
-                    [&](const std::string& p) { return script::globMatch(p, name); }))
+                    [&](const std::string& p) { return script::globMatch(p, attributeName); }))
                 continue;
-            names.append(MString(name));
+            names.append(MString(attributeName));
             if (parsed.isFlagSet("-m") && attribute->flags.array)
                 appendElements(fn.findPlug(handle, true), parsed.isFlagSet("-sn"), names);
         }
-        setResult(names);
         return MStatus::kSuccess;
     }
 
-private:
     static bool isWithin(const Attribute* attribute, const Attribute* root)
     {
         for (const Attribute* a = attribute; a; a = a->parent())
