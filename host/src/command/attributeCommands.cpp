@@ -662,9 +662,12 @@ private:
         return MStatus::kSuccess;
     }
 
-    MStatus queueNumbers(const std::vector<MPlug>& plugs, const std::vector<Value>& items)
+    /// `found`, when given, holds the numeric targets of `plugs` collected already (in order).
+    MStatus queueNumbers(const std::vector<MPlug>& plugs, const std::vector<Value>& items,
+        std::vector<MPlug>* found = nullptr)
     {
-        std::vector<MPlug> targets;
+        std::vector<MPlug> collected;
+        std::vector<MPlug>& targets = found ? *found : collected;
         for (const MPlug& plug : plugs) {
             const Attribute* attribute = plug.attributeObject();
             const ValueType type = attribute->valueType();
@@ -683,7 +686,7 @@ private:
                 return commandError("setAttr",
                     "'" + plugName(plug) + "' is an array; set its elements (\"" + plugName(plug)
                         + "[0]\").");
-            if (!numericTargets(plug, targets))
+            if (!found && !numericTargets(plug, targets))
                 return commandError("setAttr", "'" + plugName(plug) + "' does not take numbers.");
         }
         if (items.size() != targets.size()) {
@@ -845,9 +848,10 @@ private:
     MStatus queueTuple(const std::string& type, size_t count, const std::vector<MPlug>& plugs,
         const std::vector<Value>& items)
     {
+        std::vector<MPlug> targets;
         for (const MPlug& plug : plugs) {
-            std::vector<MPlug> targets;
-            if (!numericTargets(plug, targets) || targets.size() != count)
+            const size_t before = targets.size();
+            if (!numericTargets(plug, targets) || targets.size() - before != count)
                 return commandError("setAttr",
                     "'" + plugName(plug) + "' is of type " + typeNameOf(plug) + "; -type " + type
                         + " does not fit it.");
@@ -856,7 +860,7 @@ private:
             return commandError("setAttr",
                 "-type " + type + " needs " + plural(count * plugs.size(), "number") + "; "
                     + std::to_string(items.size()) + " given.");
-        return queueNumbers(plugs, items);
+        return queueNumbers(plugs, items, &targets);
     }
 
     static MStatus readItemNumbers(const MPlug& plug, const std::vector<Value>& items, size_t count,
