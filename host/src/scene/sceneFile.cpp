@@ -173,15 +173,35 @@ MStatus setSceneName(const std::string& path)
     return MStatus::kSuccess;
 }
 
-namespace {
-
 MStatus cancelledByCallback()
 {
     output::error("File operation cancelled by user supplied callback.");
     return MStatus::kFailure;
 }
 
-} // namespace
+MStatus readSceneFileToRun(const std::string& path, const char* verb, std::string& text)
+{
+    std::string error;
+    if (!isSceneFilePath(path, &error)) {
+        output::error(error);
+        return MStatus::kInvalidParameter;
+    }
+    std::error_code code;
+    if (!std::filesystem::exists(path, code)) {
+        output::error(std::string("Cannot ") + verb + " the scene file '" + path
+            + "': it does not exist or cannot be read.");
+        return MStatus::kNotFound;
+    }
+    // Only a regular file is read, and only up to a bound: a FIFO would block for ever and a
+    // link to a device could read without end.
+    std::string why;
+    if (!readRegularFile(path, kMaxSceneFileBytes, text, why)) {
+        output::error(std::string("Cannot ") + verb + " the scene file: " + why);
+        return MStatus::kFailure;
+    }
+    skipByteOrderMark(text);
+    return MStatus::kSuccess;
+}
 
 MStatus newScene()
 {
@@ -198,26 +218,9 @@ MStatus newScene()
 
 MStatus openSceneFile(const std::string& path)
 {
-    std::string error;
-    if (!isSceneFilePath(path, &error)) {
-        output::error(error);
-        return MStatus::kInvalidParameter;
-    }
-    std::error_code code;
-    if (!std::filesystem::exists(path, code)) {
-        output::error(
-            "Cannot open the scene file '" + path + "': it does not exist or cannot be read.");
-        return MStatus::kNotFound;
-    }
-    // Only a regular file is read, and only up to a bound: a FIFO would block for ever and a
-    // link to a device could read without end.
     std::string text;
-    std::string why;
-    if (!readRegularFile(path, kMaxSceneFileBytes, text, why)) {
-        output::error("Cannot open the scene file: " + why);
-        return MStatus::kFailure;
-    }
-    skipByteOrderMark(text);
+    if (const MStatus read = readSceneFileToRun(path, "open", text); !read)
+        return read;
     if (!sendSceneCheck(MSceneMessage::kBeforeOpenCheck, path))
         return cancelledByCallback();
     // A read that stops part way (out of memory, a fault thrown by code it runs) applies

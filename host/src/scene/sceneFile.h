@@ -24,6 +24,12 @@ const std::string& sceneName();
 MStatus setSceneName(const std::string& path);
 /// Whether the path names a scene file this host writes (.ma); `error` says why not.
 bool isSceneFilePath(const std::string& path, std::string* error);
+/// Reads the scene file at `path` to open or import it (`verb` names which in the errors): the
+/// path must name a scene file that exists and is a regular file below the size bound; a leading
+/// byte-order mark is dropped. On failure the error is shown and its status returned.
+MStatus readSceneFileToRun(const std::string& path, const char* verb, std::string& text);
+/// Shows that a check callback cancelled a file operation; returns the failure.
+MStatus cancelledByCallback();
 
 /// The scene as scene-file text: header, requires, units, file info, every node (DAG parents
 /// before children; default nodes only where they differ from a new scene), their dynamic

@@ -19,23 +19,13 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <unordered_set>
 
 namespace vnhost {
 
 namespace {
 
-/// The largest scene file imported (as for opening).
-constexpr std::size_t kMaxImportBytes = std::size_t(2) << 30;
-
 bool g_importing = false;
-
-MStatus cancelledByCallback()
-{
-    output::error("File operation cancelled by user supplied callback.");
-    return MStatus::kFailure;
-}
 
 /// The scene's own settings an import's statements may change: put back afterwards.
 class SceneSettings {
@@ -127,24 +117,9 @@ bool isImportingSceneFile()
 MStatus importSceneFile(
     const std::string& path, const SceneImport& options, std::unique_ptr<SceneImportRecord>* record)
 {
-    std::string error;
-    if (!isSceneFilePath(path, &error)) {
-        output::error(error);
-        return MStatus::kInvalidParameter;
-    }
-    std::error_code code;
-    if (!std::filesystem::exists(path, code)) {
-        output::error(
-            "Cannot import the scene file '" + path + "': it does not exist or cannot be read.");
-        return MStatus::kNotFound;
-    }
     std::string text;
-    std::string why;
-    if (!readRegularFile(path, kMaxImportBytes, text, why)) {
-        output::error("Cannot import the scene file: " + why);
-        return MStatus::kFailure;
-    }
-    skipByteOrderMark(text);
+    if (const MStatus read = readSceneFileToRun(path, "import", text); !read)
+        return read;
     if (!sendSceneCheck(MSceneMessage::kBeforeImportCheck, path))
         return cancelledByCallback();
 
