@@ -186,6 +186,21 @@ MStatus callCompute(Node& node, const PlugAddress& plug, Storage* storage)
     return MStatus::kFailure;
 }
 
+/// Calls the compute for `asked`, then for each parent in turn while the node answers that it
+/// does not compute the plug; `asked` ends at the plug the last call was for.
+MStatus computeOrParent(Node& node, PlugAddress& asked, Storage* storage)
+{
+    while (true) {
+        const MStatus status = callCompute(node, asked, storage);
+        if (status != MStatus::kUnknownParameter)
+            return status;
+        PlugAddress up = Evaluation::parentOf(asked);
+        if (up.isNull())
+            return status;
+        asked = up;
+    }
+}
+
 // Whether a dirty value of the plug comes from compute: something affects it, or it is an
 // output (not writable) that a node dirties itself (setDependentsDirty, host nodes).
 bool isComputed(const PlugAddress& plug)
@@ -255,16 +270,7 @@ void evaluateDirty(
 
     if (isComputed(plug)) {
         PlugAddress asked = plug;
-        MStatus status = MStatus::kUnknownParameter;
-        while (true) {
-            status = callCompute(node, asked, storage);
-            if (status != MStatus::kUnknownParameter)
-                break;
-            PlugAddress up = Evaluation::parentOf(asked);
-            if (up.isNull())
-                break;
-            asked = up;
-        }
+        const MStatus status = computeOrParent(node, asked, storage);
         // Success, failure or no compute at all: the plug is clean now (a failed or unknown
         // compute keeps the stored value).
         const PlugAddress& cleaned = status == MStatus::kUnknownParameter ? plug : asked;
@@ -949,16 +955,7 @@ void computeStep(const PullRegion& region, unsigned int step)
     slot.evaluating |= at.mask;
     g_active.push_back({plug, &slot});
     PlugAddress asked = plug;
-    MStatus status = MStatus::kUnknownParameter;
-    while (true) {
-        status = callCompute(node, asked, nullptr);
-        if (status != MStatus::kUnknownParameter)
-            break;
-        PlugAddress up = Evaluation::parentOf(asked);
-        if (up.isNull())
-            break;
-        asked = up;
-    }
+    const MStatus status = computeOrParent(node, asked, nullptr);
     const auto clean = [](Slot& s, int component) {
         if (component >= 0)
             s.dirty &= static_cast<unsigned char>(~(1u << component));
