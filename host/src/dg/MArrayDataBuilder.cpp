@@ -110,7 +110,7 @@ unsigned int MArrayDataBuilder::elementCount(MStatus* ReturnStatus) const
 
 MStatus MArrayDataBuilder::growArray(unsigned int amount)
 {
-    m_elements->items.reserve(m_elements->items.size() + amount);
+    m_elements->reserve(m_elements->items.size() + amount);
     return MStatus::kSuccess;
 }
 

@@ -54,7 +54,7 @@ Element* current(Slot* slot, unsigned int position)
 {
     if (!slot || !slot->elements || position >= slot->elements->items.size())
         return nullptr;
-    return slot->elements->items[position].get();
+    return slot->elements->items[position];
 }
 
 bool report(MStatus* status, bool ok, MStatus::MStatusCode failure = MStatus::kFailure)

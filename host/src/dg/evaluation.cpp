@@ -1219,7 +1219,7 @@ void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugA
         std::vector<unsigned int> logicals;
         for (const auto& e : source.slot->elements->items)
             logicals.push_back(e->logical);
-        target.slot->elements->items.clear();
+        target.slot->elements->clear();
         for (unsigned int logical : logicals)
             transfer(elementOf(from, logical), storage, elementOf(to, logical));
         target = locate(to, storage, false);

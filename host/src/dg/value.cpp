@@ -16,12 +16,105 @@ unsigned long detail::g_defaultsEpoch = 0;
 
 // --- ElementArray --------------------------------------------------------------------------
 
+namespace {
+
+/// Places per block: a block as large as the array so far (so n elements take about log n
+/// blocks), between these bounds. A small array's first block holds one element.
+constexpr std::size_t kLargestBlock = 4096;
+
+} // namespace
+
+ElementArray::~ElementArray()
+{
+    clear();
+    graphChanged();
+}
+
+void* ElementArray::takePlace()
+{
+    if (m_reusable) {
+        void* place = m_reusable;
+        m_reusable = *static_cast<void**>(place);
+        return place;
+    }
+    if (m_blocks.empty() || m_blocks.back().used == m_blocks.back().capacity)
+        addBlock(std::clamp<std::size_t>(m_capacity, 1, kLargestBlock));
+    Block& block = m_blocks.back();
+    return block.storage + block.used++;
+}
+
+void ElementArray::dropElement(Element* element) noexcept
+{
+    element->~Element();
+    void* place = element;
+    *static_cast<void**>(place) = m_reusable;
+    m_reusable = place;
+}
+
+void ElementArray::addBlock(std::size_t capacity)
+{
+    static_assert(sizeof(Element) >= sizeof(void*), "a free place links to the next one");
+    // Room in the block list first, so that a failed allocation leaves nothing behind.
+    if (m_blocks.size() == m_blocks.capacity())
+        m_blocks.reserve(std::max<std::size_t>(4, 2 * m_blocks.size()));
+    Block block;
+    block.storage = static_cast<Element*>(::operator new(capacity * sizeof(Element)));
+    block.capacity = capacity;
+    // Places the last block has not handed out yet are reused first: only the newest block
+    // hands out places in order.
+    if (!m_blocks.empty()) {
+        Block& last = m_blocks.back();
+        while (last.used < last.capacity) {
+            void* place = last.storage + last.used++;
+            *static_cast<void**>(place) = m_reusable;
+            m_reusable = place;
+        }
+    }
+    m_blocks.push_back(block);
+    m_capacity += capacity;
+}
+
+void ElementArray::freeBlocks() noexcept
+{
+    for (const Block& block : m_blocks)
+        ::operator delete(block.storage);
+    m_blocks.clear();
+    m_reusable = nullptr;
+    m_capacity = 0;
+}
+
+void ElementArray::clear() noexcept
+{
+    for (Element* element : items.m_items)
+        element->~Element();
+    items.m_items.clear();
+    freeBlocks();
+}
+
+void ElementArray::reserve(std::size_t count)
+{
+    if (count > items.m_items.capacity())
+        items.m_items.reserve(count);
+    // The places not yet handed out, plus reusable ones, may already be enough; a block for
+    // the rest otherwise.
+    std::size_t free = m_capacity - items.size();
+    if (count > items.size() + free)
+        addBlock(count - items.size() - free);
+}
+
+void ElementArray::reserveEntry()
+{
+    std::vector<Element*>& list = items.m_items;
+    if (list.size() == list.capacity())
+        list.reserve(std::max<std::size_t>(4, 2 * list.capacity()));
+}
+
 int ElementArray::position(unsigned int logical) const
 {
     if (logical < items.size() && items[logical]->logical == logical)
         return static_cast<int>(logical);
     auto it = std::lower_bound(items.begin(), items.end(), logical,
-        [](const auto& e, unsigned int l) { return e->logical < l; });
+        [](const Element* e, unsigned int l) { return e->logical < l; });
     if (it == items.end() || (*it)->logical != logical)
         return -1;
     return static_cast<int>(it - items.begin());
@@ -30,7 +123,7 @@ int ElementArray::position(unsigned int logical) const
 Element* ElementArray::find(unsigned int logical) const
 {
     const int p = position(logical);
-    return p < 0 ? nullptr : items[static_cast<size_t>(p)].get();
+    return p < 0 ? nullptr : items[static_cast<size_t>(p)];
 }
 
 Element* ElementArray::findOrCreate(unsigned int logical, const Attribute& array, bool* created)
@@ -39,22 +132,33 @@ Element* ElementArray::findOrCreate(unsigned int logical, const Attribute& array
     auto it = !items.empty() && items.back()->logical < logical
         ? items.end()
         : std::lower_bound(items.begin(), items.end(), logical,
-            [](const auto& e, unsigned int l) { return e->logical < l; });
+            [](const Element* e, unsigned int l) { return e->logical < l; });
     if (it != items.end() && (*it)->logical == logical) {
         if (created)
             *created = false;
-        return it->get();
+        return *it;
     }
-    auto element = std::make_unique<Element>();
-    element->logical = logical;
-    element->value.reset(array, true);
-    const auto& owned = array.elementSlotAttributes();
-    element->slots.resize(owned.size());
-    for (size_t i = 0; i < owned.size(); ++i)
-        element->slots[i].reset(*owned[i]);
+    const auto at = static_cast<std::size_t>(it - items.begin());
+    reserveEntry();
+    Element* element = new (takePlace()) Element();
+    try {
+        element->logical = logical;
+        element->value.reset(array, true);
+        const auto& owned = array.elementSlotAttributes();
+        if (!owned.empty()) {
+            element->slots.assign(owned.size());
+            for (size_t i = 0; i < owned.size(); ++i)
+                element->slots[i].reset(*owned[i]);
+        }
+    } catch (...) {
+        dropElement(element);
+        throw;
+    }
     if (created)
         *created = true;
-    return items.insert(it, std::move(element))->get();
+    // The list has room: inserting a pointer cannot fail.
+    items.m_items.insert(items.m_items.begin() + static_cast<std::ptrdiff_t>(at), element);
+    return element;
 }
 
 bool ElementArray::remove(unsigned int logical)
@@ -62,16 +166,28 @@ bool ElementArray::remove(unsigned int logical)
     const int p = position(logical);
     if (p < 0)
         return false;
-    items.erase(items.begin() + p);
+    Element* element = items[static_cast<size_t>(p)];
+    items.m_items.erase(items.m_items.begin() + p);
+    dropElement(element);
     return true;
 }
 
 std::unique_ptr<ElementArray> ElementArray::clone() const
 {
     auto copy = std::make_unique<ElementArray>();
-    copy->items.reserve(items.size());
-    for (const auto& e : items)
-        copy->items.push_back(e->clone());
+    copy->reserve(items.size());
+    for (const Element* e : items) {
+        Element* element = new (copy->takePlace()) Element();
+        try {
+            element->logical = e->logical;
+            element->value = e->value;
+            element->slots = e->slots;
+        } catch (...) {
+            copy->dropElement(element);
+            throw;
+        }
+        copy->items.m_items.push_back(element);
+    }
     return copy;
 }
 
@@ -82,6 +198,75 @@ std::unique_ptr<Element> Element::clone() const
     copy->value = value;
     copy->slots = slots;
     return copy;
+}
+
+// --- SlotList ------------------------------------------------------------------------------
+
+template <typename Make> SlotList::Header* SlotList::makeBlock(std::size_t count, Make make)
+{
+    void* memory = ::operator new(sizeof(Header) + count * sizeof(Slot));
+    auto* block = new (memory) Header{0};
+    Slot* slots = reinterpret_cast<Slot*>(block + 1);
+    try {
+        for (; block->count < count; ++block->count)
+            make(slots + block->count, block->count);
+    } catch (...) {
+        freeBlock(block);
+        throw;
+    }
+    return block;
+}
+
+void SlotList::freeBlock(Header* block) noexcept
+{
+    if (!block)
+        return;
+    Slot* slots = std::launder(reinterpret_cast<Slot*>(block + 1));
+    for (std::size_t i = block->count; i > 0; --i)
+        slots[i - 1].~Slot();
+    ::operator delete(block);
+}
+
+SlotList::SlotList(const SlotList& other)
+{
+    if (other.m_block) {
+        const Slot* from = other.data();
+        m_block = makeBlock(
+            other.size(), [from](Slot* place, std::size_t i) { new (place) Slot(from[i]); });
+    }
+}
+
+SlotList& SlotList::operator=(const SlotList& other)
+{
+    if (this != &other) {
+        SlotList copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+SlotList& SlotList::operator=(SlotList&& other) noexcept
+{
+    if (this != &other) {
+        freeBlock(m_block);
+        m_block = other.m_block;
+        other.m_block = nullptr;
+    }
+    return *this;
+}
+
+SlotList::~SlotList()
+{
+    freeBlock(m_block);
+}
+
+void SlotList::assign(std::size_t count)
+{
+    Header* block = count > 0
+        ? makeBlock(count, [](Slot* place, std::size_t) { new (place) Slot(); })
+        : nullptr;
+    freeBlock(m_block);
+    m_block = block;
 }
 
 // --- Slot ------------------------------------------------------------------------------------
@@ -238,7 +423,7 @@ void Slot::copyValueFrom(const Slot& other)
         if (other.elements)
             elements = other.elements->clone();
         else if (elements && !other.elements)
-            elements->items.clear();
+            elements->clear();
         type = keepType == ValueType::None ? fromType : keepType;
     } else if (componentCount(keepType) > 0 && componentCount(fromType) > 0) {
         // Numbers convert between types; tuples copy component by component.

@@ -9,7 +9,9 @@
 #include <maya/MString.h>
 #include <maya/MTypes.h>
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace vnhost {
@@ -53,14 +55,36 @@ struct HeavyValue {
     MObject data; ///< a data object (arrays, plug-in data, meshes), or null
 };
 
+/// The elements of an array, in ascending logical order (the physical order): a read-only list
+/// of their addresses. The array they belong to adds and removes them.
+class ElementList {
+public:
+    using const_iterator = Element* const*;
+
+    std::size_t size() const noexcept { return m_items.size(); }
+    bool empty() const noexcept { return m_items.empty(); }
+    Element* operator[](std::size_t position) const noexcept { return m_items[position]; }
+    Element* front() const noexcept { return m_items.front(); }
+    Element* back() const noexcept { return m_items.back(); }
+    const_iterator begin() const noexcept { return m_items.data(); }
+    const_iterator end() const noexcept { return m_items.data() + m_items.size(); }
+
+private:
+    friend struct ElementArray;
+    std::vector<Element*> m_items;
+};
+
 /// The elements of an array value: sparse by logical index, kept in ascending logical order
-/// (the physical order). Elements are held by pointer so handles to them stay valid while
-/// others are added.
+/// (the physical order). The elements themselves lie side by side in blocks the array owns,
+/// in the order they were made (for arrays filled in index order, their logical order), so a
+/// walk over a large array reads memory in sequence rather than one heap block per element.
+/// A block never moves: an element keeps its address, and handles to it stay valid, while
+/// others are added or removed. A removed element's place is reused by the next one made.
 struct ElementArray {
-    std::vector<std::unique_ptr<Element>> items;
+    ElementList items;
 
     ElementArray() { graphChanged(); }
-    ~ElementArray() { graphChanged(); }
+    ~ElementArray();
     ElementArray(const ElementArray&) = delete;
     ElementArray& operator=(const ElementArray&) = delete;
 
@@ -73,7 +97,30 @@ struct ElementArray {
     /// The element, created (with the attribute's defaults) when missing; `created` tells.
     Element* findOrCreate(unsigned int logical, const Attribute& array, bool* created);
     bool remove(unsigned int logical);
+    /// Removes every element.
+    void clear() noexcept;
+    /// Makes room for `count` elements in all, so that making them allocates once.
+    void reserve(std::size_t count);
     std::unique_ptr<ElementArray> clone() const;
+
+private:
+    struct Block {
+        Element* storage = nullptr; ///< room for `capacity` elements
+        std::size_t capacity = 0;
+        std::size_t used = 0; ///< places handed out, from the front
+    };
+    /// Room for one element (not constructed): a reused place, or the next of a block.
+    void* takePlace();
+    /// Destroys an element made in a place of this array and keeps its place for reuse.
+    void dropElement(Element* element) noexcept;
+    void addBlock(std::size_t capacity);
+    void freeBlocks() noexcept;
+    /// Makes room for one more entry in the list, so that inserting it cannot fail.
+    void reserveEntry();
+
+    std::vector<Block> m_blocks;
+    void* m_reusable = nullptr; ///< places of removed elements, linked through their first word
+    std::size_t m_capacity = 0; ///< places in all blocks
 };
 
 /// One stored value with its dirty state. A slot of an array attribute holds the elements.
@@ -120,11 +167,48 @@ struct Slot {
     void setInteger(MInt64 value, int component = 0);
 };
 
+/// The slots of an element's child values: a count fixed when they are made, in one heap
+/// block with the count at its front (an element without children holds a null pointer).
+class SlotList {
+public:
+    SlotList() noexcept = default;
+    SlotList(const SlotList& other);
+    SlotList& operator=(const SlotList& other);
+    SlotList(SlotList&& other) noexcept : m_block(other.m_block) { other.m_block = nullptr; }
+    SlotList& operator=(SlotList&& other) noexcept;
+    ~SlotList();
+
+    /// Replaces the slots with `count` default ones.
+    void assign(std::size_t count);
+    std::size_t size() const noexcept { return m_block ? m_block->count : 0; }
+    bool empty() const noexcept { return !m_block; }
+    Slot& operator[](std::size_t i) noexcept { return data()[i]; }
+    const Slot& operator[](std::size_t i) const noexcept { return data()[i]; }
+    Slot* begin() noexcept { return data(); }
+    Slot* end() noexcept { return data() + size(); }
+    const Slot* begin() const noexcept { return data(); }
+    const Slot* end() const noexcept { return data() + size(); }
+
+private:
+    struct alignas(Slot) Header {
+        std::size_t count;
+    };
+    Slot* data() const noexcept
+    {
+        return m_block ? std::launder(reinterpret_cast<Slot*>(m_block + 1)) : nullptr;
+    }
+    /// A block of `count` slots, slot i made in its place by `make(place, i)`.
+    template <typename Make> static Header* makeBlock(std::size_t count, Make make);
+    static void freeBlock(Header* block) noexcept;
+
+    Header* m_block = nullptr;
+};
+
 /// The value of one array element: its own value and the slots of the attributes below it.
 struct Element {
     unsigned int logical = 0;
     Slot value;
-    std::vector<Slot> slots; ///< indexed by Attribute::slot() of attributes owned by the array
+    SlotList slots; ///< indexed by Attribute::slot() of attributes owned by the array
 
     Element() { graphChanged(); }
     ~Element() { graphChanged(); }
@@ -140,13 +224,14 @@ struct Element {
         return *this;
     }
 
+    /// A copy held on its own (outside any array).
     std::unique_ptr<Element> clone() const;
 };
 
 inline Element* ElementArray::findFast(unsigned int logical) const
 {
     if (logical < items.size()) {
-        Element* guess = items[logical].get();
+        Element* guess = items[logical];
         if (guess->logical == logical)
             return guess;
     }

@@ -71,6 +71,74 @@ TEST_F(StorageTest, MadeSlotsKeepTheirAddressesAndRemovedAttributesTheirNeighbou
     EXPECT_DOUBLE_EQ(number("s1.third"), 30.0);
 }
 
+TEST_F(StorageTest, ArrayElementsKeepTheirPlacesWhileOthersComeAndGo)
+{
+    MObject object = create("dgScale", "s1");
+    ASSERT_TRUE(MGlobal::executeCommand("addAttr -ln rec -at compound -nc 2 -m s1"));
+    ASSERT_TRUE(MGlobal::executeCommand("addAttr -ln ra -at double -dv 1 -p rec s1"));
+    ASSERT_TRUE(MGlobal::executeCommand("addAttr -ln rb -at double -dv 2 -p rec s1"));
+    MPlug values(object, ScaleNode::values);
+    MFnDependencyNode fn(object);
+    MPlug records = fn.findPlug("rec", true);
+    // Even indices in order, then odd ones from the top down: elements made at the end and
+    // between others, across several of the array's blocks.
+    for (unsigned int i = 0; i < 3000; i += 2)
+        ASSERT_TRUE(values.elementByLogicalIndex(i).setValue(static_cast<double>(i)));
+    for (unsigned int i = 2999; i < 3000; i -= 2)
+        ASSERT_TRUE(values.elementByLogicalIndex(i).setValue(static_cast<double>(i)));
+    ASSERT_TRUE(records.elementByLogicalIndex(7).child(1).setValue(70.0));
+    Node* node = Node::from(object);
+    const ElementArray& elements = *node->slot(indexOf(ScaleNode::values)).elements;
+    const Element* first = elements.find(0);
+    const Element* middle = elements.find(1001);
+    const Slot* child = &node->slot(indexOf(records.attribute())).elements->find(7)->slots[1];
+
+    for (unsigned int i = 3000; i < 6000; ++i)
+        ASSERT_TRUE(values.elementByLogicalIndex(i).setValue(static_cast<double>(i)));
+    ASSERT_TRUE(MGlobal::executeCommand("removeMultiInstance s1.v[1000]", false, true));
+    ASSERT_TRUE(MGlobal::executeCommand("removeMultiInstance s1.v[1002]", false, true));
+    for (unsigned int i = 0; i < 8; ++i)
+        ASSERT_TRUE(records.elementByLogicalIndex(i).child(0).setValue(static_cast<double>(i)));
+    EXPECT_EQ(elements.find(0), first);
+    EXPECT_EQ(elements.find(1001), middle);
+    EXPECT_EQ(&node->slot(indexOf(records.attribute())).elements->find(7)->slots[1], child);
+    EXPECT_DOUBLE_EQ(number("s1.rec[7].rb"), 70.0);
+    EXPECT_DOUBLE_EQ(number("s1.rec[6].rb"), 2.0);
+
+    // Elements stay in logical order with their values; a removed one comes back with the
+    // default value when made again, and with its own through undo.
+    ASSERT_EQ(values.numElements(), 5998u);
+    bool ordered = true;
+    for (unsigned int p = 0; p < values.numElements(); ++p) {
+        const unsigned int logical = values.elementByPhysicalIndex(p).logicalIndex();
+        const unsigned int expected = p < 1000 ? p : (p < 1001 ? 1001 : p + 2);
+        ordered = ordered && logical == expected
+            && values.elementByPhysicalIndex(p).asDouble() == static_cast<double>(logical);
+    }
+    EXPECT_TRUE(ordered);
+    ASSERT_TRUE(MGlobal::executeCommand("setAttr s1.v[1000] -1", false, true));
+    EXPECT_DOUBLE_EQ(number("s1.v[1000]"), -1.0);
+    ASSERT_TRUE(MGlobal::executeCommand("undo"));
+    ASSERT_TRUE(MGlobal::executeCommand("undo"));
+    EXPECT_DOUBLE_EQ(number("s1.v[1002]"), 1002.0);
+    EXPECT_FALSE(elements.find(1000));
+    ASSERT_TRUE(values.elementByLogicalIndex(1000).setValue(0.5));
+    EXPECT_DOUBLE_EQ(number("s1.v[1000]"), 0.5);
+    EXPECT_EQ(values.numElements(), 6000u);
+
+    // A copy holds its own elements, in the same order and with the same values.
+    Slot copy(node->slot(indexOf(records.attribute())));
+    ASSERT_EQ(copy.elements->items.size(), 8u);
+    for (unsigned int i = 0; i < 8; ++i) {
+        const Element* e = copy.elements->items[i];
+        EXPECT_EQ(e->logical, i);
+        EXPECT_NE(e, node->slot(indexOf(records.attribute())).elements->items[i]);
+        ASSERT_EQ(e->slots.size(), 2u);
+        EXPECT_DOUBLE_EQ(e->slots[0].asDouble(), static_cast<double>(i));
+        EXPECT_DOUBLE_EQ(e->slots[1].asDouble(), i == 7 ? 70.0 : 2.0);
+    }
+}
+
 TEST_F(StorageTest, ADefaultChangedWhileNodesExistLeavesThemTheValueTheyStartedWith)
 {
     MObject before = create("dgScale", "before");
