@@ -56,3 +56,5 @@ private:
     bool m_input = false; ///< elements are evaluated before they are read
     std::shared_ptr<vnhost::Slot> m_owned; ///< an array the handle holds itself
 };
+
+inline MArrayDataHandle::~MArrayDataHandle() = default;

@@ -40,7 +40,7 @@ public:
     MStatus setContext(const MDGContext& ctx);
 
     /// Host side: the block of `node` over `storage`.
-    MDataBlock(vnhost::Node* node, vnhost::Storage* storage);
+    MDataBlock(vnhost::Node* node, vnhost::Storage* storage) : m_node(node), m_storage(storage) { }
 
 private:
     friend struct vnhost::HandleAccess;

@@ -159,3 +159,7 @@ private:
     std::shared_ptr<vnhost::Slot> m_owned; ///< a value the handle holds itself
     mutable std::shared_ptr<vnhost::Slot> m_scratch; ///< converted copy for mismatched access
 };
+
+// A compute makes and drops a handle per value it reads: these need no call.
+inline MDataHandle::MDataHandle() = default;
+inline MDataHandle::~MDataHandle() = default;

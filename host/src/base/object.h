@@ -19,6 +19,13 @@ public:
     virtual bool hasFn(MFn::Type type) const;
     /// False for a node that was deleted; function sets treat such a handle as invalid.
     virtual bool isAlive() const { return true; }
+
+    /// Whether this is an attribute (dg/attribute.h): a data block call tells one by this flag,
+    /// without a virtual call or a type comparison.
+    bool isAttribute() const { return m_isAttribute; }
+
+protected:
+    bool m_isAttribute = false; ///< set by the attribute's constructor only
 };
 
 /// Readable name of a type ("kTransform").

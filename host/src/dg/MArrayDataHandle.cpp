@@ -10,22 +10,6 @@ using vnhost::HandleAccess;
 using vnhost::Location;
 using vnhost::Slot;
 
-namespace vnhost {
-
-MArrayDataHandle HandleAccess::arrayHandle(
-    Node* node, Storage* storage, Attribute* attribute, Slot* slot, bool input)
-{
-    MArrayDataHandle h;
-    h.m_node = node;
-    h.m_storage = storage;
-    h.m_attribute = attribute;
-    h.m_slot = slot;
-    h.m_input = input;
-    return h;
-}
-
-} // namespace vnhost
-
 MArrayDataHandle::MArrayDataHandle(const MDataHandle& in, MStatus* ReturnStatus)
 {
     Slot* slot = HandleAccess::slot(in);
@@ -46,7 +30,6 @@ MArrayDataHandle::MArrayDataHandle(const MDataHandle& in, MStatus* ReturnStatus)
 
 MArrayDataHandle::MArrayDataHandle(const MArrayDataHandle& other) = default;
 MArrayDataHandle& MArrayDataHandle::operator=(const MArrayDataHandle& other) = default;
-MArrayDataHandle::~MArrayDataHandle() = default;
 
 namespace {
 

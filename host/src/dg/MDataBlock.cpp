@@ -16,11 +16,6 @@ using vnhost::PlugAccess;
 using vnhost::PlugAddress;
 using vnhost::Slot;
 
-MDataBlock::MDataBlock(vnhost::Node* node, vnhost::Storage* storage)
-    : m_node(node), m_storage(storage)
-{
-}
-
 MDataBlock::MDataBlock(const MDataBlock& in) = default;
 MDataBlock::~MDataBlock() = default;
 
@@ -120,13 +115,19 @@ MArrayDataHandle arrayHandle(vnhost::Node* node, vnhost::Storage* storage, const
 // compute's reads and writes are of such attributes.
 Slot* topLevelSlot(vnhost::Node* node, vnhost::Storage* storage, Attribute* attribute, bool array)
 {
-    if (!node || !attribute || attribute->flags.internal)
+    if (!node || !attribute)
         return nullptr;
     const Attribute* holder = attribute->component() >= 0 ? attribute->parent() : attribute;
-    if (holder->owningArray() || holder->flags.internal || holder->flags.array != array
-        || attribute->flags.array != array || !ownsAttribute(node, attribute))
+    if (attribute->flags.internal || holder->flags.internal || holder->flags.array != array
+        || attribute->flags.array != array || holder->owningArray()
+        || !ownsAttribute(node, attribute))
         return nullptr;
-    return &Evaluation::topSlot(*node, holder->index(), storage);
+    // A made slot of the normal context is the common case: no call.
+    const int index = holder->index();
+    if (!storage)
+        if (Slot* made = node->findSlot(index))
+            return made;
+    return &Evaluation::topSlot(*node, index, storage);
 }
 
 unsigned char maskOf(const Attribute* attribute)
@@ -238,6 +239,13 @@ MArrayDataHandle MDataBlock::outputArrayValue(const MObject& attribute, MStatus*
 
 MStatus MDataBlock::setClean(const MPlug& mplug)
 {
+    // A compute cleans the plug it was asked for, most often a top-level value.
+    Attribute* a = PlugAccess::attribute(mplug);
+    if (m_node && PlugAccess::node(mplug) == m_node && PlugAccess::indexCount(mplug) == 0)
+        if (Slot* slot = topLevelSlot(m_node, m_storage, a, false)) {
+            slot->dirty &= static_cast<unsigned char>(~maskOf(a));
+            return MStatus::kSuccess;
+        }
     PlugAddress plug;
     if (!plugFor(m_node, mplug, &plug))
         return MStatus::kInvalidParameter;

@@ -15,19 +15,6 @@
 
 namespace vnhost {
 
-MDataHandle HandleAccess::handle(
-    Node* node, Storage* storage, Attribute* attribute, const Location& location)
-{
-    MDataHandle h;
-    h.m_slot = location.slot;
-    h.m_attribute = attribute;
-    h.m_node = node;
-    h.m_element = location.element;
-    h.m_storage = storage;
-    h.m_component = static_cast<signed char>(location.component);
-    return h;
-}
-
 MDataHandle HandleAccess::owned(Attribute* attribute, std::shared_ptr<Slot> slot, int component)
 {
     MDataHandle h;
@@ -55,10 +42,8 @@ using vnhost::HandleAccess;
 using vnhost::Slot;
 using vnhost::ValueType;
 
-MDataHandle::MDataHandle() = default;
 MDataHandle::MDataHandle(const MDataHandle& other) = default;
 MDataHandle& MDataHandle::operator=(const MDataHandle& other) = default;
-MDataHandle::~MDataHandle() = default;
 
 namespace {
 
@@ -409,7 +394,11 @@ void MDataHandle::set(float value)
 }
 void MDataHandle::set(double value)
 {
-    if (m_slot)
+    if (!m_slot)
+        return;
+    if (m_component < 0 && m_slot->type == ValueType::Double)
+        m_slot->number.d[0] = value; // what setNumber() does for a double, without the switch
+    else
         m_slot->setNumber(value, m_component);
 }
 

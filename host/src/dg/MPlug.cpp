@@ -52,20 +52,6 @@ MPlug PlugAccess::plug(const PlugAddress& address)
     return p;
 }
 
-MPlug PlugAccess::borrowed(const PlugAddress& address)
-{
-    MPlug p;
-    if (address.isNull())
-        return p;
-    // Aliasing pointers without an owner: no reference count is touched.
-    p.m_node = std::shared_ptr<Node>(std::shared_ptr<Node>(), address.node);
-    p.m_attribute = std::shared_ptr<Attribute>(std::shared_ptr<Attribute>(), address.attribute);
-    p.m_indexCount = address.count;
-    for (unsigned int k = 0; k < MPlug::kMaxArrayDepth; ++k)
-        p.m_indices[k] = k < address.count ? address.indices[k] : MPlug::kNoIndex;
-    return p;
-}
-
 } // namespace vnhost
 
 namespace {

@@ -79,6 +79,7 @@ Attribute::Attribute(Kind kind, std::string longName, std::string shortName)
         m_shortName = m_longName;
     if (kind == Kind::Message)
         m_valueType = ValueType::Message;
+    m_isAttribute = true;
 }
 
 Attribute::~Attribute() = default;
@@ -274,14 +275,6 @@ bool Attribute::isValidName(const std::string& name)
         return false;
     return std::all_of(name.begin(), name.end(),
         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; });
-}
-
-Attribute* Attribute::from(const MObject& object)
-{
-    // Attribute is final, so comparing the dynamic type is the whole cast (and much cheaper
-    // than dynamic_cast on the data block's hot path).
-    Object* held = object.get();
-    return held && typeid(*held) == typeid(Attribute) ? static_cast<Attribute*>(held) : nullptr;
 }
 
 std::shared_ptr<Attribute> Attribute::sharedFrom(const MObject& object)

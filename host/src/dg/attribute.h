@@ -215,7 +215,11 @@ public:
     static bool isValidName(const std::string& name);
 
     /// The attribute an MObject refers to, or null.
-    static Attribute* from(const MObject& object);
+    static Attribute* from(const MObject& object)
+    {
+        Object* held = object.get();
+        return held && held->isAttribute() ? static_cast<Attribute*>(held) : nullptr;
+    }
     static std::shared_ptr<Attribute> sharedFrom(const MObject& object);
     MObject object();
 

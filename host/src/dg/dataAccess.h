@@ -16,11 +16,30 @@ namespace vnhost {
 struct HandleAccess {
     /// A handle on a located value of `attribute` in a node's storage.
     static MDataHandle handle(
-        Node* node, Storage* storage, Attribute* attribute, const Location& location);
+        Node* node, Storage* storage, Attribute* attribute, const Location& location)
+    {
+        MDataHandle h;
+        h.m_slot = location.slot;
+        h.m_attribute = attribute;
+        h.m_node = node;
+        h.m_element = location.element;
+        h.m_storage = storage;
+        h.m_component = static_cast<signed char>(location.component);
+        return h;
+    }
     /// A handle holding its own value (a copy, or a default).
     static MDataHandle owned(Attribute* attribute, std::shared_ptr<Slot> slot, int component);
     static MArrayDataHandle arrayHandle(
-        Node* node, Storage* storage, Attribute* attribute, Slot* slot, bool input);
+        Node* node, Storage* storage, Attribute* attribute, Slot* slot, bool input)
+    {
+        MArrayDataHandle h;
+        h.m_node = node;
+        h.m_storage = storage;
+        h.m_attribute = attribute;
+        h.m_slot = slot;
+        h.m_input = input;
+        return h;
+    }
 
     static MArrayDataBuilder builder(
         Node* node, Storage* storage, Attribute* attribute, std::unique_ptr<ElementArray> elements);

@@ -44,7 +44,23 @@ struct PlugAccess {
     /// A plug that does not hold its node and attribute, for a call the host makes while both
     /// stay alive (a compute): making it touches no reference count. Copies of it hold them as
     /// any plug does.
-    static MPlug borrowed(const PlugAddress& address);
+    static MPlug borrowed(const PlugAddress& address)
+    {
+        MPlug p;
+        if (address.isNull())
+            return p;
+        // Aliasing pointers without an owner: no reference count is touched.
+        p.m_node = std::shared_ptr<Node>(std::shared_ptr<Node>(), address.node);
+        p.m_attribute = std::shared_ptr<Attribute>(std::shared_ptr<Attribute>(), address.attribute);
+        p.m_indexCount = address.count;
+        for (unsigned int k = 0; k < MPlug::kMaxArrayDepth; ++k)
+            p.m_indices[k] = k < address.count ? address.indices[k] : MPlug::kNoIndex;
+        return p;
+    }
+    /// The parts of a plug, read without making its address.
+    static Node* node(const MPlug& plug) { return plug.m_node.get(); }
+    static Attribute* attribute(const MPlug& plug) { return plug.m_attribute.get(); }
+    static unsigned int indexCount(const MPlug& plug) { return plug.m_indexCount; }
 };
 
 } // namespace vnhost
