@@ -739,8 +739,14 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
 }
 
 // How many steps ahead a replay asks for the slots it will read: those of a long region lie
-// all over the heap, and asking early overlaps their cache misses.
+// all over the heap, and asking early overlaps their cache misses. The first pass only reads a
+// flag per step, so it asks much further ahead than the evaluating one, whose prefetchStep()
+// asks for a step's own lines first and then, once they are in (kPullNear, kPullLast), for what
+// lies behind their pointers.
+constexpr unsigned int kReplayAhead = 160;
 constexpr unsigned int kPullAhead = 32;
+constexpr unsigned int kPullNear = 12;
+constexpr unsigned int kPullLast = 4;
 
 // The steps of a recorded region the walk would evaluate, in its order (indices into the
 // region's steps, the first `count` of `order`); false when replaying cannot tell (see
@@ -759,11 +765,16 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size
     unsigned int* top = bottom; // past the innermost open step
     unsigned int* out = order.data();
     steps[0].slot->mark = taken;
-    constexpr unsigned int kAhead = kPullAhead;
+    constexpr unsigned int kAhead = kReplayAhead;
     unsigned int i = 1;
+    // The end of the innermost open step; none is open: never reached.
+    constexpr unsigned int kNoneOpen = ~0u;
+    unsigned int topEnd = kNoneOpen;
     while (i < n) {
-        while (top != bottom && steps[top[-1]].end <= i)
+        while (topEnd <= i) {
             *out++ = *--top;
+            topEnd = top != bottom ? steps[top[-1]].end : kNoneOpen;
+        }
         if (i + kAhead < n)
             __builtin_prefetch(steps[i + kAhead].slot);
         const PullStep& step = steps[i];
@@ -781,6 +792,7 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size
         if (step.seenAgain)
             step.slot->mark = taken;
         *top++ = i;
+        topEnd = step.end;
         ++i;
     }
     while (top != bottom)
@@ -927,10 +939,33 @@ void prefetchStep(const PullRegion& region, unsigned int step)
     if (at.action == PullStep::kEvaluate)
         return;
     if (at.action == PullStep::kCompute)
-        __builtin_prefetch(region.plugs[step].node);
+        region.plugs[step].node->prefetchHotLines();
     unsigned int j = step + 1;
     for (int n = 0; n < 8 && j < at.end; ++n) {
         __builtin_prefetch(steps[j].slot);
+        j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1;
+    }
+}
+
+// The second and third stages of prefetchStep(), a few steps before a compute: what lies
+// behind the pointers of lines asked for earlier (the node's slot table and its MPxNode, the
+// element lists of its array inputs, then their elements' table).
+void prefetchNear(const PullRegion& region, unsigned int step, bool last)
+{
+    const PullStep* steps = region.steps.data();
+    const PullStep& at = steps[step];
+    if (at.action != PullStep::kCompute)
+        return;
+    if (!last)
+        region.plugs[step].node->prefetchStorage();
+    unsigned int j = step + 1;
+    for (int n = 0; n < 8 && j < at.end; ++n) {
+        if (const ElementArray* elements = steps[j].slot->elements.get()) {
+            if (last)
+                __builtin_prefetch(elements->items.begin());
+            else
+                __builtin_prefetch(elements);
+        }
         j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1;
     }
 }
@@ -962,9 +997,16 @@ void computeStep(const PullRegion& region, unsigned int step)
         else
             cleanAll(s);
     };
-    const bool itself = status == MStatus::kUnknownParameter || asked == plug;
+    // computeOrParent() only moves `asked` up to a parent, which differs in its attribute or in
+    // its number of indices.
+    const bool itself = status == MStatus::kUnknownParameter
+        || (asked.attribute == plug.attribute && asked.count == plug.count);
     if (itself && detail::g_graphEpoch == epoch) {
-        forSubtree(plug, nullptr, location, clean);
+        // forSubtree() of a value with nothing below it (most outputs) cleans just its slot.
+        if (!slot.elements && plug.attribute->children().empty())
+            slot.dirty = 0;
+        else
+            forSubtree(plug, nullptr, location, clean);
         if (!dependenciesClean(region.steps.data(), step))
             settleInputs(plug, nullptr);
     } else {
@@ -999,6 +1041,10 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                     // As in replayPull(): overlap the cache misses of the steps ahead.
                     if (k + kPullAhead < count)
                         prefetchStep(*region, order[k + kPullAhead]);
+                    if (k + kPullNear < count)
+                        prefetchNear(*region, order[k + kPullNear], false);
+                    if (k + kPullLast < count)
+                        prefetchNear(*region, order[k + kPullLast], true);
                     if (detail::g_graphEpoch != epoch) {
                         // A compute changed where values live: locate again from here on.
                         evaluateNested(region->plugs[step], nullptr);

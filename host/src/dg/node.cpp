@@ -53,8 +53,9 @@ void Node::growStorage()
     const size_t first = m_tableSize;
     if (m_slotTable) {
         auto table = std::make_unique<Slot*[]>(n);
-        std::copy(m_slotTable.get(), m_slotTable.get() + first, table.get());
-        m_slotTable = std::move(table);
+        std::copy(m_slotTable, m_slotTable + first, table.get());
+        m_slotTableOwned = std::move(table);
+        m_slotTable = m_slotTableOwned.get();
     }
     if (m_connectionCounts) {
         auto counts = std::make_unique<ConnectionCounts[]>(n);
@@ -74,8 +75,10 @@ Slot& Node::makeSlot(int attributeIndex)
 {
     const size_t index = static_cast<size_t>(attributeIndex);
     assert(index < m_tableSize);
-    if (!m_slotTable)
-        m_slotTable = std::make_unique<Slot*[]>(m_tableSize);
+    if (!m_slotTable) {
+        m_slotTableOwned = std::make_unique<Slot*[]>(m_tableSize);
+        m_slotTable = m_slotTableOwned.get();
+    }
     Slot& made = m_made.add();
     if (index < m_defaults->size())
         made = (*m_defaults)[index];
@@ -245,8 +248,7 @@ bool Node::removeDynamicAttribute(const Attribute* attr, std::string* error)
         for (size_t i = begin; i < begin + count; ++i)
             if (Slot* removed = m_slotTable[i])
                 *removed = Slot();
-        std::copy(m_slotTable.get() + begin + count, m_slotTable.get() + m_tableSize,
-            m_slotTable.get() + begin);
+        std::copy(m_slotTable + begin + count, m_slotTable + m_tableSize, m_slotTable + begin);
     }
     if (m_connectionCounts)
         std::copy(m_connectionCounts.get() + begin + count, m_connectionCounts.get() + m_tableSize,

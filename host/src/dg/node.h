@@ -34,6 +34,18 @@ class NodeKeeper;
 /// Values live in slots indexed by attribute index (type attributes first, then dynamic ones);
 /// see value.h. Main thread only.
 class Node : public Object {
+    // What evaluation reads of a node at every compute and value access, first and together, so
+    // that it lies on the node's first cache line or two (see hotLines()).
+    bool m_alive = false;
+    bool m_inScene = false;
+    const NodeType* m_type;
+    MPxNode* m_user = nullptr;
+    /// Per attribute index: the made slot, or null. Null itself while no slot is made.
+    Slot** m_slotTable = nullptr;
+    unsigned int m_slotsVersion = 0;
+    /// The length of the per-attribute tables: attributeCount() once storage has grown.
+    unsigned int m_tableSize = 0;
+
 public:
     /// Parent and children of a DAG node (the DAG layer maintains them; the scene keeps them
     /// through delete and undo).
@@ -120,6 +132,19 @@ public:
     {
         for (size_t i = 0; i < m_made.size(); ++i)
             visit(m_made.at(i));
+    }
+    /// Asks for the lines of the node that evaluation reads (the fields at its start).
+    void prefetchHotLines() const
+    {
+        __builtin_prefetch(this);
+        __builtin_prefetch(reinterpret_cast<const char*>(&m_tableSize) + sizeof(m_tableSize) - 1);
+    }
+    /// Asks for what a compute of this node reads next, once prefetchHotLines() has brought the
+    /// node's first lines in: its slot table and its MPxNode.
+    void prefetchStorage() const
+    {
+        __builtin_prefetch(m_slotTable);
+        __builtin_prefetch(m_user);
     }
     /// Changes when made slots are destroyed (a dynamic attribute removed): a slot address taken
     /// before is still valid while it stays the same.
@@ -223,22 +248,15 @@ private:
     Slot& makeSlot(int attributeIndex);
     ConnectionCounts& connectionCounts(int rootIndex);
 
-    const NodeType* m_type;
     std::string m_name;
-    MPxNode* m_user = nullptr;
     std::unique_ptr<DagLinks> m_dag;
-    bool m_alive = false;
-    bool m_inScene = false;
     std::weak_ptr<NodeKeeper> m_keeper;
 
     /// The type's default slots as they were when this node was made.
     std::shared_ptr<const std::vector<Slot>> m_defaults;
-    /// Per attribute index: the made slot, or null. Null itself while no slot is made.
-    std::unique_ptr<Slot*[]> m_slotTable;
+    /// Owns m_slotTable.
+    std::unique_ptr<Slot*[]> m_slotTableOwned;
     MadeSlots m_made;
-    unsigned int m_slotsVersion = 0;
-    /// The length of the per-attribute tables: attributeCount() once storage has grown.
-    unsigned int m_tableSize = 0;
     std::vector<std::shared_ptr<Attribute>> m_dynamicOwned; ///< top-level dynamic attributes
     std::vector<Attribute*> m_dynamic; ///< all dynamic ones, index order
     std::unordered_map<std::string, Attribute*> m_dynamicByName;
