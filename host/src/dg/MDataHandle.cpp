@@ -47,8 +47,11 @@ MDataHandle& MDataHandle::operator=(const MDataHandle& other) = default;
 
 namespace {
 
-// A zeroed scratch slot of `type` held by the handle, filled from the stored number.
-Slot& scratchOf(std::shared_ptr<Slot>& holder, ValueType type, const Slot* from, int component)
+// A zeroed scratch slot of `type` held by the handle, filled from the stored number. Kept out
+// of line: the accessors' common path (the stored value has the asked type) stays a few
+// instructions with no frame.
+[[gnu::noinline]] Slot& scratchOf(
+    std::shared_ptr<Slot>& holder, ValueType type, const Slot* from, int component)
 {
     if (!holder)
         holder = std::make_shared<Slot>();
