@@ -9,11 +9,30 @@
 #include "scene/modules.h"
 #include "scene/pluginLoader.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace vnhost {
 namespace {
 
 bool s_started = false;
 MGlobal::MMayaState s_state = MGlobal::kInteractive;
+
+// Deformers and other geometry computes make buffers of a few megabytes (a copy of the points,
+// their weights) on every evaluation and free them before it ends. By default the C library
+// maps each block over 128 KB afresh and hands the free top of the heap back to the system, so
+// every evaluation faults those megabytes back in page by page (about 1,400 faults, a few
+// milliseconds, per evaluation of a 100,000-point deformer). The session keeps freed memory for
+// reuse up to a bound and serves blocks up to a few megabytes from the heap, as the renderer's
+// device does for its frames.
+void keepEvaluationMemory()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+#endif
+}
 
 } // namespace
 
@@ -23,6 +42,7 @@ void startSession(const SessionOptions& options)
         return;
     s_started = true;
     s_state = options.state;
+    keepEvaluationMemory();
     registerCoreNodeTypes();
     registerDagNodeTypes();
     registerAnimNodeTypes();
