@@ -225,3 +225,5 @@ private:
     unsigned int m_indices[kMaxArrayDepth] = {kNoIndex, kNoIndex, kNoIndex, kNoIndex};
     unsigned char m_indexCount = 0;
 };
+
+inline MPlug::MPlug() = default;

@@ -136,6 +136,96 @@ unsigned char maskOf(const Attribute* attribute)
                                        : Slot::kAllDirty;
 }
 
+// The quickest case of topLevelSlot(), which most of a compute's calls are: an attribute of the
+// node's type whose slot is made, in the normal context. It calls nothing, so that the calls
+// taking it need no stack frame; null sends the call the general way (which gives the same
+// answer for these cases, and makes the slot when it is missing).
+inline Slot* madeTopLevelSlot(
+    vnhost::Node* node, vnhost::Storage* storage, const Attribute* attribute, bool array)
+{
+    if (!node || storage || !attribute)
+        return nullptr;
+    const Attribute* holder = attribute->component() >= 0 ? attribute->parent() : attribute;
+    if (attribute->flags.internal || holder->flags.internal || holder->flags.array != array
+        || attribute->flags.array != array || holder->owningArray())
+        return nullptr;
+    const std::vector<Attribute*>& typeAttributes = node->type().attributes();
+    const int index = attribute->index();
+    if (index < 0 || static_cast<size_t>(index) >= typeAttributes.size()
+        || typeAttributes[static_cast<size_t>(index)] != attribute)
+        return nullptr;
+    return node->findSlot(holder->index());
+}
+
+// The general ways of the block's calls by attribute or plug, out of line so that their quick
+// paths stay small.
+[[gnu::noinline]] MDataHandle inputValueGeneral(
+    vnhost::Node* node, vnhost::Storage* storage, const MObject& attribute, MStatus* status)
+{
+    // A clean value needs no evaluation: hand it out as it is stored.
+    Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = topLevelSlot(node, storage, a, false))
+        if (!(slot->dirty & maskOf(a))) {
+            setStatus(status, MStatus::kSuccess);
+            return HandleAccess::handle(node, storage, a, Location{slot, nullptr, a->component()});
+        }
+    PlugAddress plug;
+    if (!plugFor(node, attribute, &plug)) {
+        setStatus(status, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    return inputHandle(node, storage, plug, status);
+}
+
+[[gnu::noinline]] MDataHandle outputValueGeneral(
+    vnhost::Node* node, vnhost::Storage* storage, const MObject& attribute, MStatus* status)
+{
+    Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = topLevelSlot(node, storage, a, false)) {
+        setStatus(status, MStatus::kSuccess);
+        return HandleAccess::handle(node, storage, a, Location{slot, nullptr, a->component()});
+    }
+    PlugAddress plug;
+    if (!plugFor(node, attribute, &plug)) {
+        setStatus(status, MStatus::kInvalidParameter);
+        return MDataHandle();
+    }
+    return outputHandle(node, storage, plug, status);
+}
+
+[[gnu::noinline]] MArrayDataHandle inputArrayValueGeneral(
+    vnhost::Node* node, vnhost::Storage* storage, const MObject& attribute, MStatus* status)
+{
+    Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = topLevelSlot(node, storage, a, true))
+        if (!(slot->dirty & Slot::kAllDirty) && slot->elements) {
+            setStatus(status, MStatus::kSuccess);
+            return HandleAccess::arrayHandle(node, storage, a, slot, true);
+        }
+    PlugAddress plug;
+    if (!plugFor(node, attribute, &plug)) {
+        setStatus(status, MStatus::kInvalidParameter);
+        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, true);
+    }
+    return arrayHandle(node, storage, plug, true, status);
+}
+
+[[gnu::noinline]] MStatus setCleanGeneral(
+    vnhost::Node* node, vnhost::Storage* storage, const MPlug& mplug)
+{
+    Attribute* a = PlugAccess::attribute(mplug);
+    if (node && PlugAccess::node(mplug) == node && PlugAccess::indexCount(mplug) == 0)
+        if (Slot* slot = topLevelSlot(node, storage, a, false)) {
+            slot->dirty &= static_cast<unsigned char>(~maskOf(a));
+            return MStatus::kSuccess;
+        }
+    PlugAddress plug;
+    if (!plugFor(node, mplug, &plug))
+        return MStatus::kInvalidParameter;
+    Evaluation::setClean(plug, storage);
+    return MStatus::kSuccess;
+}
+
 } // namespace
 
 MDataHandle MDataBlock::inputValue(const MPlug& mplug, MStatus* ReturnStatus)
@@ -150,20 +240,14 @@ MDataHandle MDataBlock::inputValue(const MPlug& mplug, MStatus* ReturnStatus)
 
 MDataHandle MDataBlock::inputValue(const MObject& attribute, MStatus* ReturnStatus)
 {
-    // A clean value needs no evaluation: hand it out as it is stored.
-    Attribute* a = Attribute::from(attribute);
-    if (Slot* slot = topLevelSlot(m_node, m_storage, a, false))
+    const Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = madeTopLevelSlot(m_node, m_storage, a, false))
         if (!(slot->dirty & maskOf(a))) {
             setStatus(ReturnStatus, MStatus::kSuccess);
-            return HandleAccess::handle(
-                m_node, m_storage, a, Location{slot, nullptr, a->component()});
+            return HandleAccess::handle(m_node, m_storage, const_cast<Attribute*>(a),
+                Location{slot, nullptr, a->component()});
         }
-    PlugAddress plug;
-    if (!plugFor(m_node, attribute, &plug)) {
-        setStatus(ReturnStatus, MStatus::kInvalidParameter);
-        return MDataHandle();
-    }
-    return inputHandle(m_node, m_storage, plug, ReturnStatus);
+    return inputValueGeneral(m_node, m_storage, attribute, ReturnStatus);
 }
 
 MDataHandle MDataBlock::outputValue(const MPlug& mplug, MStatus* ReturnStatus)
@@ -178,17 +262,13 @@ MDataHandle MDataBlock::outputValue(const MPlug& mplug, MStatus* ReturnStatus)
 
 MDataHandle MDataBlock::outputValue(const MObject& attribute, MStatus* ReturnStatus)
 {
-    Attribute* a = Attribute::from(attribute);
-    if (Slot* slot = topLevelSlot(m_node, m_storage, a, false)) {
+    const Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = madeTopLevelSlot(m_node, m_storage, a, false)) {
         setStatus(ReturnStatus, MStatus::kSuccess);
-        return HandleAccess::handle(m_node, m_storage, a, Location{slot, nullptr, a->component()});
+        return HandleAccess::handle(
+            m_node, m_storage, const_cast<Attribute*>(a), Location{slot, nullptr, a->component()});
     }
-    PlugAddress plug;
-    if (!plugFor(m_node, attribute, &plug)) {
-        setStatus(ReturnStatus, MStatus::kInvalidParameter);
-        return MDataHandle();
-    }
-    return outputHandle(m_node, m_storage, plug, ReturnStatus);
+    return outputValueGeneral(m_node, m_storage, attribute, ReturnStatus);
 }
 
 MArrayDataHandle MDataBlock::inputArrayValue(const MPlug& mplug, MStatus* ReturnStatus)
@@ -203,18 +283,14 @@ MArrayDataHandle MDataBlock::inputArrayValue(const MPlug& mplug, MStatus* Return
 
 MArrayDataHandle MDataBlock::inputArrayValue(const MObject& attribute, MStatus* ReturnStatus)
 {
-    Attribute* a = Attribute::from(attribute);
-    if (Slot* slot = topLevelSlot(m_node, m_storage, a, true))
+    const Attribute* a = Attribute::from(attribute);
+    if (Slot* slot = madeTopLevelSlot(m_node, m_storage, a, true))
         if (!(slot->dirty & Slot::kAllDirty) && slot->elements) {
             setStatus(ReturnStatus, MStatus::kSuccess);
-            return HandleAccess::arrayHandle(m_node, m_storage, a, slot, true);
+            return HandleAccess::arrayHandle(
+                m_node, m_storage, const_cast<Attribute*>(a), slot, true);
         }
-    PlugAddress plug;
-    if (!plugFor(m_node, attribute, &plug)) {
-        setStatus(ReturnStatus, MStatus::kInvalidParameter);
-        return HandleAccess::arrayHandle(nullptr, nullptr, nullptr, nullptr, true);
-    }
-    return arrayHandle(m_node, m_storage, plug, true, ReturnStatus);
+    return inputArrayValueGeneral(m_node, m_storage, attribute, ReturnStatus);
 }
 
 MArrayDataHandle MDataBlock::outputArrayValue(const MPlug& mplug, MStatus* ReturnStatus)
@@ -240,17 +316,13 @@ MArrayDataHandle MDataBlock::outputArrayValue(const MObject& attribute, MStatus*
 MStatus MDataBlock::setClean(const MPlug& mplug)
 {
     // A compute cleans the plug it was asked for, most often a top-level value.
-    Attribute* a = PlugAccess::attribute(mplug);
-    if (m_node && PlugAccess::node(mplug) == m_node && PlugAccess::indexCount(mplug) == 0)
-        if (Slot* slot = topLevelSlot(m_node, m_storage, a, false)) {
+    const Attribute* a = PlugAccess::attribute(mplug);
+    if (PlugAccess::node(mplug) == m_node && PlugAccess::indexCount(mplug) == 0)
+        if (Slot* slot = madeTopLevelSlot(m_node, m_storage, a, false)) {
             slot->dirty &= static_cast<unsigned char>(~maskOf(a));
             return MStatus::kSuccess;
         }
-    PlugAddress plug;
-    if (!plugFor(m_node, mplug, &plug))
-        return MStatus::kInvalidParameter;
-    Evaluation::setClean(plug, m_storage);
-    return MStatus::kSuccess;
+    return setCleanGeneral(m_node, m_storage, mplug);
 }
 
 MStatus MDataBlock::setClean(const MObject& attribute)

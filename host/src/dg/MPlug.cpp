@@ -348,7 +348,6 @@ MStatus setObjectValue(const MPlug& plug, const MObject& value)
 
 } // namespace
 
-MPlug::MPlug() = default;
 MPlug::MPlug(const MPlug& in)
     : m_node(owning(in.m_node)), m_attribute(owning(in.m_attribute)), m_indexCount(in.m_indexCount)
 {
