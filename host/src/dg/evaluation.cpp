@@ -588,7 +588,9 @@ struct PullStep {
         kCompute ///< computeStep(): evaluateOne() of a computed top-level value
     };
     Slot* slot;
-    unsigned int end; ///< kVisit: the step after the last one below it
+    /// The step after this one and everything below it: for kVisit the step after the last one
+    /// below it, for the others the next step (so a walk over siblings just follows `end`).
+    unsigned int end;
     unsigned char mask;
     Kind kind;
     Action action;
@@ -650,8 +652,7 @@ PullStep::Action pullAction(const PullRegion& region, size_t index)
     // of compounds, which lie below the elements here) or its children.
     if (location.slot->elements && !attribute->children().empty() && !attribute->isPacked())
         return PullStep::kEvaluate;
-    for (size_t j = index + 1; j < region.steps[index].end;
-         j = region.steps[j].kind == PullStep::kVisit ? region.steps[j].end : j + 1)
+    for (size_t j = index + 1; j < region.steps[index].end; j = region.steps[j].end)
         if (answersInternally(region.plugs[j].attribute))
             return PullStep::kEvaluate;
     return PullStep::kContainer;
@@ -681,7 +682,8 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
     std::vector<Frame> stack;
     std::vector<PlugAddress> found;
     auto add = [&](const PlugAddress& plug, const Location& location, PullStep::Kind kind) {
-        region.steps.push_back({location.slot, 0, maskOf(location), kind, PullStep::kEvaluate,
+        const auto next = static_cast<unsigned int>(region.steps.size() + 1);
+        region.steps.push_back({location.slot, next, maskOf(location), kind, PullStep::kEvaluate,
             answersInternally(plug.attribute), false});
         region.plugs.push_back(plug);
         region.locations.push_back(location);
@@ -779,7 +781,7 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size
             __builtin_prefetch(steps[i + kAhead].slot);
         const PullStep& step = steps[i];
         if (!(step.slot->dirty & step.mask)) {
-            i = step.kind == PullStep::kVisit ? step.end : i + 1;
+            i = step.end;
             continue;
         }
         if (step.kind != PullStep::kVisit) {
@@ -916,8 +918,7 @@ void evaluateAroundCycles(
 // Whether the steps directly below a kVisit step (its plug's direct dependencies) are clean.
 bool dependenciesClean(const PullStep* steps, unsigned int step)
 {
-    for (unsigned int j = step + 1; j < steps[step].end;
-         j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1)
+    for (unsigned int j = step + 1; j < steps[step].end; j = steps[j].end)
         if (steps[j].slot->dirty & steps[j].mask)
             return false;
     return true;
@@ -943,7 +944,7 @@ void prefetchStep(const PullRegion& region, unsigned int step)
     unsigned int j = step + 1;
     for (int n = 0; n < 8 && j < at.end; ++n) {
         __builtin_prefetch(steps[j].slot);
-        j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1;
+        j = steps[j].end;
     }
 }
 
@@ -966,7 +967,7 @@ void prefetchNear(const PullRegion& region, unsigned int step, bool last)
             else
                 __builtin_prefetch(elements);
         }
-        j = steps[j].kind == PullStep::kVisit ? steps[j].end : j + 1;
+        j = steps[j].end;
     }
 }
 

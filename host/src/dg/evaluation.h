@@ -15,7 +15,7 @@ namespace vnhost {
 
 namespace detail {
 /// Whether plugs are read in a timed context when none is given (see Evaluation::setCurrent).
-extern bool g_timedContext;
+[[gnu::visibility("hidden")]] extern bool g_timedContext;
 } // namespace detail
 
 /// Where a plug's value lives in one storage.
