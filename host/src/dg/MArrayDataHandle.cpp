@@ -40,10 +40,30 @@ Element* current(Slot* slot, unsigned int position)
     return slot->elements->items[position];
 }
 
+/// Elements a walk by position will read a few steps from now.
+constexpr unsigned int kReadAhead = 8;
+
+/// Asks for the element a walk by position reads kReadAhead steps after `position`, for the
+/// read only: a large array walked once lies in memory in order (its blocks), and is fetched
+/// without pushing what the compute works on out of the caches.
+inline void readingAhead(const vnhost::ElementList& items, unsigned int position)
+{
+    if (position + kReadAhead < items.size()) {
+        const char* ahead = reinterpret_cast<const char*>(items[position + kReadAhead]);
+        __builtin_prefetch(ahead, 0, 0);
+        __builtin_prefetch(ahead + sizeof(Element) - 1, 0, 0);
+    }
+}
+
 bool report(MStatus* status, bool ok, MStatus::MStatusCode failure = MStatus::kFailure)
 {
-    if (status)
-        *status = ok ? MStatus::kSuccess : failure;
+    // Each branch writes a constant status: one store (see MStatus).
+    if (status) {
+        if (ok)
+            *status = MStatus::kSuccess;
+        else
+            *status = failure;
+    }
     return ok;
 }
 
@@ -88,6 +108,7 @@ MStatus MArrayDataHandle::next()
         return MStatus::kFailure;
     }
     ++m_position;
+    readingAhead(m_slot->elements->items, m_position);
     return MStatus::kSuccess;
 }
 
@@ -122,6 +143,7 @@ MStatus MArrayDataHandle::jumpToArrayElement(unsigned int position)
     if (!m_slot || !m_slot->elements || position >= m_slot->elements->items.size())
         return MStatus::kInvalidParameter;
     m_position = position;
+    readingAhead(m_slot->elements->items, position);
     return MStatus::kSuccess;
 }
 
