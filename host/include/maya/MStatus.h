@@ -55,7 +55,10 @@ public:
 
 private:
     MStatusCode m_code = kSuccess;
-    unsigned char m_internal = 0;
+    // A whole word, so that the status has no padding: a status a call writes through its
+    // ReturnStatus pointer is then one 8-byte store, which the caller's read of the whole
+    // status takes straight from the store instead of waiting for two narrower ones to land.
+    unsigned int m_internal = 0;
 };
 
 inline bool operator==(const MStatus::MStatusCode code, const MStatus& status)
