@@ -725,7 +725,21 @@ MStatus Scene::resolvePlug(const std::string& text, MPlug& plug, std::string* er
     MObject object = findNode(nodeName);
     if (object.isNull())
         return fail(findNodes(nodeName).size() > 1 ? lookupError(text) : lookupError(nodeName));
-    Node* node = Node::from(object);
+    return resolvePlugOf(*Node::from(object), text, dot, plug, error);
+}
+
+MStatus Scene::resolvePlugOf(
+    Node& nodeOfText, const std::string& text, size_t dot, MPlug& plug, std::string* error) const
+{
+    auto fail = [&](const std::string& message) {
+        if (error)
+            *error = message;
+        plug = MPlug();
+        return MStatus::kInvalidParameter;
+    };
+    if (dot == std::string::npos || dot == 0 || dot + 1 >= text.size())
+        return fail("'" + text + "' is not a plug name (node.attribute).");
+    Node* node = &nodeOfText;
     PlugAddress address;
     address.node = node;
     std::string rest = text.substr(dot + 1);

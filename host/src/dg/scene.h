@@ -138,6 +138,10 @@ public:
     /// compound children by their own name ("node.tx"), DAG paths for the node. `error` names
     /// what is missing ("No object matches name: 'x'.", "Node 'a' has no attribute 'b'.").
     MStatus resolvePlug(const std::string& text, MPlug& plug, std::string* error) const;
+    /// As resolvePlug, for a text whose node part (before its first '.', at `dot`) is known to
+    /// mean `node`: the same plugs and errors without looking the name up.
+    MStatus resolvePlugOf(
+        Node& node, const std::string& text, size_t dot, MPlug& plug, std::string* error) const;
 
     /// Nodes currently in the scene (including time1 and other default nodes).
     size_t nodeCount() const { return m_order.size(); }

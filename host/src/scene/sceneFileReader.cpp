@@ -44,11 +44,13 @@ namespace {
 
 using script::Value;
 
-/// One command of the file with its literal arguments.
+/// One command of the file with its literal arguments, and where it starts (the file's name is
+/// the reader's).
 struct Statement {
     std::string name;
     std::vector<Value> args;
-    script::SourceLocation where;
+    int line = 0;
+    int column = 0;
 };
 
 /// The value of an argument that is a constant: a literal, or literal strings joined with `+`
@@ -79,6 +81,24 @@ bool constantArgument(const script::ast::Expr& arg, Value& out)
     return true;
 }
 
+/// Whether constantArgument() takes the argument, without making its value.
+bool isConstantArgument(const script::ast::Expr& arg)
+{
+    using script::ast::ExprKind;
+    if (arg.kind == ExprKind::Literal)
+        return true;
+    if (arg.kind != ExprKind::Chain)
+        return false;
+    const auto& chain = static_cast<const script::ast::ChainExpr&>(arg);
+    return std::all_of(chain.ops.begin(), chain.ops.end(), [](script::TokenKind op) {
+        return op == script::TokenKind::Plus;
+    }) && std::all_of(chain.operands.begin(), chain.operands.end(), [](const auto& operand) {
+        return operand->kind == ExprKind::Literal
+            && static_cast<const script::ast::LiteralExpr&>(*operand).value.type()
+            == Value::Type::String;
+    });
+}
+
 /// Why the text is not a scene file: a script construct other than a command with literal
 /// arguments. Scene files are outside input, so nothing in them may compute, loop or define.
 std::string refusedConstruct(const script::ast::Stmt& statement)
@@ -93,11 +113,9 @@ std::string refusedConstruct(const script::ast::Stmt& statement)
         const auto& call = static_cast<const script::ast::CallExpr&>(*expression.expr);
         if (!call.commandSyntax)
             return "a function call";
-        for (const auto& arg : call.args) {
-            Value constant;
-            if (!constantArgument(*arg, constant))
+        for (const auto& arg : call.args)
+            if (!isConstantArgument(*arg))
                 return "a computed argument";
-        }
         return "";
     }
     case StmtKind::Proc: return "a procedure";
@@ -120,7 +138,8 @@ bool parseStatements(const std::string& text, const std::string& sourceName,
         error = sourceName + ": " + e.what();
         return false;
     }
-    for (const auto& statement : program.statements) {
+    statements.reserve(program.statements.size());
+    for (auto& statement : program.statements) {
         const std::string refused = refusedConstruct(*statement);
         if (!refused.empty()) {
             error = script::locationText({sourceName, statement->line, statement->column})
@@ -129,16 +148,24 @@ bool parseStatements(const std::string& text, const std::string& sourceName,
         }
         if (statement->kind != script::ast::StmtKind::Expr)
             continue;
-        const auto& call = static_cast<const script::ast::CallExpr&>(
-            *static_cast<const script::ast::ExprStmt&>(*statement).expr);
+        // The tree goes with this function: its names and literals are moved out, not copied.
+        auto& call = static_cast<script::ast::CallExpr&>(
+            *static_cast<script::ast::ExprStmt&>(*statement).expr);
         Statement parsed;
-        parsed.name = call.name;
+        parsed.name = std::move(call.name);
+        parsed.args.reserve(call.args.size());
         for (const auto& arg : call.args) {
+            if (arg->kind == script::ast::ExprKind::Literal) {
+                parsed.args.push_back(
+                    std::move(static_cast<script::ast::LiteralExpr&>(*arg).value));
+                continue;
+            }
             Value constant;
             constantArgument(*arg, constant);
             parsed.args.push_back(std::move(constant));
         }
-        parsed.where = {sourceName, statement->line, statement->column};
+        parsed.line = statement->line;
+        parsed.column = statement->column;
         statements.push_back(std::move(parsed));
     }
     return true;
@@ -258,21 +285,35 @@ bool isPlainPluginName(const std::string& name)
 class SceneReader {
 public:
     SceneReader(const std::string& sourceName, const SceneImport* importing)
-        : m_source(sourceName), m_import(importing)
+        : m_source(sourceName), m_location{sourceName, 0, 0}, m_import(importing)
     {
     }
 
     void run(const Statement& statement)
     {
-        m_where = &statement.where;
+        m_location.line = statement.line;
+        m_location.column = statement.column;
+        m_where = &m_location;
         const std::string& name = statement.name;
-        const std::vector<Value>& args = statement.args;
-        KeptSceneText& kept = keptSceneText();
         // A mesh's parts follow its createNode: built once the file moves on to something else.
         if (!m_meshes.empty() && name != "setAttr" && name != "rename" && name != "addAttr") {
             buildMeshes();
-            m_where = &statement.where;
+            m_where = &m_location;
         }
+        // The commands most statements of a file are, first.
+        if (name == "setAttr")
+            setAttr(statement.args);
+        else if (name == "createNode")
+            createNode(statement.args);
+        else
+            runOther(statement);
+    }
+
+    void runOther(const Statement& statement)
+    {
+        const std::string& name = statement.name;
+        const std::vector<Value>& args = statement.args;
+        KeptSceneText& kept = keptSceneText();
         if (name == "requires")
             requirePlugin(args);
         else if (name == "fileInfo")
@@ -291,10 +332,6 @@ public:
             lockNode(args);
         else if (name == "rename" && !args.empty() && isFlag(args[0], {"-uid", "-uuid"}))
             setUuid(args);
-        else if (name == "createNode")
-            createNode(statement.args);
-        else if (name == "setAttr")
-            setAttr(statement.args);
         else if (name == "addAttr")
             addAttr(statement.args);
         else if (name == "connectAttr")
@@ -399,15 +436,18 @@ private:
     };
 
     /// A setAttr of a mesh's vertices, edges, faces or UV sets: gathered until the file is read.
+    /// `known` is the node the text names when that is known already.
     bool meshFormPart(const std::string& text, const std::string& type,
-        const std::vector<Value>& values, const std::vector<Value>& args)
+        const std::vector<Value>& values, const std::vector<Value>& args, Node* known)
     {
         const size_t dot = text.find('.');
         if (dot == std::string::npos)
             return false;
-        const MObject node = nodeNamed(text.substr(0, dot));
+        const MObject node = known ? known->object() : nodeNamed(text.substr(0, dot));
+        if (node.isNull() || !node.hasFn(MFn::kMesh))
+            return false;
         const std::string path = text.substr(dot);
-        if (node.isNull() || !node.hasFn(MFn::kMesh) || !isMeshFormPlug(path))
+        if (!isMeshFormPlug(path))
             return false;
         Node* mesh = Node::from(node);
         MeshParts& parts = m_meshes[mesh];
@@ -881,7 +921,11 @@ private:
         std::string text;
         if (!plugText(plugName, text))
             return;
-        if (meshFormPart(text, type, values, args))
+        // ".attr" names the current node's plug: the node is known, its name not looked up again.
+        Node* current = plugName[0] == '.' ? Node::from(m_current) : nullptr;
+        if (current && !current->inScene())
+            current = nullptr;
+        if (meshFormPart(text, type, values, args, current))
             return;
         // An index range ("w[0:3]") names elements of the array before it.
         std::string resolvable = text;
@@ -890,7 +934,10 @@ private:
             resolvable = text.substr(0, bracket);
         MPlug plug;
         std::string error;
-        if (!Scene::instance().resolvePlug(resolvable, plug, &error)) {
+        const MStatus resolved = current ? Scene::instance().resolvePlugOf(*current, resolvable,
+                                     text.size() - plugName.size(), plug, &error)
+                                         : Scene::instance().resolvePlug(resolvable, plug, &error);
+        if (!resolved) {
             // An attribute this host's type lacks: the value is kept for the next save.
             const size_t dot = text.find('.');
             const MObject node
@@ -1200,6 +1247,7 @@ private:
     }
 
     std::string m_source;
+    script::SourceLocation m_location; ///< the statement read now
     const script::SourceLocation* m_where = nullptr;
     MObject m_current;
     // currentUnknown()'s answer for m_current.
