@@ -19,18 +19,19 @@ namespace {
 bool s_started = false;
 MGlobal::MMayaState s_state = MGlobal::kInteractive;
 
-// Deformers and other geometry computes make buffers of a few megabytes (a copy of the points,
-// their weights) on every evaluation and free them before it ends. By default the C library
-// maps each block over 128 KB afresh and hands the free top of the heap back to the system, so
-// every evaluation faults those megabytes back in page by page (about 1,400 faults, a few
-// milliseconds, per evaluation of a 100,000-point deformer). The session keeps freed memory for
-// reuse up to a bound and serves blocks up to a few megabytes from the heap, as the renderer's
-// device does for its frames.
+// Deformers and other geometry computes make buffers of megabytes (a copy of the points, their
+// weights) on every evaluation and free them before it ends. By default the C library maps
+// large blocks afresh and hands the free top of the heap back to the system, so every
+// evaluation faults those megabytes back in page by page (about 1,400 faults, a few
+// milliseconds, per evaluation of a 100,000-point deformer). The session keeps freed memory
+// for reuse, up to 128 MB at the top of the heap, and serves blocks up to 32 MB (the largest
+// the library itself would move its threshold to) from the heap. The renderer's device sets
+// the same policy.
 void keepEvaluationMemory()
 {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
 #endif
 }
 
