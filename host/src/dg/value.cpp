@@ -504,6 +504,20 @@ bool computedBelow(const Attribute& attribute, bool internal)
     return false;
 }
 
+// Marks a copied value and everything in its array elements dirty, so each is evaluated again
+// for the context's time. Values nest only as deep as their attributes do.
+void markForContext(Slot& slot)
+{
+    slot.dirty = Slot::kAllDirty;
+    slot.evaluating = 0;
+    if (slot.elements)
+        for (Element* e : slot.elements->items) {
+            markForContext(e->value);
+            for (Slot& child : e->slots)
+                markForContext(child);
+        }
+}
+
 } // namespace
 
 bool Storage::holdsStoredValues(const Node& node, const Attribute& attribute)
@@ -518,9 +532,13 @@ bool Storage::sharesNormalSlot(const Node& node, int index)
     // a setting) holds the same in every context: the context reads the node's own slot rather
     // than a copy that it would evaluate again element by element. The time node's output is
     // the one value that is the context's own without being computed.
+    // (Nothing computed below the root, internal values counted, covers holdsStoredValues().)
     const Attribute* attribute = node.attribute(static_cast<size_t>(index));
-    return attribute && holdsStoredValues(node, *attribute)
-        && !computedBelow(*attribute->root(), true) && node.type().name != "time";
+    if (!attribute)
+        return false;
+    const Attribute* root = attribute->root();
+    return !node.isDestinationRoot(root->index()) && !computedBelow(*root, true)
+        && node.type().name != "time";
 }
 
 Storage::Entry& Storage::entry(const Node& node, int index)
@@ -572,22 +590,9 @@ Slot& Storage::slot(Node& node, int index)
         entry.slot = &node.slot(index);
         return *entry.slot;
     }
-    entry.copy = std::make_unique<Slot>(node.storedSlot(index));
-    entry.slot = entry.copy.get();
-    // Every copied value is evaluated again for this context's time.
-    std::vector<Slot*> pending{entry.slot};
-    while (!pending.empty()) {
-        Slot* s = pending.back();
-        pending.pop_back();
-        s->dirty = Slot::kAllDirty;
-        s->evaluating = 0;
-        if (s->elements)
-            for (auto& e : s->elements->items) {
-                pending.push_back(&e->value);
-                for (Slot& child : e->slots)
-                    pending.push_back(&child);
-            }
-    }
+    entry.slot = &m_copies.emplace_back(node.storedSlot(index));
+    entry.copy = true;
+    markForContext(*entry.slot);
     return *entry.slot;
 }
 

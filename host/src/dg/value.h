@@ -10,6 +10,7 @@
 #include <maya/MTypes.h>
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <new>
 #include <vector>
@@ -262,8 +263,8 @@ private:
     struct Entry {
         const Node* node = nullptr; ///< null: a free place of the table
         int index = 0;
-        Slot* slot = nullptr; ///< the copy, or the node's own slot
-        std::unique_ptr<Slot> copy;
+        Slot* slot = nullptr; ///< the copy (in m_copies), or the node's own slot
+        bool copy = false; ///< whether `slot` is this storage's copy
         unsigned long epoch = 0; ///< graph epoch at which a shared slot was taken
     };
     /// The entry of a node's slot, made empty when missing.
@@ -274,6 +275,9 @@ private:
     // looks slots up at every step and makes a few dozen of them.
     std::vector<Entry> m_table;
     size_t m_used = 0;
+    // The copies, side by side in a few blocks rather than a heap block each; their addresses
+    // stay fixed while the storage lives.
+    std::deque<Slot> m_copies;
 };
 
 } // namespace vnhost
