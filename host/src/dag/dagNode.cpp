@@ -49,6 +49,16 @@ MStatus writeFirstElement(MDataBlock& block, const MObject& attribute, const MMa
     MArrayDataHandle array = block.outputArrayValue(attribute, &status);
     if (!status)
         return status;
+    // Nearly always the array already holds just element 0: write it where it is rather than
+    // build a copy of the array and copy that back.
+    if (array.elementCount() == 1 && array.elementIndex() == 0) {
+        MDataHandle element = array.outputValue(&status);
+        if (!status)
+            return status;
+        element.asMatrix() = value;
+        element.setClean();
+        return array.setAllClean();
+    }
     MArrayDataBuilder builder = array.builder(&status);
     if (!status)
         return status;
