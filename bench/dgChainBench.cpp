@@ -91,7 +91,7 @@ void plainDirty(std::vector<PlainStage>& stages)
 // set walks the whole chain again.
 void markClean(vnhost::Slot& slot)
 {
-    slot.dirty = 0;
+    slot.state().dirty = 0;
     if (!slot.elements)
         return;
     for (auto& element : slot.elements->items) {

@@ -151,7 +151,7 @@ MStatus MArrayDataHandle::setClean()
 {
     if (!m_slot)
         return MStatus::kInvalidParameter;
-    m_slot->dirty = 0;
+    m_slot->state().dirty = 0;
     return MStatus::kSuccess;
 }
 
@@ -159,11 +159,11 @@ MStatus MArrayDataHandle::setAllClean()
 {
     if (!m_slot || !m_slot->elements)
         return MStatus::kInvalidParameter;
-    m_slot->dirty = 0;
+    m_slot->state().dirty = 0;
     for (auto& element : m_slot->elements->items) {
-        element->value.dirty = 0;
+        element->value.state().dirty = 0;
         for (Slot& s : element->slots)
-            s.dirty = 0;
+            s.state().dirty = 0;
     }
     return MStatus::kSuccess;
 }

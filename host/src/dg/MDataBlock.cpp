@@ -165,7 +165,7 @@ inline Slot* madeTopLevelSlot(
     // A clean value needs no evaluation: hand it out as it is stored.
     Attribute* a = Attribute::from(attribute);
     if (Slot* slot = topLevelSlot(node, storage, a, false))
-        if (!(slot->dirty & maskOf(a))) {
+        if (!(slot->state().dirty & maskOf(a))) {
             setStatus(status, MStatus::kSuccess);
             return HandleAccess::handle(node, storage, a, Location{slot, nullptr, a->component()});
         }
@@ -198,7 +198,7 @@ inline Slot* madeTopLevelSlot(
 {
     Attribute* a = Attribute::from(attribute);
     if (Slot* slot = topLevelSlot(node, storage, a, true))
-        if (!(slot->dirty & Slot::kAllDirty) && slot->elements) {
+        if (!(slot->state().dirty & Slot::kAllDirty) && slot->elements) {
             setStatus(status, MStatus::kSuccess);
             return HandleAccess::arrayHandle(node, storage, a, slot, true);
         }
@@ -216,7 +216,7 @@ inline Slot* madeTopLevelSlot(
     Attribute* a = PlugAccess::attribute(mplug);
     if (node && PlugAccess::node(mplug) == node && PlugAccess::indexCount(mplug) == 0)
         if (Slot* slot = topLevelSlot(node, storage, a, false)) {
-            slot->dirty &= static_cast<unsigned char>(~maskOf(a));
+            slot->state().dirty &= static_cast<unsigned char>(~maskOf(a));
             return MStatus::kSuccess;
         }
     PlugAddress plug;
@@ -242,7 +242,7 @@ MDataHandle MDataBlock::inputValue(const MObject& attribute, MStatus* ReturnStat
 {
     const Attribute* a = Attribute::from(attribute);
     if (Slot* slot = madeTopLevelSlot(m_node, m_storage, a, false))
-        if (!(slot->dirty & maskOf(a))) {
+        if (!(slot->state().dirty & maskOf(a))) {
             setStatus(ReturnStatus, MStatus::kSuccess);
             return HandleAccess::handle(m_node, m_storage, const_cast<Attribute*>(a),
                 Location{slot, nullptr, a->component()});
@@ -285,7 +285,7 @@ MArrayDataHandle MDataBlock::inputArrayValue(const MObject& attribute, MStatus* 
 {
     const Attribute* a = Attribute::from(attribute);
     if (Slot* slot = madeTopLevelSlot(m_node, m_storage, a, true))
-        if (!(slot->dirty & Slot::kAllDirty) && slot->elements) {
+        if (!(slot->state().dirty & Slot::kAllDirty) && slot->elements) {
             setStatus(ReturnStatus, MStatus::kSuccess);
             return HandleAccess::arrayHandle(
                 m_node, m_storage, const_cast<Attribute*>(a), slot, true);
@@ -319,7 +319,7 @@ MStatus MDataBlock::setClean(const MPlug& mplug)
     const Attribute* a = PlugAccess::attribute(mplug);
     if (PlugAccess::node(mplug) == m_node && PlugAccess::indexCount(mplug) == 0)
         if (Slot* slot = madeTopLevelSlot(m_node, m_storage, a, false)) {
-            slot->dirty &= static_cast<unsigned char>(~maskOf(a));
+            slot->state().dirty &= static_cast<unsigned char>(~maskOf(a));
             return MStatus::kSuccess;
         }
     return setCleanGeneral(m_node, m_storage, mplug);

@@ -359,9 +359,9 @@ void MDataHandle::setClean()
     if (!m_slot)
         return;
     if (m_component >= 0)
-        m_slot->dirty &= static_cast<unsigned char>(~(1u << m_component));
+        m_slot->state().dirty &= static_cast<unsigned char>(~(1u << m_component));
     else
-        m_slot->dirty = 0;
+        m_slot->state().dirty = 0;
 }
 
 // Setters store into the value, converting numbers to the stored type.

@@ -861,7 +861,7 @@ MStatus MPlug::getValue(double& val) const
         // Only a made slot: a value still at its default goes the general way, so that this
         // path calls nothing and needs no stack frame.
         const Slot* s = node->findSlot(a->index());
-        if (s && !s->dirty && node->alive()) {
+        if (s && !s->dirty() && node->alive()) {
             val = s->number.d[0];
             return MStatus::kSuccess;
         }

@@ -113,7 +113,7 @@ void reportCycle(const std::vector<PlugAddress>& upstreamPath)
 // Marks everything stored below a slot dirty (array elements and their slots).
 void markAll(Slot& slot)
 {
-    slot.dirty = Slot::kAllDirty;
+    slot.state().dirty = Slot::kAllDirty;
     if (!slot.elements)
         return;
     for (auto& element : slot.elements->items) {
@@ -125,7 +125,7 @@ void markAll(Slot& slot)
 
 void cleanAll(Slot& slot)
 {
-    slot.dirty = 0;
+    slot.state().dirty = 0;
     if (!slot.elements)
         return;
     for (auto& element : slot.elements->items) {
@@ -221,7 +221,7 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage)
 Location evaluateNested(const PlugAddress& plug, Storage* storage)
 {
     Location location = Evaluation::locate(plug, storage, false);
-    if (location && !(location.slot->dirty & maskOf(location))
+    if (location && !(location.slot->dirty() & maskOf(location))
         && !answersInternally(plug.attribute))
         return location;
     return evaluateOne(plug, storage, location);
@@ -244,11 +244,11 @@ void settleInputs(const PlugAddress& computed, Storage* storage)
         if (input.isNull())
             continue;
         if (const Slot* initial = Evaluation::unmadeDefault(input))
-            if (missingElement(input) || !(initial->dirty & maskOf(input)))
+            if (missingElement(input) || !(initial->dirty() & maskOf(input)))
                 continue;
         Location location = Evaluation::locate(input, storage, false);
-        if (location && (location.slot->dirty & maskOf(location))
-            && !(location.slot->evaluating & maskOf(location)))
+        if (location && (location.slot->dirty() & maskOf(location))
+            && !(location.slot->state().evaluating & maskOf(location)))
             evaluateOne(input, storage, location);
     }
 }
@@ -278,14 +278,14 @@ void evaluateDirty(
         if (done)
             forSubtree(cleaned, storage, done, [](Slot& s, int component) {
                 if (component >= 0)
-                    s.dirty &= static_cast<unsigned char>(~(1u << component));
+                    s.state().dirty &= static_cast<unsigned char>(~(1u << component));
                 else
                     cleanAll(s);
             });
         // The compute may have rebuilt the array this plug lives in: find its slot again.
         if (location.component >= 0)
             if (Location again = Evaluation::locate(plug, storage, false))
-                again.slot->dirty &= static_cast<unsigned char>(~maskOf(again));
+                again.slot->state().dirty &= static_cast<unsigned char>(~maskOf(again));
         settleInputs(cleaned, storage);
         return;
     }
@@ -306,7 +306,7 @@ void evaluateDirty(
     }
     // Evaluating what is below may have rebuilt the array this plug lives in.
     if (Location again = Evaluation::locate(plug, storage, false))
-        again.slot->dirty &= static_cast<unsigned char>(~maskOf(again));
+        again.slot->state().dirty &= static_cast<unsigned char>(~maskOf(again));
 }
 
 // Evaluates the plug, whose location (or a null one for a missing element) the caller found.
@@ -331,7 +331,7 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
     }
     if (storage && isTimeOutput(node, attribute)) {
         location.slot->number.d[0] = storage->timeSeconds();
-        location.slot->dirty = 0;
+        location.slot->state().dirty = 0;
         return location;
     }
     if (internalOwner && node.userNode()) {
@@ -349,14 +349,14 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
             }
         }
         if (answered) {
-            location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+            location.slot->state().dirty &= static_cast<unsigned char>(~maskOf(location));
             return location;
         }
     }
     const unsigned char mask = maskOf(location);
-    if (!(location.slot->dirty & mask))
+    if (!(location.slot->dirty() & mask))
         return location;
-    if (location.slot->evaluating & mask) {
+    if (location.slot->state().evaluating & mask) {
         // Met again while it is being evaluated: a cycle, unless a compute is reading its own
         // node's value (no connection on the way), which just gets the stored value.
         auto it = std::find_if(g_active.begin(), g_active.end(),
@@ -383,7 +383,7 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
     const bool throughComponents
         = attribute->isPacked() && location.component < 0 && !isComputed(plug) && !incoming;
     const unsigned char guard = throughComponents ? 0 : mask;
-    location.slot->evaluating |= guard;
+    location.slot->state().evaluating |= guard;
     // A top-level slot stays where it is unless a dynamic attribute is removed meanwhile; a slot
     // inside an array element may move when elements are added.
     const unsigned int slotsBefore = node.slotsVersion();
@@ -394,7 +394,7 @@ Location evaluateOne(const PlugAddress& plug, Storage* storage, Location locatio
     Location after = unmoved ? location : Evaluation::locate(plug, storage, false);
     // A slot that is gone (its element was removed meanwhile) has no guard left to clear.
     if (after)
-        after.slot->evaluating &= static_cast<unsigned char>(~guard);
+        after.slot->state().evaluating &= static_cast<unsigned char>(~guard);
     return after;
 }
 
@@ -506,15 +506,15 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
             // A slot not made yet that starts clean (a value at its default) needs nothing.
             if (!storage)
                 if (const Slot* initial = Evaluation::unmadeDefault(dep))
-                    if (missingElement(dep) || !(initial->dirty & maskOf(dep)))
+                    if (missingElement(dep) || !(initial->dirty() & maskOf(dep)))
                         continue;
             Location at = Evaluation::locate(dep, storage, false);
-            if (at && (at.slot->dirty & maskOf(at)))
+            if (at && (at.slot->dirty() & maskOf(at)))
                 deps.push_back({dep, at});
         }
         frame.end = deps.size();
         frame.next = frame.begin;
-        location.slot->mark = onStack;
+        location.slot->state().mark = onStack;
         stack.push_back(frame);
     };
     walk.metAgain = false;
@@ -527,9 +527,9 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
         if (top.next < top.end) {
             const size_t index = top.next++;
             const Location location = deps[index].location;
-            if (location.slot->mark == done)
+            if (location.slot->state().mark == done)
                 continue;
-            if (location.slot->mark == onStack) {
+            if (location.slot->state().mark == onStack) {
                 walk.metAgain = true;
                 std::vector<PlugAddress> path;
                 auto it = std::find_if(stack.begin(), stack.end(),
@@ -549,7 +549,7 @@ void upstreamOrder(const PlugAddress& root, Storage* storage, UpstreamWalk& walk
         } else {
             Frame finished = top;
             stack.pop_back();
-            finished.slot->mark = done;
+            finished.slot->state().mark = done;
             if (!stack.empty())
                 order.push_back(plugOf(finished));
             deps.resize(finished.begin);
@@ -698,7 +698,7 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
                 deps.push_back({dep, at});
         frame.end = deps.size();
         frame.next = frame.begin;
-        region.locations[step].slot->mark = onStack;
+        region.locations[step].slot->state().mark = onStack;
         stack.push_back(frame);
     };
     expand(add(root, rootLocation, PullStep::kVisit));
@@ -711,7 +711,7 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
         Frame& top = stack.back();
         if (top.next < top.end) {
             const Dep dep = deps[top.next++];
-            const unsigned int mark = dep.location.slot->mark;
+            const unsigned int mark = dep.location.slot->state().mark;
             if (mark == done) {
                 add(dep.plug, dep.location, PullStep::kSeen);
             } else if (mark == onStack) {
@@ -724,7 +724,7 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
             stack.pop_back();
             region.steps[finished.step].end = static_cast<unsigned int>(region.steps.size());
             region.steps[finished.step].action = pullAction(region, finished.step);
-            region.locations[finished.step].slot->mark = done;
+            region.locations[finished.step].slot->state().mark = done;
             deps.resize(finished.begin);
         }
     }
@@ -766,7 +766,7 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size
     unsigned int* const bottom = open.data();
     unsigned int* top = bottom; // past the innermost open step
     unsigned int* out = order.data();
-    steps[0].slot->mark = taken;
+    steps[0].slot->state().mark = taken;
     constexpr unsigned int kAhead = kReplayAhead;
     unsigned int i = 1;
     // The end of the innermost open step; none is open: never reached.
@@ -780,19 +780,19 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size
         if (i + kAhead < n)
             __builtin_prefetch(steps[i + kAhead].slot);
         const PullStep& step = steps[i];
-        if (!(step.slot->dirty & step.mask)) {
+        if (!(step.slot->state().dirty & step.mask)) {
             i = step.end;
             continue;
         }
         if (step.kind != PullStep::kVisit) {
-            if (step.kind == PullStep::kSeen && step.slot->mark == taken) {
+            if (step.kind == PullStep::kSeen && step.slot->state().mark == taken) {
                 ++i;
                 continue;
             }
             return false;
         }
         if (step.seenAgain)
-            step.slot->mark = taken;
+            step.slot->state().mark = taken;
         *top++ = i;
         topEnd = step.end;
         ++i;
@@ -901,8 +901,8 @@ void evaluateAroundCycles(
     auto guard = [&](const PlugAddress& plug, bool on) {
         if (Location at = Evaluation::locate(plug, storage, false)) {
             const unsigned char mask = maskOf(at);
-            at.slot->evaluating = static_cast<unsigned char>(
-                on ? at.slot->evaluating | mask : at.slot->evaluating & ~mask);
+            at.slot->state().evaluating = static_cast<unsigned char>(
+                on ? at.slot->state().evaluating | mask : at.slot->state().evaluating & ~mask);
         }
     };
     guard(root, true);
@@ -919,7 +919,7 @@ void evaluateAroundCycles(
 bool dependenciesClean(const PullStep* steps, unsigned int step)
 {
     for (unsigned int j = step + 1; j < steps[step].end; j = steps[j].end)
-        if (steps[j].slot->dirty & steps[j].mask)
+        if (steps[j].slot->state().dirty & steps[j].mask)
             return false;
     return true;
 }
@@ -981,20 +981,20 @@ void computeStep(const PullRegion& region, unsigned int step)
     const PlugAddress& plug = region.plugs[step];
     const Location& location = region.locations[step];
     Slot& slot = *at.slot;
-    if (slot.evaluating & at.mask) {
+    if (slot.state().evaluating & at.mask) {
         evaluateOne(plug, nullptr, location); // met again while being evaluated
         return;
     }
     Node& node = *plug.node;
     const unsigned long epoch = detail::g_graphEpoch;
     const unsigned int slotsBefore = node.slotsVersion();
-    slot.evaluating |= at.mask;
+    slot.state().evaluating |= at.mask;
     g_active.push_back({plug, &slot});
     PlugAddress asked = plug;
     const MStatus status = computeOrParent(node, asked, nullptr);
     const auto clean = [](Slot& s, int component) {
         if (component >= 0)
-            s.dirty &= static_cast<unsigned char>(~(1u << component));
+            s.state().dirty &= static_cast<unsigned char>(~(1u << component));
         else
             cleanAll(s);
     };
@@ -1005,7 +1005,7 @@ void computeStep(const PullRegion& region, unsigned int step)
     if (itself && detail::g_graphEpoch == epoch) {
         // forSubtree() of a value with nothing below it (most outputs) cleans just its slot.
         if (!slot.elements && plug.attribute->children().empty())
-            slot.dirty = 0;
+            slot.state().dirty = 0;
         else
             forSubtree(plug, nullptr, location, clean);
         if (!dependenciesClean(region.steps.data(), step))
@@ -1020,7 +1020,7 @@ void computeStep(const PullRegion& region, unsigned int step)
     Location after
         = node.slotsVersion() == slotsBefore ? location : Evaluation::locate(plug, nullptr, false);
     if (after)
-        after.slot->evaluating &= static_cast<unsigned char>(~at.mask);
+        after.slot->state().evaluating &= static_cast<unsigned char>(~at.mask);
 }
 
 // Evaluates the dirty region upstream of `root` deepest first, as the walk orders it.
@@ -1053,7 +1053,7 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                     }
                     const PullStep& at = region->steps[step];
                     Slot& slot = *at.slot;
-                    if (!(slot.dirty & at.mask) && !at.internal)
+                    if (!(slot.dirty() & at.mask) && !at.internal)
                         continue;
                     if (at.action == PullStep::kCompute) {
                         computeStep(*region, step);
@@ -1062,15 +1062,15 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                     if (at.action == PullStep::kCopy) {
                         const PullStep& from = region->steps[step + 1];
                         const Slot& source = *from.slot;
-                        if (!(source.dirty & from.mask) && !source.heavy && !slot.heavy
+                        if (!(source.dirty() & from.mask) && !source.heavy && !slot.heavy
                             && !slot.elements && source.type == slot.type) {
                             slot.number = source.number;
-                            slot.dirty = 0;
+                            slot.state().dirty = 0;
                             continue;
                         }
                     } else if (at.action == PullStep::kContainer) {
                         if (dependenciesClean(region->steps.data(), step)) {
-                            slot.dirty &= static_cast<unsigned char>(~at.mask);
+                            slot.state().dirty &= static_cast<unsigned char>(~at.mask);
                             continue;
                         }
                     }
@@ -1230,7 +1230,7 @@ void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugA
         Slot defaults;
         defaults.reset(*from.attribute, from.isElement());
         target.slot->copyValueFrom(defaults);
-        target.slot->dirty &= static_cast<unsigned char>(~maskOf(target));
+        target.slot->state().dirty &= static_cast<unsigned char>(~maskOf(target));
         return;
     }
     Attribute* fa = from.attribute;
@@ -1250,7 +1250,7 @@ void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugA
                 value /= MTime::unitsPerSecond(MTime::uiUnit());
             target.slot->setNumber(value, target.component);
         }
-        target.slot->dirty &= static_cast<unsigned char>(~maskOf(target));
+        target.slot->state().dirty &= static_cast<unsigned char>(~maskOf(target));
         return;
     }
     const bool fromArray = source.slot->elements != nullptr;
@@ -1271,7 +1271,7 @@ void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugA
             transfer(elementOf(from, logical), storage, elementOf(to, logical));
         target = locate(to, storage, false);
         if (target)
-            target.slot->dirty = 0;
+            target.slot->state().dirty = 0;
         return;
     }
     if (!fa->children().empty() && !ta->children().empty() && !(fa->isPacked() && ta->isPacked())) {
@@ -1281,11 +1281,11 @@ void Evaluation::transfer(const PlugAddress& from, Storage* storage, const PlugA
                 childOf(to, ta->children()[i].get()));
         target = locate(to, storage, false);
         if (target)
-            target.slot->dirty = 0;
+            target.slot->state().dirty = 0;
         return;
     }
     target.slot->copyValueFrom(*source.slot);
-    target.slot->dirty = 0;
+    target.slot->state().dirty = 0;
 }
 
 // --- locating -------------------------------------------------------------------------------
@@ -1363,7 +1363,7 @@ const Slot* Evaluation::cleanDefault(const PlugAddress& plug)
     if (plug.isNull())
         return nullptr;
     const Slot* initial = unmadeDefault(plug);
-    if (!initial || missingElement(plug) || (initial->dirty & maskOf(plug))
+    if (!initial || missingElement(plug) || (initial->dirty() & maskOf(plug))
         || answersInternally(plug.attribute))
         return nullptr;
     return initial;
@@ -1374,7 +1374,7 @@ Location Evaluation::evaluate(const PlugAddress& plug, Storage* storage, MStatus
     if (status)
         *status = MStatus::kSuccess;
     Location location = locate(plug, storage, false);
-    if (location && !(location.slot->dirty & maskOf(location))
+    if (location && !(location.slot->dirty() & maskOf(location))
         && !answersInternally(plug.attribute))
         return location;
     if (!plug.isComplete()) {
@@ -1396,14 +1396,14 @@ Location Evaluation::evaluate(const PlugAddress& plug, Storage* storage, MStatus
 bool Evaluation::isClean(const PlugAddress& plug, Storage* storage)
 {
     Location location = locate(plug, storage, false);
-    return !location || !(location.slot->dirty & maskOf(location));
+    return !location || !(location.slot->dirty() & maskOf(location));
 }
 
 void Evaluation::setClean(const PlugAddress& plug, Storage* storage)
 {
     Location location = locate(plug, storage, false);
     if (location)
-        location.slot->dirty &= static_cast<unsigned char>(~maskOf(location));
+        location.slot->state().dirty &= static_cast<unsigned char>(~maskOf(location));
 }
 
 // --- setting ----------------------------------------------------------------------------------
@@ -1482,9 +1482,9 @@ MStatus Evaluation::finishSet(const PlugAddress& plug, const Location& location)
     Node& node = *plug.node;
     forSubtree(plug, nullptr, location, [](Slot& s, int component) {
         if (component >= 0)
-            s.dirty &= static_cast<unsigned char>(~(1u << component));
+            s.state().dirty &= static_cast<unsigned char>(~(1u << component));
         else
-            s.dirty = 0;
+            s.state().dirty = 0;
     });
     if (plug.attribute->flags.internal && node.userNode()) {
         MDataHandle handle = HandleAccess::handle(&node, nullptr, plug.attribute, location);
@@ -1517,15 +1517,15 @@ void markContainers(const PlugAddress& plug)
         // flags in the node's top-level slots.
         Node& node = *plug.node;
         if (attribute->flags.array && plug.count == attribute->arrayDepth())
-            node.slot(attribute->index()).dirty |= Slot::kAllDirty; // the array plug
+            node.slot(attribute->index()).state().dirty |= Slot::kAllDirty; // the array plug
         for (const Attribute* a = attribute->parent(); a; a = a->parent())
-            node.slot(a->index()).dirty |= Slot::kAllDirty;
+            node.slot(a->index()).state().dirty |= Slot::kAllDirty;
         return;
     }
     for (PlugAddress up = Evaluation::parentOf(plug); !up.isNull(); up = Evaluation::parentOf(up)) {
         Location above = Evaluation::locate(up, nullptr, false);
         if (above)
-            above.slot->dirty |= maskOf(above);
+            above.slot->state().dirty |= maskOf(above);
     }
 }
 
@@ -1577,22 +1577,22 @@ void dirtyWalk(const PlugAddress& start, bool includeSelf)
             // A value whose slot is not made yet holds its initial state: a computed one is dirty
             // already, and a top-level array has no elements yet.
             if (const Slot* initial = Evaluation::unmadeDefault(plug))
-                if (missingElement(plug) || (initial->dirty & maskOf(plug)) == maskOf(plug))
+                if (missingElement(plug) || (initial->dirty() & maskOf(plug)) == maskOf(plug))
                     continue;
             Location location = Evaluation::locate(plug, nullptr, false);
             if (!location)
                 continue; // nothing stored there (a missing element) and nothing reads it
             const unsigned char mask = maskOf(location);
-            if ((location.slot->dirty & mask) == mask)
+            if ((location.slot->dirty() & mask) == mask)
                 continue; // already dirty: so is everything downstream
             if (location.component >= 0)
-                location.slot->dirty |= mask;
+                location.slot->state().dirty |= mask;
             else if (location.slot->elements || plug.attribute->children().empty())
                 markAll(*location.slot);
             else
                 forSubtree(plug, nullptr, location, [](Slot& s, int component) {
                     if (component >= 0)
-                        s.dirty |= static_cast<unsigned char>(1u << component);
+                        s.state().dirty |= static_cast<unsigned char>(1u << component);
                     else
                         markAll(s);
                 });
@@ -1648,84 +1648,132 @@ void dirtyWalk(const PlugAddress& start, bool includeSelf)
 }
 
 // A recorded dirty region: the walk dirtyWalk() makes from one plug, written down once as the
-// slots it marks, so that setting the same plug again marks them without locating a plug,
+// dirty masks it sets, so that setting the same plug again marks them without locating a plug,
 // searching a connection list or reading an affects table.
 //
 // The steps are the walk's plugs in the order the work list takes them, as if nothing were
 // dirty; the steps below a step (what it leads to) follow it up to `end`. Replaying keeps the
-// walk's rule: a step whose value is already dirty is skipped with everything below it. A plug
-// the walk meets a second time is a revisit step: already dirty it is skipped, as the walk does;
-// clean (its first visit was skipped, which only happens when a dirty value lies upstream of a
-// clean one) the walk itself goes on from it. A region is recorded only when no node in it has
-// node callbacks or its own setDependentsDirty, so replaying runs no other code and sends no
-// message, exactly as the walk would. It holds while the graph epoch stays the same.
+// walk's rule: a step whose value is already dirty is skipped with everything below it. The
+// containers a marked plug flags (see markContainers) follow its step as steps of their own that
+// end where they start, so a replay is one sweep over small records and over the slots' states,
+// which lie nearly in the order the slots were made. A plug the walk meets a second time is a
+// revisit step: already dirty it is skipped, as the walk does; clean (its first visit was
+// skipped, which only happens when a dirty value lies upstream of a clean one) the walk itself
+// goes on from it. A region is recorded only when no node in it has node callbacks or its own
+// setDependentsDirty, so replaying runs no other code and sends no message, exactly as the walk
+// would. It holds while the graph epoch stays the same.
 struct DirtyStep {
     enum Kind : unsigned char {
+        kMark, ///< already holding `mask`: skip to `end`; else add `mask`
         kPass, ///< the start plug, not marked itself
-        kComponent, ///< one component of a packed value
-        kWhole, ///< the value and everything stored below it (array elements)
-        kValue, ///< kWhole of a value no element can lie below (not an array plug)
-        kSubtree, ///< a compound's own flag and its children's values
+        kWhole, ///< kMark, then everything stored below the slot (array elements)
+        kSubtree, ///< kMark of a compound's own flag, then its children's values
         kRevisit ///< met again
     };
-    Slot* slot;
-    unsigned int end; ///< the step after the last one below this one
-    unsigned int containers; ///< first container of this step in DirtyRegion::containers
-    unsigned int containerCount;
-    unsigned int plug; ///< this step's plug in DirtyRegion::plugs
-    unsigned char mask;
-    Kind kind;
+    static constexpr unsigned int kMaxSteps = 1u << 24; ///< what `end` can say
+    unsigned int state; ///< the state's place from DirtyRegion::base, in states
+    unsigned int end : 24; ///< the step after the last one below this one
+    unsigned int mask : 4;
+    unsigned int kind : 4;
 };
+static_assert(sizeof(DirtyStep) == 8, "a dirty replay sweeps its steps: keep them small");
 
 struct DirtyRegion {
     enum class State : unsigned char { kSeen, kRecorded, kWalked };
+    /// What a step of another kind than kMark needs besides its state.
+    struct Rare {
+        unsigned int step;
+        Slot* slot;
+        PlugAddress plug;
+    };
     unsigned long epoch = 0;
     State state = State::kSeen;
+    SlotState* base = nullptr; ///< the lowest state of the steps
     std::vector<DirtyStep> steps;
-    std::vector<std::pair<Slot*, unsigned char>> containers;
-    std::vector<PlugAddress> plugs;
+    std::vector<Rare> rare; ///< by ascending step
+
+    SlotState& stateOf(const DirtyStep& step) const { return base[step.state]; }
 };
 
-// The containers markContainers() flags for a plug, with the bits it sets.
-void containersOf(const PlugAddress& plug, std::vector<std::pair<Slot*, unsigned char>>& out)
+// A step as it is recorded, before the region knows its lowest state.
+struct RecordedStep {
+    SlotState* state;
+    unsigned int end;
+    unsigned char mask;
+    DirtyStep::Kind kind;
+};
+
+// The containers markContainers() flags for a plug, as steps that mark them.
+void containersOf(const PlugAddress& plug, std::vector<RecordedStep>& out)
 {
+    auto add = [&out](Slot& slot, unsigned char mask) {
+        const unsigned int at = static_cast<unsigned int>(out.size());
+        out.push_back({&slot.state(), at + 1, mask, DirtyStep::kMark});
+    };
     Attribute* attribute = plug.attribute;
     if (!attribute->owningArray()) {
         Node& node = *plug.node;
         if (attribute->flags.array && plug.count == attribute->arrayDepth())
-            out.emplace_back(&node.slot(attribute->index()), Slot::kAllDirty);
+            add(node.slot(attribute->index()), Slot::kAllDirty);
         for (const Attribute* a = attribute->parent(); a; a = a->parent())
-            out.emplace_back(&node.slot(a->index()), Slot::kAllDirty);
+            add(node.slot(a->index()), Slot::kAllDirty);
         return;
     }
     for (PlugAddress up = Evaluation::parentOf(plug); !up.isNull(); up = Evaluation::parentOf(up)) {
         Location above = Evaluation::locate(up, nullptr, false);
         if (above)
-            out.emplace_back(above.slot, maskOf(above));
+            add(*above.slot, maskOf(above));
     }
 }
 
+// Writes the recorded steps into the region's small form; false when they do not fit it (too
+// many steps, or states too far apart).
+bool packSteps(const std::vector<RecordedStep>& recorded, DirtyRegion& region)
+{
+    if (recorded.size() >= DirtyStep::kMaxSteps)
+        return false;
+    SlotState* lowest = nullptr;
+    SlotState* highest = nullptr;
+    for (const RecordedStep& step : recorded)
+        if (step.state) {
+            lowest = !lowest || step.state < lowest ? step.state : lowest;
+            highest = !highest || step.state > highest ? step.state : highest;
+        }
+    if (lowest && static_cast<unsigned long>(highest - lowest) > 0xFFFFFFFFul)
+        return false;
+    region.base = lowest;
+    region.steps.resize(recorded.size());
+    for (size_t i = 0; i < recorded.size(); ++i) {
+        const RecordedStep& step = recorded[i];
+        DirtyStep& packed = region.steps[i];
+        packed.state = step.state ? static_cast<unsigned int>(step.state - lowest) : 0;
+        packed.end = step.end;
+        packed.mask = step.mask;
+        packed.kind = step.kind;
+    }
+    return true;
+}
+
 // Records the region of a walk from `start`; false when the region cannot be recorded (a node
-// in it has node callbacks or its own setDependentsDirty).
+// in it has node callbacks or its own setDependentsDirty, or it is too large).
 bool recordRegion(const PlugAddress& start, bool includeSelf, DirtyRegion& region)
 {
     region.steps.clear();
-    region.containers.clear();
-    region.plugs.clear();
+    region.rare.clear();
     struct Item {
         PlugAddress plug;
         bool mark;
         int close; ///< >= 0: not a plug, the end of the steps below step `close`
     };
     std::vector<Item> work;
+    std::vector<RecordedStep> steps;
     std::unordered_map<Slot*, unsigned char> visited;
     work.push_back({start, includeSelf, -1});
     while (!work.empty()) {
         Item item = work.back();
         work.pop_back();
         if (item.close >= 0) {
-            region.steps[static_cast<size_t>(item.close)].end
-                = static_cast<unsigned int>(region.steps.size());
+            steps[static_cast<size_t>(item.close)].end = static_cast<unsigned int>(steps.size());
             continue;
         }
         const PlugAddress& plug = item.plug;
@@ -1734,40 +1782,42 @@ bool recordRegion(const PlugAddress& start, bool includeSelf, DirtyRegion& regio
             continue;
         if (node.callbackCount > 0 || node.asksDependentsDirty())
             return false;
-        DirtyStep step{nullptr, 0, static_cast<unsigned int>(region.containers.size()), 0,
-            static_cast<unsigned int>(region.plugs.size()), 0, DirtyStep::kPass};
+        const int index = static_cast<int>(steps.size());
+        RecordedStep step{nullptr, 0, 0, DirtyStep::kPass};
+        Slot* slot = nullptr;
         if (item.mark) {
             Location location = Evaluation::locate(plug, nullptr, false);
             if (!location)
                 continue;
-            step.slot = location.slot;
+            slot = location.slot;
+            step.state = &slot->state();
             step.mask = maskOf(location);
-            unsigned char& seen = visited[location.slot];
+            unsigned char& seen = visited[slot];
             if ((seen & step.mask) == step.mask) {
                 step.kind = DirtyStep::kRevisit;
-                step.end = static_cast<unsigned int>(region.steps.size() + 1);
-                region.plugs.push_back(plug);
-                region.steps.push_back(step);
+                step.end = static_cast<unsigned int>(index + 1);
+                region.rare.push_back({static_cast<unsigned int>(index), slot, plug});
+                steps.push_back(step);
                 continue;
             }
             if (location.component >= 0) {
-                step.kind = DirtyStep::kComponent;
+                step.kind = DirtyStep::kMark;
                 seen |= step.mask;
             } else {
-                step.kind = location.slot->elements || plug.attribute->children().empty()
+                step.kind = slot->elements || plug.attribute->children().empty()
                     ? DirtyStep::kWhole
                     : DirtyStep::kSubtree;
-                if (step.kind == DirtyStep::kWhole && !location.slot->elements && !plug.isArray())
-                    step.kind = DirtyStep::kValue;
+                // A plain value (no element can lie below it): its mask alone.
+                if (step.kind == DirtyStep::kWhole && !slot->elements && !plug.isArray())
+                    step.kind = DirtyStep::kMark;
                 seen = Slot::kAllDirty;
             }
-            containersOf(plug, region.containers);
-            step.containerCount
-                = static_cast<unsigned int>(region.containers.size()) - step.containers;
         }
-        const int index = static_cast<int>(region.steps.size());
-        region.plugs.push_back(plug);
-        region.steps.push_back(step);
+        if (step.kind != DirtyStep::kMark)
+            region.rare.push_back({static_cast<unsigned int>(index), slot, plug});
+        steps.push_back(step);
+        if (item.mark)
+            containersOf(plug, steps);
         work.push_back({PlugAddress(), false, index});
         // What the walk goes on to, pushed in the walk's order.
         const Attribute* attribute = plug.attribute;
@@ -1788,66 +1838,67 @@ bool recordRegion(const PlugAddress& start, bool includeSelf, DirtyRegion& regio
                     work.push_back({c.destination, true, -1});
         }
     }
-    return true;
+    return packSteps(steps, region);
+}
+
+// Replays step `i` of a kind other than kMark; the step to go on with.
+unsigned int replayRare(const DirtyRegion& region, unsigned int i)
+{
+    const DirtyStep& step = region.steps[i];
+    if (step.kind == DirtyStep::kPass)
+        return i + 1; // the start plug: not marked
+    const auto rare = std::lower_bound(region.rare.begin(), region.rare.end(), i,
+        [](const DirtyRegion::Rare& r, unsigned int at) { return r.step < at; });
+    assert(rare != region.rare.end() && rare->step == i);
+    const unsigned char mask = static_cast<unsigned char>(step.mask);
+    const unsigned char dirty = region.stateOf(step).dirty;
+    if (step.kind == DirtyStep::kRevisit) {
+        if ((dirty & mask) != mask)
+            dirtyWalk(rare->plug, true);
+        return i + 1;
+    }
+    if ((dirty & mask) == mask)
+        return step.end; // already dirty: so is everything downstream
+    Slot& slot = *rare->slot;
+    if (step.kind == DirtyStep::kWhole)
+        markAll(slot);
+    else
+        forSubtree(rare->plug, nullptr, Location{&slot, nullptr, -1}, [](Slot& s, int component) {
+            if (component >= 0)
+                s.state().dirty |= static_cast<unsigned char>(1u << component);
+            else
+                markAll(s);
+        });
+    return i + 1;
 }
 
 void replayRegion(const DirtyRegion& region)
 {
     const DirtyStep* steps = region.steps.data();
+    SlotState* const base = region.base;
     const unsigned int n = static_cast<unsigned int>(region.steps.size());
+    // The states a few steps ahead are asked for early, so that the misses of those that are
+    // not near the last ones overlap.
+    constexpr unsigned int kAhead = 32;
     unsigned int i = 0;
-    // The slots of a long region lie all over the heap: ask for the ones a few steps ahead
-    // early, so that their cache misses overlap instead of coming one after the other.
-    constexpr unsigned int kAhead = 16;
-    const std::pair<Slot*, unsigned char>* containers = region.containers.data();
     while (i < n) {
-        if (i + kAhead < n) {
-            const DirtyStep& ahead = steps[i + kAhead];
-            if (ahead.slot)
-                __builtin_prefetch(ahead.slot, 1);
-            for (unsigned int c = 0; c < ahead.containerCount; ++c)
-                __builtin_prefetch(containers[ahead.containers + c].first, 1);
-        }
-        const DirtyStep& step = steps[i];
-        if (step.kind == DirtyStep::kPass) {
-            ++i; // the start plug: not marked, and it has no slot of its own here
+        // The steps further ahead still, so that the state of the step kAhead on is known.
+        if (i + 4 * kAhead < n)
+            __builtin_prefetch(steps + i + 4 * kAhead);
+        if (i + kAhead < n)
+            __builtin_prefetch(base + steps[i + kAhead].state, 1);
+        const DirtyStep step = steps[i];
+        if (step.kind != DirtyStep::kMark) {
+            i = replayRare(region, i);
             continue;
         }
-        Slot& slot = *step.slot;
-        switch (step.kind) {
-        case DirtyStep::kRevisit:
-            if ((slot.dirty & step.mask) != step.mask)
-                dirtyWalk(region.plugs[step.plug], true);
-            ++i;
-            continue;
-        default: break;
-        }
-        if ((slot.dirty & step.mask) == step.mask) {
+        unsigned char& dirty = base[step.state].dirty;
+        const unsigned char mask = static_cast<unsigned char>(step.mask);
+        if ((dirty & mask) == mask) {
             i = step.end; // already dirty: so is everything downstream
             continue;
         }
-        // A plain value's slot is marked without reading its element list, which may lie on
-        // another cache line than its flags.
-        if (step.kind == DirtyStep::kComponent)
-            slot.dirty |= step.mask;
-        else if (step.kind == DirtyStep::kValue)
-            slot.dirty = Slot::kAllDirty;
-        else if (step.kind == DirtyStep::kWhole && !slot.elements)
-            slot.dirty = Slot::kAllDirty;
-        else if (step.kind == DirtyStep::kWhole)
-            markAll(slot);
-        else
-            forSubtree(region.plugs[step.plug], nullptr, Location{&slot, nullptr, -1},
-                [](Slot& s, int component) {
-                    if (component >= 0)
-                        s.dirty |= static_cast<unsigned char>(1u << component);
-                    else
-                        markAll(s);
-                });
-        for (unsigned int c = 0; c < step.containerCount; ++c) {
-            const auto& container = region.containers[step.containers + c];
-            container.first->dirty |= container.second;
-        }
+        dirty |= mask;
         ++i;
     }
 }

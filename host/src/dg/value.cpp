@@ -7,12 +7,84 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <new>
 
 namespace vnhost {
 
 unsigned long detail::g_graphEpoch = 0;
 unsigned long detail::g_defaultsEpoch = 0;
+
+// --- the plane of slot states -----------------------------------------------------------------
+
+SlotState* detail::g_stateChunks[size_t(1) << (32 - kStateChunkBits)];
+
+namespace {
+
+// A chunk of the plane: its states and which of them are free (one bit each).
+struct StateChunk {
+    SlotState states[detail::kStateChunkSize];
+    std::uint64_t free[detail::kStateChunkSize / 64] = {};
+};
+
+StateChunk& chunkOf(unsigned int number)
+{
+    // The states are the chunk's first member: the chunk's address.
+    return *reinterpret_cast<StateChunk*>(detail::g_stateChunks[number >> detail::kStateChunkBits]);
+}
+
+// The next state never handed out, how many handed out were given back, and a number no free
+// state lies below. The lowest free state is taken first, so that after nodes go away (a new
+// scene) the slots made next take their states in order again. Chunks are made as the numbers
+// reach them and kept for the process's life: states are given back while static objects go.
+unsigned int g_nextState = 1;
+size_t g_freeCount = 0;
+unsigned int g_lowestFree = 0;
+
+} // namespace
+
+unsigned int detail::takeState()
+{
+    if (g_freeCount != 0) {
+        // The lowest free state at or after g_lowestFree (there is one: g_freeCount says so).
+        unsigned int number = g_lowestFree;
+        for (;;) {
+            StateChunk& chunk = chunkOf(number);
+            unsigned int word = (number & (kStateChunkSize - 1)) / 64;
+            std::uint64_t bits = chunk.free[word] & (~std::uint64_t(0) << (number % 64));
+            while (!bits && ++word < kStateChunkSize / 64)
+                bits = chunk.free[word];
+            if (bits) {
+                chunk.free[word] &= bits - 1; // the lowest bit taken
+                number = (number & ~(kStateChunkSize - 1)) + word * 64
+                    + static_cast<unsigned int>(__builtin_ctzll(bits));
+                break;
+            }
+            number = ((number >> kStateChunkBits) + 1) << kStateChunkBits;
+        }
+        --g_freeCount;
+        g_lowestFree = number + 1;
+        stateAt(number) = SlotState();
+        return number;
+    }
+    const unsigned int number = g_nextState;
+    if (number == 0)
+        throw std::bad_alloc(); // every number is in use
+    SlotState*& states = g_stateChunks[number >> kStateChunkBits];
+    if (!states)
+        states = (new StateChunk)->states;
+    ++g_nextState;
+    return number;
+}
+
+void detail::giveState(unsigned int number)
+{
+    chunkOf(number).free[(number & (kStateChunkSize - 1)) / 64] |= std::uint64_t(1)
+        << (number % 64);
+    if (g_freeCount++ == 0 || number < g_lowestFree)
+        g_lowestFree = number;
+}
 
 // --- ElementArray --------------------------------------------------------------------------
 
@@ -271,9 +343,9 @@ void SlotList::assign(std::size_t count)
 
 // --- Slot ------------------------------------------------------------------------------------
 
-Slot::Slot(const Slot& other)
-    : type(other.type), dirty(other.dirty), evaluating(0), number(other.number)
+Slot::Slot(const Slot& other) : type(other.type), number(other.number)
 {
+    state().dirty = other.dirty();
     if (other.heavy) {
         heavy = std::make_unique<HeavyValue>(*other.heavy);
         heavy->data = Data::cloneObject(other.heavy->data);
@@ -359,7 +431,7 @@ void Slot::reset(const Attribute& attribute, bool asElement)
     elements.reset();
     type = attribute.valueType();
     // Computed values (affected or output-only attributes) start dirty: never computed yet.
-    dirty = attribute.isAffected() || !attribute.flags.writable ? kAllDirty : 0;
+    state().dirty = attribute.isAffected() || !attribute.flags.writable ? kAllDirty : 0;
     if (attribute.flags.array && !asElement) {
         elements = std::make_unique<ElementArray>();
         return;
@@ -406,7 +478,6 @@ void Slot::copyValueFrom(const Slot& other)
 {
     if (this == &other)
         return;
-    const unsigned char keepDirty = dirty;
     const ValueType keepType = type;
     const ValueType fromType = other.type;
     if (keepType == fromType || keepType == ValueType::None) {
@@ -447,7 +518,6 @@ void Slot::copyValueFrom(const Slot& other)
             h.data = Data::cloneObject(other.heavy->data);
         }
     }
-    dirty = keepDirty;
 }
 
 double Slot::asDouble(int component) const
@@ -508,8 +578,8 @@ bool computedBelow(const Attribute& attribute, bool internal)
 // for the context's time. Values nest only as deep as their attributes do.
 void markForContext(Slot& slot)
 {
-    slot.dirty = Slot::kAllDirty;
-    slot.evaluating = 0;
+    slot.state().dirty = Slot::kAllDirty;
+    slot.state().evaluating = 0;
     if (slot.elements)
         for (Element* e : slot.elements->items) {
             markForContext(e->value);

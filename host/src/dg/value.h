@@ -13,6 +13,7 @@
 #include <deque>
 #include <memory>
 #include <new>
+#include <utility>
 #include <vector>
 
 namespace vnhost {
@@ -124,17 +125,51 @@ private:
     std::size_t m_capacity = 0; ///< places in all blocks
 };
 
-/// One stored value with its dirty state. A slot of an array attribute holds the elements.
+/// The evaluation state of one slot: its dirty mask, the components being evaluated and the
+/// visit mark of the upstream walk (evaluation.cpp).
 ///
 /// `dirty` is a mask: bit c for component c of a packed numeric compound, bit 0 for any other
-/// value; kAllDirty covers every component. `evaluating` (same bits) guards against cycles.
+/// value; Slot::kAllDirty covers every component. `evaluating` (same bits) guards against
+/// cycles.
+///
+/// States live apart from their slots, in one plane of fixed chunks taken in the order slots
+/// are made (a freed state is reused by the next slot made): the slots along a chain of nodes
+/// lie all over the heap, but their states lie nearly in order, so that a dirty propagation
+/// sweeps a few cache lines instead of missing once per slot. A state never moves.
+struct SlotState {
+    unsigned char dirty = 0;
+    unsigned char evaluating = 0;
+    unsigned int mark = 0;
+};
+
+namespace detail {
+/// The plane of slot states: chunk k holds the states numbered [k << kStateChunkBits, ...).
+/// State 0 is never handed out (a slot moved from holds it). Main thread only, as the nodes.
+constexpr unsigned int kStateChunkBits = 16;
+constexpr unsigned int kStateChunkSize = 1u << kStateChunkBits;
+extern SlotState* g_stateChunks[size_t(1) << (32 - kStateChunkBits)];
+/// A fresh (clean) state's number.
+unsigned int takeState();
+/// Gives a state back for reuse.
+void giveState(unsigned int number);
+inline SlotState& stateAt(unsigned int number)
+{
+    return g_stateChunks[number >> kStateChunkBits][number & (kStateChunkSize - 1)];
+}
+} // namespace detail
+
+/// One stored value with its evaluation state (SlotState, kept in the plane of states). A slot
+/// of an array attribute holds the elements.
 struct Slot {
     static constexpr unsigned char kAllDirty = 0x0F;
 
     ValueType type = ValueType::None;
-    unsigned char dirty = 0;
-    unsigned char evaluating = 0; ///< components being evaluated (the dirty mask's bits)
-    unsigned int mark = 0; ///< visit mark of the upstream walk (evaluation.cpp)
+
+private:
+    // Here, in the padding after the type: the slot stays 56 bytes.
+    unsigned int m_state = detail::takeState();
+
+public:
     union Number {
         bool b;
         char c;
@@ -149,10 +184,45 @@ struct Slot {
     std::unique_ptr<ElementArray> elements;
 
     Slot() = default;
+    /// A copy of the value and of the dirty mask, with a state of its own (nothing being
+    /// evaluated, no visit mark).
     Slot(const Slot& other);
     Slot& operator=(const Slot& other);
-    Slot(Slot&&) noexcept = default;
-    Slot& operator=(Slot&&) noexcept = default;
+    /// Takes the other slot's state (its address goes with it).
+    Slot(Slot&& other) noexcept
+        : type(other.type)
+        , m_state(other.m_state)
+        , number(other.number)
+        , heavy(std::move(other.heavy))
+        , elements(std::move(other.elements))
+    {
+        other.m_state = 0;
+    }
+    /// Takes the value and the state's contents; the state itself stays where it is.
+    Slot& operator=(Slot&& other) noexcept
+    {
+        type = other.type;
+        number = other.number;
+        heavy = std::move(other.heavy);
+        elements = std::move(other.elements);
+        if (m_state == 0)
+            std::swap(m_state, other.m_state);
+        else if (other.m_state != 0)
+            state() = other.state();
+        return *this;
+    }
+    ~Slot()
+    {
+        if (m_state != 0)
+            detail::giveState(m_state);
+    }
+
+    /// The evaluation state. Const for a const slot: the default slots a node type shares are
+    /// never written.
+    SlotState& state() { return detail::stateAt(m_state); }
+    const SlotState& state() const { return detail::stateAt(m_state); }
+    /// The dirty mask (see SlotState).
+    unsigned char dirty() const { return state().dirty; }
 
     /// Makes the slot hold the attribute's default value: for an array attribute an empty
     /// element list, or with `asElement` the default value of one of its elements.

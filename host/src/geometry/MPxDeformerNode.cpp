@@ -56,7 +56,7 @@ float MPxDeformerNode::weightValue(MDataBlock& block, unsigned int multiIndex, u
     WeightsFound& found = t_found;
     if (normal && node && found.node == node && found.multiIndex == multiIndex
         && found.epoch == vnhost::detail::g_graphEpoch
-        && !(found.lists->dirty & vnhost::Slot::kAllDirty))
+        && !(found.lists->dirty() & vnhost::Slot::kAllDirty))
         return weightOf(found, wtIndex);
 
     found = WeightsFound();
@@ -75,7 +75,7 @@ float MPxDeformerNode::weightValue(MDataBlock& block, unsigned int multiIndex, u
     // What was found is kept only where the next call would find the same: a normal-context
     // block whose list needed no evaluation.
     vnhost::Slot* listsSlot = vnhost::HandleAccess::slot(lists);
-    if (normal && node && listsSlot && !(listsSlot->dirty & vnhost::Slot::kAllDirty)) {
+    if (normal && node && listsSlot && !(listsSlot->dirty() & vnhost::Slot::kAllDirty)) {
         found.node = node;
         found.multiIndex = multiIndex;
         found.epoch = vnhost::detail::g_graphEpoch;

@@ -266,7 +266,7 @@ TEST_F(EvaluationTest, SettingAPlugAgainDirtiesWhatTheWalkWould)
             return;
         Location location = Evaluation::locate(PlugAccess::address(plug(dirtied)), nullptr, false);
         ASSERT_TRUE(location);
-        location.slot->dirty = Slot::kAllDirty;
+        location.slot->state().dirty = Slot::kAllDirty;
     };
     for (const std::string dirtied : {"", "b.in", "c.in", "d.in", "b.out", "d.out"}) {
         // The walk itself: a changed graph forgets the recorded regions.
@@ -323,7 +323,7 @@ TEST_F(EvaluationTest, PullingAPlugAgainComputesWhatTheWalkWould)
             return;
         Location location = Evaluation::locate(PlugAccess::address(plug(name)), nullptr, false);
         ASSERT_TRUE(location);
-        location.slot->dirty = dirty ? Slot::kAllDirty : 0;
+        location.slot->state().dirty = dirty ? Slot::kAllDirty : 0;
     };
     // Sets a.in after leaving `dirtied` dirty, then cleans `cleaned`, pulls d.out and gives the
     // computes with the value.

@@ -8,6 +8,9 @@
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MGlobal.h>
 
+#include <memory>
+#include <vector>
+
 namespace vnhost::testing {
 namespace {
 
@@ -156,6 +159,48 @@ TEST_F(StorageTest, ADefaultChangedWhileNodesExistLeavesThemTheValueTheyStartedW
     // A new node starts from the default as it is now.
     create("dgScale", "now");
     EXPECT_DOUBLE_EQ(number("now.factor"), 2.0);
+}
+
+// Recorded dirty regions hold the addresses of slot states: a state stays where it is for the
+// life of its slot, whatever is moved into the slot, and goes with the slot when it is moved.
+TEST_F(StorageTest, ASlotStateStaysPutAndCopiesGetTheirOwn)
+{
+    auto original = std::make_unique<Slot>();
+    original->state().dirty = 0x3;
+    original->state().evaluating = 0x1;
+    original->state().mark = 42;
+    const SlotState* kept = &original->state();
+
+    const Slot copy(*original);
+    EXPECT_NE(&copy.state(), kept);
+    EXPECT_EQ(copy.dirty(), 0x3);
+    EXPECT_EQ(copy.state().evaluating, 0); // nothing is being evaluated in a copy
+    EXPECT_EQ(copy.state().mark, 0u);
+
+    Slot moved(std::move(*original));
+    original.reset();
+    EXPECT_EQ(&moved.state(), kept);
+    EXPECT_EQ(moved.dirty(), 0x3);
+    EXPECT_EQ(moved.state().evaluating, 0x1);
+
+    Slot target;
+    const SlotState* own = &target.state();
+    target = Slot(copy);
+    EXPECT_EQ(&target.state(), own);
+    EXPECT_EQ(target.dirty(), 0x3);
+    target = std::move(moved);
+    EXPECT_EQ(&target.state(), own);
+    EXPECT_EQ(target.state().evaluating, 0x1);
+    EXPECT_EQ(target.state().mark, 42u);
+
+    // Elements of a growing array keep their states through the moves of their vector.
+    std::vector<Slot> slots(1);
+    slots[0].state().dirty = Slot::kAllDirty;
+    const SlotState* first = &slots[0].state();
+    slots.resize(64);
+    EXPECT_EQ(&slots[0].state(), first);
+    EXPECT_EQ(slots[0].dirty(), Slot::kAllDirty);
+    EXPECT_EQ(slots[63].dirty(), 0);
 }
 
 } // namespace
