@@ -588,6 +588,9 @@ struct PullStep {
         kCompute ///< computeStep(): evaluateOne() of a computed top-level value
     };
     Slot* slot;
+    /// The slot's state: what the first pass and the flag checks read, in the plane of states
+    /// (the slot's own lines are only needed for its value).
+    SlotState* state;
     /// The step after this one and everything below it: for kVisit the step after the last one
     /// below it, for the others the next step (so a walk over siblings just follows `end`).
     unsigned int end;
@@ -683,8 +686,8 @@ bool recordPull(const PlugAddress& root, PullRegion& region, size_t limit)
     std::vector<PlugAddress> found;
     auto add = [&](const PlugAddress& plug, const Location& location, PullStep::Kind kind) {
         const auto next = static_cast<unsigned int>(region.steps.size() + 1);
-        region.steps.push_back({location.slot, next, maskOf(location), kind, PullStep::kEvaluate,
-            answersInternally(plug.attribute), false});
+        region.steps.push_back({location.slot, &location.slot->state(), next, maskOf(location),
+            kind, PullStep::kEvaluate, answersInternally(plug.attribute), false});
         region.plugs.push_back(plug);
         region.locations.push_back(location);
         return region.steps.size() - 1;
@@ -766,7 +769,7 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size
     unsigned int* const bottom = open.data();
     unsigned int* top = bottom; // past the innermost open step
     unsigned int* out = order.data();
-    steps[0].slot->state().mark = taken;
+    steps[0].state->mark = taken;
     constexpr unsigned int kAhead = kReplayAhead;
     unsigned int i = 1;
     // The end of the innermost open step; none is open: never reached.
@@ -777,22 +780,25 @@ bool replayPull(const PullRegion& region, std::vector<unsigned int>& order, size
             *out++ = *--top;
             topEnd = top != bottom ? steps[top[-1]].end : kNoneOpen;
         }
-        if (i + kAhead < n)
+        if (i + kAhead < n) {
+            // The state for this pass, the slot for the evaluation that follows it.
+            __builtin_prefetch(steps[i + kAhead].state);
             __builtin_prefetch(steps[i + kAhead].slot);
+        }
         const PullStep& step = steps[i];
-        if (!(step.slot->state().dirty & step.mask)) {
+        if (!(step.state->dirty & step.mask)) {
             i = step.end;
             continue;
         }
         if (step.kind != PullStep::kVisit) {
-            if (step.kind == PullStep::kSeen && step.slot->state().mark == taken) {
+            if (step.kind == PullStep::kSeen && step.state->mark == taken) {
                 ++i;
                 continue;
             }
             return false;
         }
         if (step.seenAgain)
-            step.slot->state().mark = taken;
+            step.state->mark = taken;
         *top++ = i;
         topEnd = step.end;
         ++i;
@@ -919,7 +925,7 @@ void evaluateAroundCycles(
 bool dependenciesClean(const PullStep* steps, unsigned int step)
 {
     for (unsigned int j = step + 1; j < steps[step].end; j = steps[j].end)
-        if (steps[j].slot->state().dirty & steps[j].mask)
+        if (steps[j].state->dirty & steps[j].mask)
             return false;
     return true;
 }
@@ -931,6 +937,7 @@ void prefetchStep(const PullRegion& region, unsigned int step)
     const PullStep* steps = region.steps.data();
     const PullStep& at = steps[step];
     __builtin_prefetch(at.slot, 1);
+    __builtin_prefetch(at.state, 1);
     if (at.action == PullStep::kCopy) {
         // The copy reads the value and the pointer fields of both slots, which may lie on the
         // line after the flags.
@@ -944,6 +951,7 @@ void prefetchStep(const PullRegion& region, unsigned int step)
     unsigned int j = step + 1;
     for (int n = 0; n < 8 && j < at.end; ++n) {
         __builtin_prefetch(steps[j].slot);
+        __builtin_prefetch(steps[j].state);
         j = steps[j].end;
     }
 }
@@ -981,14 +989,15 @@ void computeStep(const PullRegion& region, unsigned int step)
     const PlugAddress& plug = region.plugs[step];
     const Location& location = region.locations[step];
     Slot& slot = *at.slot;
-    if (slot.state().evaluating & at.mask) {
+    SlotState& state = *at.state;
+    if (state.evaluating & at.mask) {
         evaluateOne(plug, nullptr, location); // met again while being evaluated
         return;
     }
     Node& node = *plug.node;
     const unsigned long epoch = detail::g_graphEpoch;
     const unsigned int slotsBefore = node.slotsVersion();
-    slot.state().evaluating |= at.mask;
+    state.evaluating |= at.mask;
     g_active.push_back({plug, &slot});
     PlugAddress asked = plug;
     const MStatus status = computeOrParent(node, asked, nullptr);
@@ -1005,7 +1014,7 @@ void computeStep(const PullRegion& region, unsigned int step)
     if (itself && detail::g_graphEpoch == epoch) {
         // forSubtree() of a value with nothing below it (most outputs) cleans just its slot.
         if (!slot.elements && plug.attribute->children().empty())
-            slot.state().dirty = 0;
+            state.dirty = 0;
         else
             forSubtree(plug, nullptr, location, clean);
         if (!dependenciesClean(region.steps.data(), step))
@@ -1052,8 +1061,7 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                         continue;
                     }
                     const PullStep& at = region->steps[step];
-                    Slot& slot = *at.slot;
-                    if (!(slot.dirty() & at.mask) && !at.internal)
+                    if (!(at.state->dirty & at.mask) && !at.internal)
                         continue;
                     if (at.action == PullStep::kCompute) {
                         computeStep(*region, step);
@@ -1061,16 +1069,17 @@ void pullUpstream(const PlugAddress& root, Storage* storage)
                     }
                     if (at.action == PullStep::kCopy) {
                         const PullStep& from = region->steps[step + 1];
+                        Slot& slot = *at.slot;
                         const Slot& source = *from.slot;
-                        if (!(source.dirty() & from.mask) && !source.heavy && !slot.heavy
+                        if (!(from.state->dirty & from.mask) && !source.heavy && !slot.heavy
                             && !slot.elements && source.type == slot.type) {
                             slot.number = source.number;
-                            slot.state().dirty = 0;
+                            at.state->dirty = 0;
                             continue;
                         }
                     } else if (at.action == PullStep::kContainer) {
                         if (dependenciesClean(region->steps.data(), step)) {
-                            slot.state().dirty &= static_cast<unsigned char>(~at.mask);
+                            at.state->dirty &= static_cast<unsigned char>(~at.mask);
                             continue;
                         }
                     }
