@@ -5,6 +5,11 @@
 #include "scene/sceneFileUnknownNode.h"
 #include "sceneFileTestFixture.h"
 
+#include <maya/MDGMessage.h>
+#include <maya/MFnDependencyNode.h>
+#include <maya/MNodeMessage.h>
+#include <maya/MPlug.h>
+
 #include <unistd.h>
 
 namespace vnhost::testing {
@@ -107,6 +112,54 @@ TEST_F(SceneFileReaderTest, BadStatementsAreReportedWithTheirLineAndTheRestAppli
         EXPECT_EQ(number(*this, "first.ty"), 1.0);
         EXPECT_FALSE(exists("sneaky"));
     }
+}
+
+// A set of translateX locks translateZ, so that a later plug of the same statement cannot be
+// set once the first ones are.
+void lockTranslateZ(MNodeMessage::AttributeMessage message, MPlug& plug, MPlug&, void*)
+{
+    if ((message & MNodeMessage::kAttributeSet) && plug.partialName() == "tx")
+        MFnDependencyNode(plug.node()).findPlug("tz", false).setLocked(true);
+}
+
+std::vector<MCallbackId>& heldCallbacks()
+{
+    static std::vector<MCallbackId> ids;
+    return ids;
+}
+
+void watchHeld(MObject& node, void*)
+{
+    if (MFnDependencyNode(node).name() == "held")
+        heldCallbacks().push_back(MNodeMessage::addAttributeChangedCallback(node, lockTranslateZ));
+}
+
+TEST_F(SceneFileReaderTest, AStatementThatCannotSetItsLastPlugLeavesTheOthersAsTheyWere)
+{
+    const std::string file = path("held.ma");
+    writeText(file, R"(createNode transform -n "held";
+	setAttr ".t" -type "double3" 1 2 3;
+	setAttr ".sx" 4;
+)");
+    const MCallbackId added = MDGMessage::addNodeAddedCallback(watchHeld);
+    takeErrors();
+    ok("file -open -f \"" + file + "\"");
+    MMessage::removeCallback(added);
+    for (MCallbackId id : heldCallbacks())
+        MMessage::removeCallback(id);
+    heldCallbacks().clear();
+    const std::vector<std::string> reported = takeErrors();
+    std::vector<std::string> located;
+    for (const std::string& line : reported)
+        if (line.rfind(file + " line 2,", 0) == 0)
+            located.push_back(line);
+    ASSERT_EQ(located.size(), 1u) << joined(reported);
+    EXPECT_NE(located[0].find("locked"), std::string::npos) << located[0];
+    EXPECT_EQ(number(*this, "held.tx"), 0.0);
+    EXPECT_EQ(number(*this, "held.ty"), 0.0);
+    EXPECT_EQ(number(*this, "held.tz"), 0.0);
+    EXPECT_EQ(number(*this, "held.sx"), 4.0);
+    EXPECT_EQ(ok("undoInfo -q -undoName").asString(), "");
 }
 
 TEST_F(SceneFileReaderTest, UnknownTypeBecomesUnknownNodeThatKeepsItsStatements)
