@@ -22,10 +22,51 @@ SlotState* detail::g_stateChunks[size_t(1) << (32 - kStateChunkBits)];
 
 namespace {
 
-// A chunk of the plane: its states and which of them are free (one bit each).
+// A chunk of the plane: its states, which of them are free (one bit each), which words of those
+// bits have a free state (one bit a word) and how many are free, so that finding the lowest
+// free state reads a few words whatever the chunk holds.
 struct StateChunk {
+    static constexpr unsigned int kWords = detail::kStateChunkSize / 64;
     SlotState states[detail::kStateChunkSize];
-    std::uint64_t free[detail::kStateChunkSize / 64] = {};
+    std::uint64_t free[kWords] = {};
+    std::uint64_t wordsWithFree[kWords / 64] = {};
+    unsigned int freeCount = 0;
+
+    // The lowest free state at or after `start` (an offset in the chunk); there is one.
+    unsigned int takeFrom(unsigned int start)
+    {
+        unsigned int word = start / 64;
+        std::uint64_t bits = free[word] & (~std::uint64_t(0) << (start % 64));
+        if (!bits) {
+            // The first word after `word` with a free state, through the word summary.
+            unsigned int next = word + 1;
+            for (;;) {
+                const unsigned int group = next / 64;
+                const std::uint64_t groupBits = next % 64 == 0
+                    ? wordsWithFree[group]
+                    : wordsWithFree[group] & (~std::uint64_t(0) << (next % 64));
+                if (groupBits) {
+                    word = group * 64 + static_cast<unsigned int>(__builtin_ctzll(groupBits));
+                    break;
+                }
+                next = (group + 1) * 64;
+            }
+            bits = free[word];
+        }
+        free[word] &= bits - 1; // the lowest bit taken
+        if (!free[word])
+            wordsWithFree[word / 64] &= ~(std::uint64_t(1) << (word % 64));
+        --freeCount;
+        return word * 64 + static_cast<unsigned int>(__builtin_ctzll(bits));
+    }
+
+    void give(unsigned int offset)
+    {
+        const unsigned int word = offset / 64;
+        free[word] |= std::uint64_t(1) << (offset % 64);
+        wordsWithFree[word / 64] |= std::uint64_t(1) << (word % 64);
+        ++freeCount;
+    }
 };
 
 StateChunk& chunkOf(unsigned int number)
@@ -47,18 +88,14 @@ unsigned int g_lowestFree = 0;
 unsigned int detail::takeState()
 {
     if (g_freeCount != 0) {
-        // The lowest free state at or after g_lowestFree (there is one: g_freeCount says so).
+        // The lowest free state at or after g_lowestFree (there is one: g_freeCount says so):
+        // chunks with none free are passed over whole.
         unsigned int number = g_lowestFree;
         for (;;) {
             StateChunk& chunk = chunkOf(number);
-            unsigned int word = (number & (kStateChunkSize - 1)) / 64;
-            std::uint64_t bits = chunk.free[word] & (~std::uint64_t(0) << (number % 64));
-            while (!bits && ++word < kStateChunkSize / 64)
-                bits = chunk.free[word];
-            if (bits) {
-                chunk.free[word] &= bits - 1; // the lowest bit taken
-                number = (number & ~(kStateChunkSize - 1)) + word * 64
-                    + static_cast<unsigned int>(__builtin_ctzll(bits));
+            if (chunk.freeCount != 0) {
+                number = (number & ~(kStateChunkSize - 1))
+                    + chunk.takeFrom(number & (kStateChunkSize - 1));
                 break;
             }
             number = ((number >> kStateChunkBits) + 1) << kStateChunkBits;
@@ -80,8 +117,7 @@ unsigned int detail::takeState()
 
 void detail::giveState(unsigned int number)
 {
-    chunkOf(number).free[(number & (kStateChunkSize - 1)) / 64] |= std::uint64_t(1)
-        << (number % 64);
+    chunkOf(number).give(number & (kStateChunkSize - 1));
     if (g_freeCount++ == 0 || number < g_lowestFree)
         g_lowestFree = number;
 }

@@ -8,6 +8,7 @@
 #include <maya/MFnNumericAttribute.h>
 #include <maya/MGlobal.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -201,6 +202,36 @@ TEST_F(StorageTest, ASlotStateStaysPutAndCopiesGetTheirOwn)
     EXPECT_EQ(&slots[0].state(), first);
     EXPECT_EQ(slots[0].dirty(), Slot::kAllDirty);
     EXPECT_EQ(slots[63].dirty(), 0);
+}
+
+// States given back are handed out again lowest first, wherever they lie in the plane: scattered
+// over several chunks, in a run, and with whole chunks between them that have none free.
+TEST_F(StorageTest, GivenBackStatesComeBackLowestFirst)
+{
+    // Taking more states than can be free now leaves none free but the ones given back below.
+    std::vector<unsigned int> taken(300000);
+    for (unsigned int& number : taken)
+        number = detail::takeState();
+    std::vector<unsigned int> given;
+    for (size_t i = 0; i < taken.size(); i += 997)
+        given.push_back(taken[i]);
+    for (size_t i = 250000; i < 250200; ++i)
+        given.push_back(taken[i]);
+    for (unsigned int number : given)
+        detail::giveState(number);
+    std::sort(given.begin(), given.end());
+    given.erase(std::unique(given.begin(), given.end()), given.end());
+
+    std::vector<unsigned int> again;
+    for (size_t i = 0; i < given.size(); ++i)
+        again.push_back(detail::takeState());
+    EXPECT_EQ(again, given);
+    const unsigned int fresh = detail::takeState();
+    EXPECT_GT(fresh, *std::max_element(taken.begin(), taken.end()));
+
+    detail::giveState(fresh);
+    for (unsigned int number : taken)
+        detail::giveState(number);
 }
 
 } // namespace
