@@ -19,15 +19,17 @@ namespace {
 bool s_started = false;
 MGlobal::MMayaState s_state = MGlobal::kInteractive;
 
+} // namespace
+
 // Deformers and other geometry computes make buffers of megabytes (a copy of the points, their
 // weights) on every evaluation and free them before it ends. By default the C library maps
 // large blocks afresh and hands the free top of the heap back to the system, so every
 // evaluation faults those megabytes back in page by page (about 1,400 faults, a few
 // milliseconds, per evaluation of a 100,000-point deformer). The session keeps freed memory
 // for reuse, up to 128 MB at the top of the heap, and serves blocks up to 32 MB (the largest
-// the library itself would move its threshold to) from the heap. The renderer's device sets
-// the same policy.
-void keepEvaluationMemory()
+// the library itself would move its threshold to) from the heap. The renderer's device sets it
+// again once it is up.
+void keepFreedMemory()
 {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
@@ -35,15 +37,13 @@ void keepEvaluationMemory()
 #endif
 }
 
-} // namespace
-
 void startSession(const SessionOptions& options)
 {
     if (s_started)
         return;
     s_started = true;
     s_state = options.state;
-    keepEvaluationMemory();
+    keepFreedMemory();
     registerCoreNodeTypes();
     registerDagNodeTypes();
     registerAnimNodeTypes();

@@ -13,6 +13,11 @@ struct SessionOptions {
 /// script interpreter and a new scene with its default nodes. Safe to call again (no effect).
 void startSession(const SessionOptions& options = {});
 
+/// Sets the C library to keep freed memory for reuse (blocks up to 32 MB served from the heap,
+/// memory given back to the system only beyond 128 MB at its top). startSession() sets it, and
+/// the renderer's device sets it again after bringing the renderer up, which may lower it.
+void keepFreedMemory();
+
 /// Unloads plug-ins, empties the scene and the undo queue. Called at exit.
 void endSession();
 

@@ -12,10 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace vnhost::viewport {
 namespace {
 
@@ -24,21 +20,6 @@ std::string eglErrorText()
     char text[16];
     std::snprintf(text, sizeof text, "0x%04X", unsigned(eglGetError()));
     return text;
-}
-
-// The software renderer builds each frame's binned primitives in memory it frees when the frame
-// is drawn. By default the C library hands that memory back to the system as soon as the top of
-// the heap is free, so every refresh faults megabytes back in page by page (a trail of 10,000
-// anti-aliased ticks spent a third of its refresh there). Keeping freed memory for reuse, up to a
-// bound, and serving blocks up to a few megabytes from the heap costs a little resident memory
-// and makes refreshes of many primitives several milliseconds faster.
-void keepRendererMemory()
-{
-#if defined(__GLIBC__)
-    // The session's policy (scene/session.cpp), so that bringing the device up never lowers it.
-    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 128 * 1024 * 1024);
-#endif
 }
 
 } // namespace
@@ -167,7 +148,10 @@ bool GlDevice::create(std::string& reason)
     }
     const auto* rendererText = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     m_renderer = rendererText ? rendererText : "";
-    keepRendererMemory();
+    // The software renderer builds each frame's binned primitives in memory it frees when the
+    // frame is drawn; bringing it up may have changed the C library's policy, so the session's
+    // is set again (without it every refresh faults megabytes back in page by page).
+    keepFreedMemory();
     return true;
 }
 
